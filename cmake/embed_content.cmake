@@ -1,0 +1,15 @@
+# Writes a C++ file that holds every JSON file of CONTENT_DIR, keyed by relative path.
+file(GLOB_RECURSE files RELATIVE ${CONTENT_DIR} ${CONTENT_DIR}/*.json)
+list(SORT files)
+set(out "// Generated from content/ by cmake/embed_content.cmake.\n#include \"engine/content.h\"\n\nnamespace aw {\n\nconst ContentSource& ContentSource::embedded() {\n  static const ContentSource source{{\n")
+foreach(f ${files})
+  file(READ ${CONTENT_DIR}/${f} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
+  # Split the literal so that no line grows without bound.
+  string(REGEX REPLACE "((\\\\x[0-9a-f][0-9a-f]){64})" "\\1\"\n\"" escaped "${escaped}")
+  string(APPEND out "      {\"${f}\", std::string(\"${escaped}\")},\n")
+endforeach()
+string(APPEND out "  }};\n  return source;\n}\n\n}  // namespace aw\n")
+file(WRITE ${OUTPUT}.tmp "${out}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.tmp)

@@ -1,0 +1,470 @@
+#include "engine/content.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "platform/trace.h"
+
+namespace aw {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string ContentError::text() const {
+  std::string s = file.empty() ? std::string("content") : file;
+  if (!objectPath.empty()) s += ": " + objectPath;
+  if (!field.empty()) s += ": " + field;
+  return s + ": " + message;
+}
+
+struct Content::SceneFile {
+  std::string name;
+  std::string file;
+  json doc;
+};
+
+struct Content::TemplateFile : Template {
+  std::string file;
+  json root;
+};
+
+namespace {
+
+const char* jsonKindName(const json& j) {
+  switch (j.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "bool";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "int";
+    case json::value_t::number_float: return "float";
+    case json::value_t::string: return "string";
+    case json::value_t::array: return "list";
+    case json::value_t::object: return "object";
+    default: return "value";
+  }
+}
+
+// The state of building one file's objects.
+struct Build {
+  std::string file;
+  const Content& content;
+  std::vector<ContentError>& errors;
+  std::map<std::string, SceneObject*, std::less<>> ids;
+  struct PendingFields {
+    Component* component;
+    const json* node;
+    std::string objectPath;
+  };
+  std::vector<PendingFields> pending;
+
+  void error(const std::string& objectPath, const std::string& field, const std::string& message) {
+    errors.push_back({file, objectPath, field, message});
+  }
+};
+
+class JsonReader final : public ContentReader {
+ public:
+  JsonReader(const json& node, Build* build, const Content& content, std::vector<ContentError>& errors, std::string file,
+             std::string objectPath, std::string field, std::set<std::string> skip = {})
+      : node_(node),
+        build_(build),
+        content_(content),
+        errors_(errors),
+        file_(std::move(file)),
+        objectPath_(std::move(objectPath)),
+        field_(std::move(field)),
+        skip_(std::move(skip)) {}
+
+  Kind kind() const override {
+    switch (node_.type()) {
+      case json::value_t::boolean: return Kind::Bool;
+      case json::value_t::number_integer:
+      case json::value_t::number_unsigned: return Kind::Int;
+      case json::value_t::number_float: return Kind::Float;
+      case json::value_t::string: return Kind::String;
+      case json::value_t::array: return Kind::List;
+      case json::value_t::object: return Kind::Map;
+      default: return Kind::Null;
+    }
+  }
+  bool boolean() const override { return node_.is_boolean() && node_.get<bool>(); }
+  long long integer() const override { return node_.is_number() ? node_.get<long long>() : 0; }
+  double number() const override { return node_.is_number() ? node_.get<double>() : 0; }
+  std::string string() const override { return node_.is_string() ? node_.get<std::string>() : std::string(); }
+  std::size_t size() const override { return node_.is_array() ? node_.size() : 0; }
+  void element(std::size_t i, const std::function<void(ContentReader&)>& f) override {
+    if (!node_.is_array() || i >= node_.size()) return;
+    JsonReader child(node_[i], build_, content_, errors_, file_, objectPath_, field_ + "[" + std::to_string(i) + "]");
+    f(child);
+  }
+  void members(const std::function<void(std::string_view, ContentReader&)>& f) override {
+    if (!node_.is_object()) return;
+    for (auto it = node_.begin(); it != node_.end(); ++it) {
+      if (skip_.count(it.key())) continue;
+      JsonReader child(it.value(), build_, content_, errors_, file_, objectPath_,
+                       field_.empty() ? it.key() : field_ + "." + it.key());
+      f(it.key(), child);
+    }
+  }
+  SceneObject* object(std::string_view id) override {
+    if (!build_) return nullptr;
+    auto it = build_->ids.find(id);
+    return it == build_->ids.end() ? nullptr : it->second;
+  }
+  const Asset* asset(const AssetKind& kind, std::string_view name) override { return content_.findAsset(kind, name); }
+  const Template* findTemplate(std::string_view name) override { return content_.findTemplate(name); }
+  void error(const std::string& message) override { errors_.push_back({file_, objectPath_, field_, message}); }
+
+ private:
+  const json& node_;
+  Build* build_;
+  const Content& content_;
+  std::vector<ContentError>& errors_;
+  std::string file_, objectPath_, field_;
+  std::set<std::string> skip_;
+};
+
+bool parseJson(const ContentSource& src, const std::string& file, json& out, std::vector<ContentError>& errors) {
+  auto it = src.files.find(file);
+  if (it == src.files.end()) {
+    errors.push_back({file, "", "", "file is missing"});
+    return false;
+  }
+  try {
+    out = json::parse(it->second);
+  } catch (const json::parse_error& e) {
+    errors.push_back({file, "", "", std::string("invalid JSON: ") + e.what()});
+    return false;
+  }
+  return true;
+}
+
+void checkKeys(const json& node, std::initializer_list<const char*> allowed, const std::function<void(const std::string&)>& report) {
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    bool ok = false;
+    for (const char* a : allowed) ok = ok || it.key() == a;
+    if (!ok) report(it.key());
+  }
+}
+
+bool readVec3(const json& node, Vec3& out) {
+  if (!node.is_array() || node.size() != 3) return false;
+  for (const auto& n : node)
+    if (!n.is_number()) return false;
+  out = {node[0].get<float>(), node[1].get<float>(), node[2].get<float>()};
+  return true;
+}
+
+// Pass one: the objects and their components, with ids recorded; fields wait for pass two.
+SceneObject* createTree(const json& node, Transform* parent, const std::string& parentPath, Engine& engine, Build& b) {
+  if (!node.is_object()) {
+    b.error(parentPath, "", std::string("an object must be a JSON object, found ") + jsonKindName(node));
+    return nullptr;
+  }
+  std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
+  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  if (name.empty()) b.error(path.empty() ? parentPath : path, "name", "every object needs a non-empty \"name\" string");
+  checkKeys(node, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"},
+            [&](const std::string& k) { b.error(path, k, "unknown object field"); });
+
+  SceneObject& o = engine.createObject(name, parent, false);
+  if (node.contains("id")) {
+    const json& id = node["id"];
+    if (!id.is_string() || id.get<std::string>().empty()) b.error(path, "id", "must be a non-empty string");
+    else if (!b.ids.emplace(id.get<std::string>(), &o).second)
+      b.error(path, "id", "duplicate id '" + id.get<std::string>() + "'");
+  }
+  if (node.contains("tag")) {
+    const json& t = node["tag"];
+    if (!t.is_string()) b.error(path, "tag", std::string("expected string, found ") + jsonKindName(t));
+    else if (!b.content.knownTag(t.get<std::string>())) b.error(path, "tag", "unknown tag '" + t.get<std::string>() + "'");
+    else o.setTag(t.get<std::string>());
+  }
+  if (node.contains("layer")) {
+    const json& l = node["layer"];
+    int layer = l.is_string() ? b.content.layer(l.get<std::string>()) : -1;
+    if (layer < 0) b.error(path, "layer", "unknown layer " + l.dump());
+    else o.setLayer(layer);
+  }
+  if (node.contains("active")) {
+    if (!node["active"].is_boolean()) b.error(path, "active", "expected bool");
+    else o.setActive(node["active"].get<bool>());
+  }
+  Vec3 v;
+  if (node.contains("position")) {
+    if (readVec3(node["position"], v)) o.transform().setLocalPosition(v);
+    else b.error(path, "position", "expected a list of 3 numbers");
+  }
+  if (node.contains("rotation")) {
+    if (readVec3(node["rotation"], v)) o.transform().setLocalEulerAngles(v);
+    else b.error(path, "rotation", "expected a list of 3 numbers (Euler angles in degrees)");
+  }
+  if (node.contains("scale")) {
+    if (readVec3(node["scale"], v)) o.transform().setLocalScale(v);
+    else b.error(path, "scale", "expected a list of 3 numbers");
+  }
+  if (node.contains("components")) {
+    const json& list = node["components"];
+    if (!list.is_array()) b.error(path, "components", "expected a list");
+    for (std::size_t i = 0; list.is_array() && i < list.size(); ++i) {
+      const json& c = list[i];
+      std::string where = "components[" + std::to_string(i) + "]";
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        b.error(path, where, "a component needs a \"type\" string");
+        continue;
+      }
+      std::string typeName = c["type"].get<std::string>();
+      const TypeInfo* type = TypeRegistry::global().find(typeName);
+      if (!type || !type->create) {
+        b.error(path, where, type ? "type '" + typeName + "' cannot be added to an object" : "unknown type '" + typeName + "'");
+        continue;
+      }
+      Component* comp = o.addComponent(*type);
+      if (c.contains("enabled")) {
+        if (!c["enabled"].is_boolean()) b.error(path, where + ".enabled", "expected bool");
+        else comp->setEnabled(c["enabled"].get<bool>());
+      }
+      b.pending.push_back({comp, &c, path});
+    }
+  }
+  if (node.contains("children")) {
+    const json& list = node["children"];
+    if (!list.is_array()) b.error(path, "children", "expected a list");
+    for (std::size_t i = 0; list.is_array() && i < list.size(); ++i) createTree(list[i], &o.transform(), path, engine, b);
+  }
+  return &o;
+}
+
+// Pass two: every field, now that every id of the file resolves.
+void readAllFields(Build& b) {
+  for (auto& p : b.pending) {
+    const TypeInfo& type = *p.component->typeInfo();
+    JsonReader reader(*p.node, &b, b.content, b.errors, b.file, p.objectPath, "", {"type", "enabled"});
+    reader.members([&](std::string_view name, ContentReader& value) {
+      const FieldInfo* f = type.field(name);
+      if (!f) value.error("unknown field of " + type.name);
+      else f->read(static_cast<void*>(p.component), value);
+    });
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------
+
+const std::array<std::string, 32>& Content::builtinLayers() {
+  static const std::array<std::string, 32> names = [] {
+    std::array<std::string, 32> n{};
+    n[0] = "Default";
+    n[1] = "TransparentFX";
+    n[2] = "Ignore Raycast";
+    n[3] = "IgnoreWallClipping";
+    n[4] = "Water";
+    n[5] = "UI";
+    n[6] = "Radar";
+    n[7] = "Invisible";
+    return n;
+  }();
+  return names;
+}
+
+Content::Content() : layers_(builtinLayers()), tags_{"Untagged", "MainCamera"} {}
+Content::~Content() = default;
+
+int Content::layer(std::string_view name) const {
+  for (std::size_t i = 0; i < layers_.size(); ++i)
+    if (!layers_[i].empty() && layers_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::string Content::sceneName(int index) const {
+  return index >= 0 && index < sceneCount() ? scenes_[static_cast<std::size_t>(index)]->name : std::string();
+}
+
+const Template* Content::findTemplate(std::string_view name) const {
+  auto it = templates_.find(name);
+  return it == templates_.end() ? nullptr : it->second.get();
+}
+
+const Asset* Content::findAsset(const AssetKind& kind, std::string_view name) const {
+  auto it = assets_.find(std::make_pair(&kind, std::string(name)));
+  return it == assets_.end() ? nullptr : it->second.get();
+}
+
+std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<ContentError>& errors) {
+  auto content = std::make_shared<Content>();
+  Content& c = *content;
+
+  // Project: scenes by build index, extra layers and tags.
+  const std::string projectFile = "project.json";
+  json project;
+  if (parseJson(src, projectFile, project, errors)) {
+    if (!project.is_object()) errors.push_back({projectFile, "", "", "expected an object"});
+    else {
+      checkKeys(project, {"scenes", "layers", "tags"},
+                [&](const std::string& k) { errors.push_back({projectFile, "", k, "unknown field"}); });
+      if (project.contains("layers")) {
+        const json& layers = project["layers"];
+        if (!layers.is_object()) errors.push_back({projectFile, "", "layers", "expected an object of index: name"});
+        for (auto it = layers.begin(); layers.is_object() && it != layers.end(); ++it) {
+          int index = -1;
+          try {
+            index = std::stoi(it.key());
+          } catch (...) {
+          }
+          if (index < 8 || index > 31 || std::to_string(index) != it.key())
+            errors.push_back({projectFile, "", "layers." + it.key(), "layers 8 to 31 can be named"});
+          else if (!it.value().is_string() || it.value().get<std::string>().empty())
+            errors.push_back({projectFile, "", "layers." + it.key(), "expected a layer name"});
+          else c.layers_[static_cast<std::size_t>(index)] = it.value().get<std::string>();
+        }
+      }
+      if (project.contains("tags")) {
+        const json& tags = project["tags"];
+        for (std::size_t i = 0; tags.is_array() && i < tags.size(); ++i) {
+          if (tags[i].is_string()) c.tags_.insert(tags[i].get<std::string>());
+          else errors.push_back({projectFile, "", "tags[" + std::to_string(i) + "]", "expected a tag name"});
+        }
+        if (!tags.is_array()) errors.push_back({projectFile, "", "tags", "expected a list"});
+      }
+      const json* scenes = project.contains("scenes") ? &project["scenes"] : nullptr;
+      if (!scenes || !scenes->is_array()) errors.push_back({projectFile, "", "scenes", "expected a list of scene names"});
+      for (std::size_t i = 0; scenes && scenes->is_array() && i < scenes->size(); ++i) {
+        const json& s = (*scenes)[i];
+        if (!s.is_string()) {
+          errors.push_back({projectFile, "", "scenes[" + std::to_string(i) + "]", "expected a scene name"});
+          continue;
+        }
+        auto scene = std::make_unique<SceneFile>();
+        scene->name = s.get<std::string>();
+        scene->file = "scenes/" + scene->name + ".json";
+        if (parseJson(src, scene->file, scene->doc, errors)) {
+          if (!scene->doc.is_object() || !scene->doc.contains("objects") || !scene->doc["objects"].is_array())
+            errors.push_back({scene->file, "", "objects", "a scene is an object with an \"objects\" list"});
+          else
+            checkKeys(scene->doc, {"objects"},
+                      [&](const std::string& k) { errors.push_back({scene->file, "", k, "unknown field"}); });
+        }
+        c.scenes_.push_back(std::move(scene));
+      }
+    }
+  }
+
+  // Assets: lists per kind in assets.json, and one file per asset for folder kinds.
+  auto addAsset = [&](const AssetKind& kind, const std::string& name, std::unique_ptr<Asset> a, const std::string& file) {
+    a->name = name;
+    if (!c.assets_.emplace(std::make_pair(&kind, name), std::move(a)).second)
+      errors.push_back({file, "", "", "duplicate " + kind.name + " '" + name + "'"});
+  };
+  const std::string assetsFile = "assets.json";
+  if (src.files.count(assetsFile)) {
+    json assets;
+    if (parseJson(src, assetsFile, assets, errors)) {
+      for (auto it = assets.begin(); assets.is_object() && it != assets.end(); ++it) {
+        const AssetKind* kind = TypeRegistry::global().findAssetKind(it.key());
+        if (!kind || kind->folder) {
+          errors.push_back({assetsFile, "", it.key(), "unknown asset kind"});
+          continue;
+        }
+        if (!it.value().is_array()) {
+          errors.push_back({assetsFile, "", it.key(), "expected a list"});
+          continue;
+        }
+        for (std::size_t i = 0; i < it.value().size(); ++i) {
+          const json& e = it.value()[i];
+          std::string where = it.key() + "[" + std::to_string(i) + "]";
+          if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) {
+            errors.push_back({assetsFile, "", where, "an asset needs a \"name\" string"});
+            continue;
+          }
+          JsonReader r(e, nullptr, c, errors, assetsFile, e["name"].get<std::string>(), "", {"name"});
+          addAsset(*kind, e["name"].get<std::string>(), kind->read(r), assetsFile);
+        }
+      }
+      if (!assets.is_object()) errors.push_back({assetsFile, "", "", "expected an object of asset lists"});
+    }
+  }
+  for (auto& [path, text] : src.files) {
+    std::size_t slash = path.find('/');
+    if (slash == std::string::npos || !path.ends_with(".json")) continue;
+    std::string folder = path.substr(0, slash);
+    std::string stem = path.substr(slash + 1, path.size() - slash - 1 - 5);
+    if (folder == "templates") {
+      auto t = std::make_unique<TemplateFile>();
+      t->name = stem;
+      t->file = path;
+      if (parseJson(src, path, t->root, errors)) c.templates_[stem] = std::move(t);
+      continue;
+    }
+    const AssetKind* kind = TypeRegistry::global().findAssetKind(folder);
+    if (!kind || !kind->folder) continue;
+    json doc;
+    if (!parseJson(src, path, doc, errors)) continue;
+    JsonReader r(doc, nullptr, c, errors, path, "", "");
+    addAsset(*kind, stem, kind->read(r), path);
+  }
+  return content;
+}
+
+std::vector<SceneObject*> Content::buildScene(int index, Engine& engine, std::vector<ContentError>& errors) const {
+  const SceneFile& scene = *scenes_.at(static_cast<std::size_t>(index));
+  Build b{scene.file, *this, errors, {}, {}};
+  std::vector<SceneObject*> roots;
+  if (!scene.doc.is_object() || !scene.doc.contains("objects") || !scene.doc["objects"].is_array()) {
+    b.error("", "objects", "the scene has no \"objects\" list");
+    return roots;
+  }
+  for (const json& node : scene.doc["objects"])
+    if (SceneObject* o = createTree(node, nullptr, "", engine, b)) roots.push_back(o);
+  readAllFields(b);
+  return roots;
+}
+
+SceneObject* Content::buildTemplate(const Template& tmpl, Engine& engine, Transform* parent,
+                                    std::vector<ContentError>& errors) const {
+  const auto& t = static_cast<const TemplateFile&>(tmpl);
+  Build b{t.file, *this, errors, {}, {}};
+  SceneObject* root = createTree(t.root, parent, "", engine, b);
+  readAllFields(b);
+  return root;
+}
+
+std::vector<ContentError> Content::check(const ContentSource& source) {
+  std::vector<ContentError> errors;
+  std::shared_ptr<Content> content = load(source, errors);
+  Engine scratch;
+  scratch.setContent(content);
+  for (int i = 0; i < content->sceneCount(); ++i) content->buildScene(i, scratch, errors);
+  for (auto& [name, t] : content->templates_) content->buildTemplate(*t, scratch, nullptr, errors);
+  return errors;
+}
+
+bool ContentSource::fromDirectory(const fs::path& dir, ContentSource& out, std::string& error) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    error = "content folder " + dir.string() + " does not exist";
+    return false;
+  }
+  out.files.clear();
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    std::stringstream buf;
+    buf << in.rdbuf();
+    if (!in) {
+      error = "cannot read " + it->path().string();
+      return false;
+    }
+    out.files[fs::relative(it->path(), dir).generic_string()] = buf.str();
+  }
+  if (ec) {
+    error = "cannot list " + dir.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace aw

@@ -1,0 +1,80 @@
+// The game's content: the project file (scenes by build index, layers, tags), named assets,
+// templates and scenes, read strictly from JSON. See docs/content-format.md.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/reflection.h"
+
+namespace aw {
+
+class Engine;
+
+struct ContentError {
+  std::string file;
+  std::string objectPath;
+  std::string field;
+  std::string message;
+  std::string text() const;
+};
+
+// Content files by path relative to the content folder ("scenes/mission1.json").
+struct ContentSource {
+  std::map<std::string, std::string> files;
+
+  static bool fromDirectory(const std::filesystem::path& dir, ContentSource& out, std::string& error);
+  // The content folder compiled into the executable.
+  static const ContentSource& embedded();
+};
+
+class Content {
+ public:
+  // Reads everything it can; every problem is added to `errors`.
+  static std::shared_ptr<Content> load(const ContentSource& source, std::vector<ContentError>& errors);
+  // Loads, then builds every scene and template once in a scratch engine: all errors at once.
+  static std::vector<ContentError> check(const ContentSource& source);
+
+  Content();
+  ~Content();
+
+  int sceneCount() const { return static_cast<int>(scenes_.size()); }
+  std::string sceneName(int index) const;
+  // Creates the scene's objects, not yet in the world (see Engine::addToWorld).
+  std::vector<SceneObject*> buildScene(int index, Engine& engine, std::vector<ContentError>& errors) const;
+  // Creates a copy of the template, not yet in the world.
+  SceneObject* buildTemplate(const Template& tmpl, Engine& engine, Transform* parent,
+                             std::vector<ContentError>& errors) const;
+
+  const Template* findTemplate(std::string_view name) const;
+  const Asset* findAsset(const AssetKind& kind, std::string_view name) const;
+  template <class T>
+  std::vector<const T*> assetsOf() const {
+    std::vector<const T*> out;
+    for (auto& [key, a] : assets_)
+      if (auto* t = dynamic_cast<const T*>(a.get())) out.push_back(t);
+    return out;
+  }
+
+  int layer(std::string_view name) const;  // -1 when unknown
+  const std::string& layerName(int layer) const { return layers_[static_cast<std::size_t>(layer & 31)]; }
+  bool knownTag(std::string_view tag) const { return tags_.count(std::string(tag)) > 0; }
+
+  static const std::array<std::string, 32>& builtinLayers();
+
+ private:
+  struct SceneFile;
+  struct TemplateFile;
+  std::vector<std::unique_ptr<SceneFile>> scenes_;
+  std::map<std::string, std::unique_ptr<TemplateFile>, std::less<>> templates_;
+  std::map<std::pair<const AssetKind*, std::string>, std::unique_ptr<Asset>, std::less<>> assets_;
+  std::array<std::string, 32> layers_;
+  std::set<std::string> tags_;
+};
+
+}  // namespace aw

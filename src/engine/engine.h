@@ -1,0 +1,142 @@
+// The engine: owns the scene's objects, runs the frame loop and hosts the services behind the
+// platform facades (Time, Scene, Random, Log, Store, Trace, Input).
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/engine_system.h"
+#include "engine/input_state.h"
+#include "engine/rng.h"
+#include "engine/routine_scheduler.h"
+#include "engine/settings_file.h"
+#include "engine/trace_writer.h"
+#include "platform/scene.h"
+
+namespace aw {
+
+class Content;
+struct ContentError;
+
+struct EngineOptions {
+  std::uint64_t seed = 1;
+  std::filesystem::path settingsPath;  // empty: settings in memory only
+  std::ostream* trace = nullptr;       // null: no trace
+  std::ostream* diagnostics = nullptr;  // warnings and errors of the log, null: stderr
+  double frameSeconds = 1.0 / 60.0;     // real seconds per headless frame
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine the facades talk to: the one created last and still alive.
+  static Engine& current();
+  static Engine* currentOrNull();
+
+  // --- content and scenes
+  void setContent(std::shared_ptr<const Content> content);
+  const Content* content() const { return content_.get(); }
+  // Unloads the scene and loads scene `index` now; false (with errors) when it cannot be built.
+  bool loadScene(int index, std::vector<ContentError>* errors = nullptr);
+  void requestLoad(int index) { pendingLoad_ = index; }
+  int buildIndex() const { return buildIndex_; }
+
+  // --- frames
+  void runFrame();
+  void runFrames(int count);
+  void runSeconds(double realSeconds);
+  void quit();  // runs the quit moment; the runner then stops
+  bool quitRequested() const { return quitRequested_; }
+
+  // --- objects
+  // In the world: awake and enable run as components are added. Otherwise (the loader's
+  // objects) nothing runs until addToWorld.
+  SceneObject& createObject(std::string name, Transform* parent = nullptr, bool inWorld = true);
+  // Activates objects made by the loader (awake and enable run now, start before their first frame).
+  void addToWorld(const std::vector<SceneObject*>& roots);
+  void destroy(SceneObject& object, double delay);
+  void destroy(Component& component, double delay);
+  void keepAcrossLoads(SceneObject& object);
+  SceneObject* find(std::string_view name) const;
+  SceneObject* findWithTag(std::string_view tag) const;
+  const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+
+  // --- services
+  Clock& clock() { return clock_; }
+  RoutineScheduler& routines() { return routines_; }
+  TraceWriter& trace() { return trace_; }
+  SettingsFile& settings() { return *settings_; }
+  Rng& rng() { return rng_; }
+  InputState& input() { return input_; }
+  void log(const char* level, std::string_view text);
+
+  // Systems take part in the frame; `system<T>()` installs T on first use.
+  template <class T>
+  T& system() {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    systems_.push_back(std::make_unique<T>());
+    return static_cast<T&>(*systems_.back());
+  }
+  template <class T>
+  T* findSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // --- used by SceneObject and Component
+  void componentAttached(SceneObject& object, Component& component);
+  // `switched`: its own flag changed (traced); otherwise its parent did.
+  void activeChanged(SceneObject& object, bool switched);
+  void enabledChanged(Component& component);
+
+ private:
+  void runStarts();
+  template <class F>
+  void forBehaviours(F&& f);
+  void fixedStep();
+  void destroyDue();
+  void destroyNow(SceneObject& object);
+  void destroyNow(Component& component);
+  void unloadScene(const std::vector<SceneObject*>& keep);
+  void setLive(Component& c, bool live);
+  void refreshActive(SceneObject& object, bool parentActive);
+  void compactDestroyed();
+
+  EngineOptions options_;
+  Engine* previous_ = nullptr;
+  Clock clock_;
+  RoutineScheduler routines_{clock_};
+  TraceWriter trace_{clock_};
+  std::unique_ptr<SettingsFile> settings_;
+  Rng rng_;
+  InputState input_;
+  std::shared_ptr<const Content> content_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+
+  std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
+  std::vector<Behaviour*> behaviours_;                 // creation order
+  std::vector<Behaviour*> pendingStart_;
+  struct PendingDestroy {
+    Ref<SceneObject> object;
+    Ref<Component> component;
+    double due;
+  };
+  std::vector<PendingDestroy> pendingDestroy_;
+  bool hasDestroyed_ = false;
+  std::optional<int> pendingLoad_;
+  int buildIndex_ = -1;
+  bool quitRequested_ = false;
+};
+
+}  // namespace aw

@@ -1,0 +1,23 @@
+#include "engine/engine_types.h"
+
+#include "platform/reflection.h"
+
+namespace aw {
+
+void SceneObject::reflect(Reflect<SceneObject>& r) { r.op("SetActive", &SceneObject::setActive); }
+
+void registerEngineTypes() {
+  static const bool done = [] {
+    TypeRegistry& reg = TypeRegistry::global();
+    reg.add<SceneObject>("SceneObject").isSceneObject = true;
+    reg.add<Behaviour>("Behaviour");
+    registerPresentationTypes();
+    registerPhysicsTypes();
+    registerNavigationTypes();
+    registerAnimationTypes();
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace aw

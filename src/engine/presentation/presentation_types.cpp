@@ -1,0 +1,7 @@
+#include "engine/engine_types.h"
+
+namespace aw {
+
+void registerPresentationTypes() {}
+
+}  // namespace aw

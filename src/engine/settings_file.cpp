@@ -1,0 +1,158 @@
+#include "engine/settings_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace aw {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string errnoText(const std::string& what, const fs::path& p) {
+  return what + " " + p.string() + ": " + std::strerror(errno);
+}
+
+// Parses the file into `out`; returns an error text, empty on success.
+std::string parse(const std::string& text, std::map<std::string, SettingsFile::Stored, std::less<>>& out) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return "not a JSON object";
+  for (const char* section : {"ints", "floats"}) {
+    if (!doc.contains(section)) continue;
+    const json& s = doc[section];
+    if (!s.is_object()) return std::string("\"") + section + "\" is not an object";
+    for (auto& [key, v] : s.items()) {
+      bool isInt = section[0] == 'i';
+      if (isInt ? !v.is_number_integer() : !v.is_number()) return "bad value for key \"" + key + "\"";
+      if (isInt) {
+        auto i = v.get<long long>();
+        if (i < INT32_MIN || i > INT32_MAX) return "value out of range for key \"" + key + "\"";
+        out[key] = static_cast<int>(i);
+      } else {
+        out[key] = v.get<float>();
+      }
+    }
+  }
+  return {};
+}
+
+bool writeAll(int fd, const std::string& data) {
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+SettingsFile::SettingsFile(fs::path path, const std::function<void(const std::string&)>& warn) : path_(std::move(path)) {
+  auto report = [&](const std::string& s) {
+    if (warn) warn(s);
+  };
+  std::error_code ec;
+  fs::create_directories(path_.parent_path(), ec);
+  if (!fs::exists(path_, ec)) {
+    writable_ = true;
+    return;
+  }
+  std::ifstream in(path_, std::ios::binary);
+  std::stringstream buf;
+  buf << in.rdbuf();
+  std::string problem = in ? parse(buf.str(), values_) : std::string("cannot be read");
+  if (problem.empty()) {
+    writable_ = true;
+    return;
+  }
+  values_.clear();
+  // Set the bad file aside under a name no earlier run used, so nothing is overwritten.
+  fs::path aside;
+  for (int i = 1;; ++i) {
+    aside = path_;
+    aside += ".corrupt-" + std::to_string(i);
+    if (!fs::exists(aside, ec)) break;
+  }
+  fs::rename(path_, aside, ec);
+  if (ec) {
+    report("settings file " + path_.string() + " is " + problem + " and could not be set aside (" + ec.message() +
+           "); settings are kept in memory only");
+    return;
+  }
+  report("settings file " + path_.string() + " is " + problem + "; moved to " + aside.string() +
+         " and starting with empty settings");
+  writable_ = true;
+}
+
+const SettingsFile::Stored* SettingsFile::find(std::string_view key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+bool SettingsFile::set(std::string_view key, Stored value) {
+  auto it = values_.find(key);
+  if (it != values_.end() && it->second == value) return true;
+  values_.insert_or_assign(std::string(key), value);
+  return save();
+}
+
+bool SettingsFile::erase(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return true;
+  values_.erase(it);
+  return save();
+}
+
+bool SettingsFile::save() {
+  if (path_.empty()) return true;
+  if (!writable_) return false;
+  json doc = {{"ints", json::object()}, {"floats", json::object()}};
+  for (auto& [key, v] : values_) {
+    if (auto* i = std::get_if<int>(&v)) doc["ints"][key] = *i;
+    else doc["floats"][key] = std::get<float>(v);
+  }
+  std::string text = doc.dump(2) + "\n";
+
+  static std::atomic<unsigned> counter{0};
+  fs::path tmp = path_;
+  tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    lastError_ = errnoText("cannot create", tmp);
+    return false;
+  }
+  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+  if (!ok) lastError_ = errnoText("cannot write", tmp);
+  ::close(fd);
+  if (ok && beforeRenameForTest) beforeRenameForTest();
+  if (ok && ::rename(tmp.c_str(), path_.c_str()) != 0) {
+    lastError_ = errnoText("cannot replace", path_);
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  int dir = ::open(path_.parent_path().empty() ? "." : path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+}  // namespace aw

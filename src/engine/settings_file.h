@@ -1,0 +1,44 @@
+// The stored settings: integers and floats by key, kept in a JSON file that is replaced
+// atomically on every change (temp file, fsync, rename, fsync of the directory).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace aw {
+
+class SettingsFile {
+ public:
+  using Stored = std::variant<int, float>;
+
+  // No path: kept in memory only.
+  SettingsFile() = default;
+  // Reads the file if it exists. A corrupt or unreadable one is renamed aside with a warning
+  // (given to `warn`) and the store starts empty.
+  explicit SettingsFile(std::filesystem::path path, const std::function<void(const std::string&)>& warn = {});
+
+  const Stored* find(std::string_view key) const;
+  // Returns false (and keeps the value in memory) when the file could not be written.
+  bool set(std::string_view key, Stored value);
+  bool erase(std::string_view key);
+
+  const std::filesystem::path& path() const { return path_; }
+  const std::string& lastError() const { return lastError_; }
+
+  // Called after the temp file is complete and before it replaces the old file; lets tests
+  // simulate a crash at the worst moment.
+  static inline std::function<void()> beforeRenameForTest;
+
+ private:
+  bool save();
+  std::filesystem::path path_;
+  std::map<std::string, Stored, std::less<>> values_;
+  bool writable_ = false;
+  std::string lastError_;
+};
+
+}  // namespace aw

@@ -1,0 +1,29 @@
+// Writes trace events as one JSON object per line.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "engine/clock.h"
+#include "platform/trace.h"
+
+namespace aw {
+
+class TraceWriter {
+ public:
+  explicit TraceWriter(const Clock& clock) : clock_(clock) {}
+  void setOutput(std::ostream* out) { out_ = out; }
+  bool enabled() const { return out_ != nullptr; }
+  void write(const char* event, std::initializer_list<TraceField> fields);
+
+ private:
+  const Clock& clock_;
+  std::ostream* out_ = nullptr;
+};
+
+// JSON text helpers shared by the trace and the summaries.
+void appendJsonString(std::string& out, std::string_view s);
+void appendJsonNumber(std::string& out, double v);
+
+}  // namespace aw

@@ -1,0 +1,22 @@
+// Frame time, game time, real time and the global time scale.
+#pragma once
+
+namespace aw::Time {
+
+// Game seconds of this frame (the fixed step inside fixedUpdate and physics-step routines).
+float deltaTime();
+float unscaledDeltaTime();
+float fixedDeltaTime();  // 0.02
+// Game seconds since the process started, and since the current scene loaded.
+float time();
+double timeAsDouble();
+float timeSinceLevelLoad();
+// Real seconds since the process started.
+float realtimeSinceStartup();
+double realtimeAsDouble();
+float timeScale();
+void setTimeScale(float scale);  // clamped to >= 0
+int frameCount();
+float maximumDeltaTime();  // 0.333
+
+}  // namespace aw::Time
