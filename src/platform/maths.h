@@ -244,6 +244,12 @@ struct Quat {
   }
 };
 
+struct Ray {
+  Vec3 origin;
+  Vec3 direction;  // unit length
+  Vec3 point(float distance) const { return origin + direction * distance; }
+};
+
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   constexpr bool operator==(const Color&) const = default;

@@ -1,7 +1,9 @@
 #include "engine/engine_types.h"
+#include "platform/reflection.h"
+#include "platform/rendering.h"
 
 namespace aw {
 
-void registerPresentationTypes() {}
+void registerPresentationTypes() { TypeRegistry::global().add<Camera, Behaviour>("Camera"); }
 
 }  // namespace aw

@@ -1,0 +1,14 @@
+// The screen's resolution and mode.
+#pragma once
+
+#include "engine/engine_system.h"
+
+namespace aw {
+
+struct ScreenState : EngineSystem {
+  int width = 1024;
+  int height = 576;
+  bool fullScreen = true;
+};
+
+}  // namespace aw
