@@ -301,7 +301,7 @@ void Engine::fixedStep() {
 void Engine::runFrame() {
   ++clock_.frame;
   double realDt = options_.frameSeconds;
-  clock_.real += realDt;
+  clock_.real = static_cast<double>(clock_.frame) * realDt;
   clock_.unscaledDelta = realDt;
   clock_.delta = std::min(realDt, Clock::kMaxFrameTime) * clock_.timeScale;
   clock_.game += clock_.delta;

@@ -8,6 +8,11 @@
 
 namespace aw {
 
+namespace {
+// Time sums drift by a few ulps; a wait of exactly n frames must not take n + 1.
+constexpr double kTimeSlack = 1e-9;
+}  // namespace
+
 RoutineScheduler::~RoutineScheduler() {
   for (auto& e : entries_)
     if (e->handle) e->handle.destroy();
@@ -83,9 +88,9 @@ bool RoutineScheduler::due(const Entry& e, Phase phase) const {
     case Wait::Kind::Frame:
       return phase == Phase::Frame && clock_.frame > e.sinceFrame;
     case Wait::Kind::GameSeconds:
-      return phase == Phase::Frame && clock_.frame > e.sinceFrame && clock_.game >= e.deadline;
+      return phase == Phase::Frame && clock_.frame > e.sinceFrame && clock_.game >= e.deadline - kTimeSlack;
     case Wait::Kind::RealSeconds:
-      return phase == Phase::Frame && clock_.frame > e.sinceFrame && clock_.real >= e.deadline;
+      return phase == Phase::Frame && clock_.frame > e.sinceFrame && clock_.real >= e.deadline - kTimeSlack;
   }
   return false;
 }
@@ -186,7 +191,7 @@ void RoutineScheduler::fireCalls() {
     std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
     auto next = calls_.end();
     for (auto it = calls_.begin(); it != calls_.end(); ++it) {
-      if (clock_.frame <= it->sinceFrame || clock_.game < it->due) continue;
+      if (clock_.frame <= it->sinceFrame || clock_.game < it->due - kTimeSlack) continue;
       if (next == calls_.end() || it->due < next->due || (it->due == next->due && it->seq < next->seq)) next = it;
     }
     if (next == calls_.end()) return;
