@@ -23,6 +23,7 @@ struct Content::SceneFile {
   std::string name;
   std::string file;
   json doc;
+  bool valid = false;  // its errors were reported when the content loaded
 };
 
 struct Content::TemplateFile : Template {
@@ -341,7 +342,8 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
         scene->name = s.get<std::string>();
         scene->file = "scenes/" + scene->name + ".json";
         if (parseJson(src, scene->file, scene->doc, errors)) {
-          if (!scene->doc.is_object() || !scene->doc.contains("objects") || !scene->doc["objects"].is_array())
+          scene->valid = scene->doc.is_object() && scene->doc.contains("objects") && scene->doc["objects"].is_array();
+          if (!scene->valid)
             errors.push_back({scene->file, "", "objects", "a scene is an object with an \"objects\" list"});
           else
             checkKeys(scene->doc, {"objects"},
@@ -412,8 +414,8 @@ std::vector<SceneObject*> Content::buildScene(int index, Engine& engine, std::ve
   const SceneFile& scene = *scenes_.at(static_cast<std::size_t>(index));
   Build b{scene.file, *this, errors, {}, {}};
   std::vector<SceneObject*> roots;
-  if (!scene.doc.is_object() || !scene.doc.contains("objects") || !scene.doc["objects"].is_array()) {
-    b.error("", "objects", "the scene has no \"objects\" list");
+  if (!scene.valid) {
+    b.error("", "", "the scene file could not be read");
     return roots;
   }
   for (const json& node : scene.doc["objects"])
@@ -436,7 +438,8 @@ std::vector<ContentError> Content::check(const ContentSource& source) {
   std::shared_ptr<Content> content = load(source, errors);
   Engine scratch;
   scratch.setContent(content);
-  for (int i = 0; i < content->sceneCount(); ++i) content->buildScene(i, scratch, errors);
+  for (int i = 0; i < content->sceneCount(); ++i)
+    if (content->scenes_[static_cast<std::size_t>(i)]->valid) content->buildScene(i, scratch, errors);
   for (auto& [name, t] : content->templates_) content->buildTemplate(*t, scratch, nullptr, errors);
   return errors;
 }

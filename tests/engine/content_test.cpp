@@ -1,0 +1,181 @@
+// Strict loading: every error names its file, object path and field; good content loads.
+#include <gtest/gtest.h>
+
+#include "platform/reflection.h"
+#include "support/fixture.h"
+
+namespace aw {
+namespace {
+
+struct Widgetish : Behaviour {
+  int count = 0;
+  float speed = 1;
+  std::string label;
+  Vec3 offset;
+  Ref<SceneObject> target;
+  Ref<Widgetish> partner;
+  std::vector<Ref<SceneObject>> items;
+  ActionList onUse;
+  const Template* spawn = nullptr;
+  LayerMask mask;
+  struct Entry {
+    int id = 0;
+    bool on = false;
+    static void reflect(Reflect<Entry>& r) { r.field("id", &Entry::id).field("on", &Entry::on); }
+  };
+  std::vector<Entry> entries;
+  int used = 0;
+  void Use(int n) { used += n; }
+
+  static void reflect(Reflect<Widgetish>& r) {
+    r.field("count", &Widgetish::count)
+        .field("speed", &Widgetish::speed)
+        .field("label", &Widgetish::label)
+        .field("offset", &Widgetish::offset)
+        .field("target", &Widgetish::target)
+        .field("partner", &Widgetish::partner)
+        .field("items", &Widgetish::items)
+        .field("onUse", &Widgetish::onUse)
+        .field("spawn", &Widgetish::spawn)
+        .field("mask", &Widgetish::mask)
+        .field("entries", &Widgetish::entries);
+    r.op("Use", &Widgetish::Use);
+  }
+};
+
+std::vector<std::string> errorsOf(const ContentSource& src) {
+  std::vector<std::string> out;
+  for (auto& e : Content::check(src)) out.push_back(e.text());
+  return out;
+}
+
+class ContentLoading : public ::testing::Test {
+ protected:
+  void SetUp() override { TypeRegistry::global().add<Widgetish, Behaviour>("Widgetish"); }
+};
+
+TEST_F(ContentLoading, EveryKindOfFieldResolves) {
+  test::SceneFixture f({R"({"objects":[
+    {"id":"a","name":"A","tag":"Player","layer":"Ground","components":[{"type":"Widgetish","count":3,"speed":2,
+      "label":"hi","offset":[1,2,3],"target":"b","partner":"b","items":["a","b",null],"spawn":"Crate",
+      "mask":["Ground","Characters"],"entries":[{"id":7,"on":true}],
+      "onUse":[{"target":"b","type":"Widgetish","op":"Use","arg":5},{"target":"b","type":"SceneObject","op":"SetActive","arg":false}]}]},
+    {"id":"b","name":"B","components":[{"type":"Widgetish"}]}]})"},
+                       {{"templates/Crate.json", R"({"name":"Crate","components":[{"type":"Widgetish","count":9}]})"}});
+  ASSERT_TRUE(f.load());
+  auto& w = f.component<Widgetish>("A");
+  auto& b = f.component<Widgetish>("B");
+  EXPECT_EQ(w.count, 3);
+  EXPECT_EQ(w.speed, 2);
+  EXPECT_EQ(w.label, "hi");
+  EXPECT_EQ(w.offset, (Vec3{1, 2, 3}));
+  EXPECT_EQ(w.target.get(), &b.object());
+  EXPECT_EQ(w.partner.get(), &b);
+  ASSERT_EQ(w.items.size(), 3u);
+  EXPECT_FALSE(w.items[2]);
+  EXPECT_EQ(w.mask.bits, (1 << 8) | (1 << 9));
+  ASSERT_EQ(w.entries.size(), 1u);
+  EXPECT_EQ(w.entries[0].id, 7);
+  EXPECT_EQ(f.object("A").layer(), 8);
+  EXPECT_TRUE(f.object("A").compareTag("Player"));
+
+  w.onUse.invoke();
+  EXPECT_EQ(b.used, 5);
+  EXPECT_FALSE(b.object().activeSelf());
+
+  ASSERT_NE(w.spawn, nullptr);
+  SceneObject* copy = Scene::instantiate(*w.spawn, {1, 0, 0}, Quat::identity());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getComponent<Widgetish>()->count, 9);
+  EXPECT_EQ(copy->transform().position(), (Vec3{1, 0, 0}));
+  EXPECT_EQ(f.events("instantiate").size(), 1u);
+}
+
+struct BadCase {
+  const char* scene;
+  const char* expected;  // a part of the one error text
+};
+
+class ContentErrors : public ContentLoading, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(ContentErrors, NamesFileObjectAndField) {
+  auto errors = errorsOf(test::makeSource({GetParam().scene}));
+  ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "no error" : errors[0]);
+  EXPECT_NE(errors[0].find(GetParam().expected), std::string::npos) << errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentErrors,
+    ::testing::Values(
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
+                "scenes/scene0.json: A: components[0]: unknown type 'Nope'"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","cuont":1}]}]})",
+                "scenes/scene0.json: A: cuont: unknown field of Widgetish"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","count":"3"}]}]})",
+                "A: count: expected int, found string"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","count":1.5}]}]})",
+                "A: count: expected int, found float"},
+        BadCase{R"({"objects":[{"name":"P","children":[{"name":"A","components":[{"type":"Widgetish","target":"zz"}]}]}]})",
+                "P/A: target: unknown object id 'zz'"},
+        BadCase{R"({"objects":[{"id":"b","name":"B"},{"name":"A","components":[{"type":"Widgetish","partner":"b"}]}]})",
+                "A: partner: object 'b' has no component Widgetish"},
+        BadCase{R"({"objects":[{"id":"x","name":"A"},{"id":"x","name":"B"}]})", "B: id: duplicate id 'x'"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","offset":[1,2]}]}]})",
+                "A: offset: expected a list of 3 numbers, found 2"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","items":[3]}]}]})",
+                "A: items[0]: expected string, found int"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","entries":[{"id":1,"of":2}]}]}]})",
+                "A: entries[0].of: unknown field"},
+        BadCase{R"({"objects":[{"id":"a","name":"A","components":[{"type":"Widgetish","onUse":[{"target":"a","type":"Widgetish","op":"Fly"}]}]}]})",
+                "A: onUse[0]: Widgetish has no operation 'Fly'"},
+        BadCase{R"({"objects":[{"id":"a","name":"A","components":[{"type":"Widgetish","onUse":[{"target":"a","type":"Widgetish","op":"Use","arg":"x"}]}]}]})",
+                "A: onUse[0].arg: expected int, found string"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","spawn":"Nothing"}]}]})",
+                "A: spawn: unknown template 'Nothing'"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","mask":["Sky"]}]}]})",
+                "A: mask[0]: unknown layer 'Sky'"},
+        BadCase{R"({"objects":[{"name":"A","tag":"Boss"}]})", "A: tag: unknown tag 'Boss'"},
+        BadCase{R"({"objects":[{"name":"A","layer":"Sky"}]})", "A: layer: unknown layer \"Sky\""},
+        BadCase{R"({"objects":[{"name":"A","colour":"red"}]})", "A: colour: unknown object field"},
+        BadCase{R"({"objects":[{"name":"A"}],"extra":1})", "extra: unknown field"},
+        BadCase{R"({"objects":[{"name":"A"})", "scenes/scene0.json: invalid JSON"}));
+
+TEST_F(ContentLoading, CheckReportsEveryErrorAtOnce) {
+  auto src = test::makeSource({R"({"objects":[{"name":"A","tag":"Boss","components":[{"type":"Nope"}]}]})",
+                               R"({"objects":[{"name":"B","layer":"Sky"}]})"},
+                              {{"templates/T.json", R"({"name":"T","components":[{"type":"Widgetish","count":false}]})"}});
+  EXPECT_EQ(errorsOf(src).size(), 4u);
+  src.files.erase("scenes/scene1.json");
+  auto errors = errorsOf(src);
+  EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                          [](const std::string& e) { return e == "scenes/scene1.json: file is missing"; }));
+}
+
+TEST_F(ContentLoading, AFailedLoadKeepsTheCurrentSceneAndReportsWithoutCrashing) {
+  test::SceneFixture f({R"({"objects":[{"name":"Keep"}]})", R"({"objects":[{"name":"A","components":[{"type":"Widgetish","count":"x"}]}]})"});
+  ASSERT_TRUE(f.load(0));
+  std::vector<ContentError> errors;
+  EXPECT_FALSE(f.engine->loadScene(1, &errors));
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_NE(Scene::find("Keep"), nullptr);
+  EXPECT_EQ(Scene::buildIndex(), 0);
+  EXPECT_FALSE(f.engine->loadScene(7, &errors));
+}
+
+TEST_F(ContentLoading, SceneLoadsAtFrameEndAndPersistentObjectsSurvive) {
+  test::SceneFixture f({R"({"objects":[{"name":"Menu"},{"name":"Ads"}]})", R"({"objects":[{"name":"Mission"}]})"});
+  ASSERT_TRUE(f.load(0));
+  Ref<SceneObject> menu = Scene::find("Menu");
+  Scene::keepAcrossLoads(*Scene::find("Ads"));
+  Scene::load(1);
+  EXPECT_EQ(Scene::buildIndex(), 0);
+  f.engine->runFrame();
+  EXPECT_EQ(Scene::buildIndex(), 1);
+  EXPECT_FALSE(menu);
+  EXPECT_NE(Scene::find("Ads"), nullptr);
+  EXPECT_NE(Scene::find("Mission"), nullptr);
+  EXPECT_EQ(f.events("scene_loaded").size(), 2u);
+}
+
+}  // namespace
+}  // namespace aw

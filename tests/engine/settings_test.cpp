@@ -1,0 +1,131 @@
+// The stored settings file: round trips, crash safety, and corrupt files set aside.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/settings_file.h"
+#include "platform/store.h"
+#include "support/fixture.h"
+
+namespace aw {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("aw-settings-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    path = dir / "settings.json";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  void write(const std::string& text) {
+    fs::create_directories(dir);
+    std::ofstream(path) << text;
+  }
+  std::vector<fs::path> files() {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  fs::path dir, path;
+};
+
+TEST_F(Settings, ValuesSurviveAReopenWithTheirTypes) {
+  {
+    SettingsFile s(path);
+    EXPECT_TRUE(s.set("LevelsUnlocked", 3));
+    EXPECT_TRUE(s.set("Volume", 0.25f));
+    EXPECT_TRUE(s.set("Graphics", 1));
+    EXPECT_TRUE(s.erase("Graphics"));
+  }
+  SettingsFile s(path);
+  ASSERT_NE(s.find("LevelsUnlocked"), nullptr);
+  EXPECT_EQ(std::get<int>(*s.find("LevelsUnlocked")), 3);
+  EXPECT_EQ(std::get<float>(*s.find("Volume")), 0.25f);
+  EXPECT_EQ(s.find("Graphics"), nullptr);
+  EXPECT_EQ(files(), std::vector<fs::path>{"settings.json"}) << "no temp file is left behind";
+}
+
+TEST_F(Settings, StoreFacadeReadsDefaultsAndIgnoresValuesOfTheOtherType) {
+  EngineOptions o;
+  o.settingsPath = path;
+  test::SceneFixture f({R"({"objects":[]})"}, {}, o);
+  EXPECT_EQ(Store::getInt("LevelsUnlocked"), 0);
+  EXPECT_EQ(Store::getInt("LevelsUnlocked", 1), 1);
+  EXPECT_FALSE(Store::hasKey("LevelsUnlocked"));
+  Store::setInt("LevelsUnlocked", 2);
+  Store::setFloat("Sensitivity", 1.5f);
+  EXPECT_TRUE(Store::hasKey("LevelsUnlocked"));
+  EXPECT_EQ(Store::getFloat("LevelsUnlocked", -1), -1);
+  EXPECT_EQ(Store::getFloat("Sensitivity"), 1.5f);
+  Store::deleteKey("Sensitivity");
+  EXPECT_FALSE(Store::hasKey("Sensitivity"));
+  EXPECT_EQ(f.events("setting").size(), 2u);
+  EXPECT_EQ(f.events("setting_deleted").size(), 1u);
+}
+
+TEST_F(Settings, ACrashBetweenTempFileAndRenameLeavesTheOldValuesReadable) {
+  {
+    SettingsFile s(path);
+    s.set("LevelsUnlocked", 4);
+  }
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SettingsFile s(path);
+    SettingsFile::beforeRenameForTest = [] { ::_exit(0); };  // dies with the new file complete but not in place
+    s.set("LevelsUnlocked", 5);
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the crash point was not reached";
+
+  SettingsFile s(path);
+  ASSERT_NE(s.find("LevelsUnlocked"), nullptr);
+  EXPECT_EQ(std::get<int>(*s.find("LevelsUnlocked")), 4);
+  // The next write still succeeds beside the stray temp file.
+  EXPECT_TRUE(s.set("LevelsUnlocked", 6));
+  EXPECT_EQ(std::get<int>(*SettingsFile(path).find("LevelsUnlocked")), 6);
+}
+
+TEST_F(Settings, CorruptFilesAreSetAsideAndNeverOverwritten) {
+  for (const char* bad : {"{not json", "[1,2]", R"({"ints":{"a":"x"}})", R"({"ints":{"a":99999999999}})"}) {
+    SCOPED_TRACE(bad);
+    fs::remove_all(dir);
+    write(bad);
+    std::vector<std::string> warnings;
+    SettingsFile s(path, [&](const std::string& w) { warnings.push_back(w); });
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("settings.json.corrupt-1"), std::string::npos) << warnings[0];
+    EXPECT_EQ(s.find("a"), nullptr);
+    EXPECT_TRUE(s.set("a", 1));
+    std::ifstream aside(dir / "settings.json.corrupt-1");
+    std::string kept((std::istreambuf_iterator<char>(aside)), {});
+    EXPECT_EQ(kept, bad);
+  }
+  // A second corrupt file gets the next free name.
+  write("garbage");
+  SettingsFile again(path);
+  EXPECT_TRUE(fs::exists(dir / "settings.json.corrupt-2"));
+}
+
+TEST_F(Settings, AnUnwritablePlaceKeepsValuesInMemoryAndSaysSo) {
+  write("");  // a plain file where the settings folder should be
+  fs::path blocked = path / "settings.json";
+  SettingsFile s(blocked);
+  EXPECT_FALSE(s.set("a", 1));
+  EXPECT_NE(s.lastError().find("cannot create"), std::string::npos) << s.lastError();
+  EXPECT_EQ(std::get<int>(*s.find("a")), 1);
+}
+
+}  // namespace
+}  // namespace aw
