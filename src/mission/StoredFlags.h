@@ -1,0 +1,27 @@
+// The stored-settings keys of the game and the flag helpers over the integer store.
+#pragma once
+
+#include <string_view>
+
+namespace aw {
+
+namespace StoredKeys {
+inline constexpr std::string_view LevelsUnlocked = "LevelsUnlocked";
+inline constexpr std::string_view LevelsAttempted = "LevelsAttempted";
+inline constexpr std::string_view PlayedLevelsCount = "PlayedLevelsCount";
+inline constexpr std::string_view isShowRateUs = "isShowRateUs";
+inline constexpr std::string_view Graphics = "Graphics";
+inline constexpr std::string_view CashEarned = "CashEarned";  // float
+inline constexpr std::string_view setConsent = "setConsent";
+inline constexpr std::string_view showConsent = "showConsent";
+inline constexpr std::string_view Coming_From_OtherScene = "Coming_From_OtherScene";
+}  // namespace StoredKeys
+
+// Flags are stored as the integers 1 and 0.
+struct StoredFlags {
+  static void SetBool(std::string_view key, bool value);
+  // The default when the key was never stored; otherwise whether it holds exactly 1.
+  static bool GetBool(std::string_view key, bool defaultValue);
+};
+
+}  // namespace aw
