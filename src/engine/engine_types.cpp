@@ -15,6 +15,7 @@ void registerEngineTypes() {
     registerPhysicsTypes();
     registerNavigationTypes();
     registerAnimationTypes();
+    registerLockKitTypes();
     return true;
   }();
   (void)done;

@@ -10,4 +10,5 @@ void registerPhysicsTypes();
 void registerNavigationTypes();
 void registerAnimationTypes();
 void registerPresentationTypes();
+void registerLockKitTypes();
 }  // namespace aw

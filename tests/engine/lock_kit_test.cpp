@@ -1,0 +1,81 @@
+// Lock containers end the mission through the manager's routines after their mini-game.
+#include <gtest/gtest.h>
+
+#include "platform/lock_kit.h"
+#include "platform/reflection.h"
+#include "support/fixture.h"
+
+namespace aw {
+namespace {
+
+struct FakeManager : Behaviour {
+  std::vector<std::string> ended;
+  Routine LevelComplete(int delay) {
+    co_await waitSeconds(delay);
+    ended.push_back("complete");
+  }
+  Routine LevelFailed(int delay) {
+    co_await waitSeconds(delay);
+    ended.push_back("failed");
+  }
+  static void reflect(Reflect<FakeManager>& r) {
+    r.routine("LevelComplete", &FakeManager::LevelComplete).routine("LevelFailed", &FakeManager::LevelFailed);
+  }
+};
+
+class LockKit : public ::testing::Test {
+ protected:
+  static std::vector<std::string> scene() {
+    TypeRegistry::global().add<FakeManager, Behaviour>("FakeManager");
+    return {R"({"objects":[
+      {"id":"gm","name":"GameManager","components":[{"type":"FakeManager"}]},
+      {"id":"hud","name":"HUD"},
+      {"id":"safe","name":"Safe","components":[{"type":"LockContainer","gameManager":"gm","screenObjects":["hud"],
+        "miniGame":"dial",
+        "onSuccess":[{"target":"safe","type":"LockContainer","op":"LevelComplete"}],
+        "onFailure":[{"target":"safe","type":"LockContainer","op":"LevelFail"}]}]},
+      {"id":"dial","name":"Dial","active":false,"components":[{"type":"SafeDial","container":"safe","code":"42","maxAttempts":2}]}
+    ]})"};
+  }
+  LockKit() : f(scene()) {
+    EXPECT_TRUE(f.load());
+    safe = &f.component<LockContainer>("Safe");
+    dial = &f.component<SafeDial>("Dial");
+    manager = &f.component<FakeManager>("GameManager");
+  }
+  test::SceneFixture f;
+  LockContainer* safe;
+  SafeDial* dial;
+  FakeManager* manager;
+};
+
+TEST_F(LockKit, TheRightCodeRunsTheSuccessListAndCompletesOneSecondLater) {
+  safe->Open();
+  EXPECT_FALSE(f.object("HUD").activeSelf());
+  EXPECT_TRUE(f.object("Dial").activeSelf());
+  dial->Dial(4);
+  dial->Dial(2);
+  EXPECT_TRUE(f.object("HUD").activeSelf()) << "the hook shows the hidden screen objects again";
+  EXPECT_FALSE(f.object("Dial").activeSelf());
+  f.engine->runFrames(59);
+  EXPECT_TRUE(manager->ended.empty());
+  f.engine->runFrames(2);
+  EXPECT_EQ(manager->ended, std::vector<std::string>{"complete"});
+  dial->Dial(4);
+  dial->Dial(2);
+  f.engine->runFrames(70);
+  EXPECT_EQ(manager->ended.size(), 1u) << "a finished container runs no list again";
+}
+
+TEST_F(LockKit, RunningOutOfAttemptsRunsTheFailureList) {
+  dial->Dial(4);  // ignored: the container is not open
+  EXPECT_EQ(dial->entered(), "");
+  safe->Open();
+  for (int d : {1, 1, 4, 3}) dial->Dial(d);
+  EXPECT_EQ(dial->attemptsLeft(), 0);
+  f.engine->runFrames(70);
+  EXPECT_EQ(manager->ended, std::vector<std::string>{"failed"});
+}
+
+}  // namespace
+}  // namespace aw
