@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kOk = 0, kContentError = 1, kUsageError = 2;
+constexpr double kDemoFrontEndSeconds = 5, kDemoMissionSeconds = 30;
 
 const char* kUsage =
     "usage:\n"
@@ -187,10 +188,12 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err, bool summary)
   engine.runSeconds(o.seconds);
   out.flush();
   if (!summary) return kOk;
+  // The demo goes on from the front end into the first mission.
+  if (content->sceneCount() > 1 && engine.loadScene(1)) engine.runSeconds(kDemoMissionSeconds);
 
   counted.flush();
-  out << "Alleyway: played " << o.seconds << " s of real time headless (" << engine.clock().frame << " frames, "
-      << engine.clock().game << " s of game time).\n";
+  out << "Alleyway: played " << engine.clock().real << " s of real time headless (" << engine.clock().frame
+      << " frames, " << engine.clock().game << " s of game time).\n";
   out << "Scenes loaded:";
   for (auto& s : counter.scenes) out << ' ' << s;
   out << "\nNow in scene " << engine.buildIndex() << " (" << content->sceneName(engine.buildIndex()) << ") with "
@@ -225,7 +228,7 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
     RunOptions o;
-    o.seconds = 30;
+    o.seconds = kDemoFrontEndSeconds;
     return run(o, out, err, true);
   }
   if (args[0] == "check") return check(args, out, err);
