@@ -364,25 +364,25 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
   if (src.files.count(assetsFile)) {
     json assets;
     if (parseJson(src, assetsFile, assets, errors)) {
+      // In registration order, so that a kind may name assets of the kinds registered before it.
       for (auto it = assets.begin(); assets.is_object() && it != assets.end(); ++it) {
         const AssetKind* kind = TypeRegistry::global().findAssetKind(it.key());
-        if (!kind || kind->folder) {
-          errors.push_back({assetsFile, "", it.key(), "unknown asset kind"});
-          continue;
-        }
-        if (!it.value().is_array()) {
-          errors.push_back({assetsFile, "", it.key(), "expected a list"});
-          continue;
-        }
-        for (std::size_t i = 0; i < it.value().size(); ++i) {
-          const json& e = it.value()[i];
-          std::string where = it.key() + "[" + std::to_string(i) + "]";
+        if (!kind || kind->folder) errors.push_back({assetsFile, "", it.key(), "unknown asset kind"});
+        else if (!it.value().is_array()) errors.push_back({assetsFile, "", it.key(), "expected a list"});
+      }
+      for (const auto& kindPtr : TypeRegistry::global().assetKinds()) {
+        const AssetKind& kind = *kindPtr;
+        if (kind.folder || !assets.is_object() || !assets.contains(kind.name) || !assets[kind.name].is_array()) continue;
+        const json& list = assets[kind.name];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+          const json& e = list[i];
+          std::string where = kind.name + "[" + std::to_string(i) + "]";
           if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) {
             errors.push_back({assetsFile, "", where, "an asset needs a \"name\" string"});
             continue;
           }
           JsonReader r(e, nullptr, c, errors, assetsFile, e["name"].get<std::string>(), "", {"name"});
-          addAsset(*kind, e["name"].get<std::string>(), kind->read(r), assetsFile);
+          addAsset(kind, e["name"].get<std::string>(), kind.read(r), assetsFile);
         }
       }
       if (!assets.is_object()) errors.push_back({assetsFile, "", "", "expected an object of asset lists"});

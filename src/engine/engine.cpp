@@ -6,6 +6,7 @@
 
 #include "engine/content.h"
 #include "engine/engine_types.h"
+#include "engine/presentation/render_system.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/reflection.h"
@@ -19,6 +20,7 @@ Engine* gCurrent = nullptr;
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), rng_(options_.seed) {
   registerEngineTypes();
+  system<RenderSystem>();  // the GUI pass runs in scenes without a camera too
   previous_ = gCurrent;
   gCurrent = this;
   trace_.setOutput(options_.trace);

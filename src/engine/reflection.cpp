@@ -60,7 +60,7 @@ SceneObject* readObjectRef(ContentReader& r) {
 void readFields(const TypeInfo& type, void* self, ContentReader& r) {
   r.members([&](std::string_view name, ContentReader& value) {
     const FieldInfo* f = type.field(name);
-    if (!f) value.error("unknown field of " + type.name);
+    if (!f) value.error(type.name.empty() ? std::string("unknown field") : "unknown field of " + type.name);
     else f->read(self, value);
   });
 }

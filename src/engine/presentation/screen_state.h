@@ -1,4 +1,4 @@
-// The screen's resolution and mode.
+// The screen's resolution and mode, and the cursor.
 #pragma once
 
 #include "engine/engine_system.h"
@@ -9,6 +9,7 @@ struct ScreenState : EngineSystem {
   int width = 1024;
   int height = 576;
   bool fullScreen = true;
+  bool cursorVisible = true;
 };
 
 }  // namespace aw

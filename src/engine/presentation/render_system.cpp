@@ -1,0 +1,141 @@
+#include "engine/presentation/render_system.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "platform/log.h"
+
+namespace aw {
+
+void RenderSystem::addCamera(Camera& camera) { cameras_.emplace_back(&camera); }
+
+void RenderSystem::removeCamera(const Camera& camera) {
+  std::erase_if(cameras_, [&](const Ref<Camera>& c) { return !c || c.get() == &camera; });
+}
+
+void RenderSystem::sceneLoaded() {
+  if (!changedSinceFrameEnd_) environment_ = RenderEnvironment{};
+  changedSinceFrameEnd_ = false;
+}
+
+void RenderSystem::render() {
+  frame_ = {};
+  frame_.frame = Engine::current().clock().frame;
+  // Moments may switch cameras on or off; a camera switched on renders from the next frame.
+  std::vector<Ref<Camera>> order;
+  for (const Ref<Camera>& c : cameras_)
+    if (c) order.push_back(c);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth < b->depth; });
+  for (const Ref<Camera>& c : order)
+    if (c && c->isActiveAndEnabled()) renderCamera(*c);
+  guiPass();
+  last_ = std::move(frame_);
+}
+
+namespace {
+// Calls `moment` on every live behaviour of the object, in component order.
+template <class F>
+void forLiveBehaviours(const SceneObject& o, F&& moment) {
+  // Components added by a moment wait for the next frame; removals happen at the frame's end.
+  const auto& components = o.components();
+  for (std::size_t i = 0, n = components.size(); i < n; ++i)
+    if (auto* b = dynamic_cast<Behaviour*>(components[i].get()); b && b->isActiveAndEnabled()) moment(*b);
+}
+}  // namespace
+
+void RenderSystem::renderCamera(Camera& camera) {
+  forLiveBehaviours(camera.object(), [](Behaviour& b) { b.onPreRender(); });
+  frame_.cameras.push_back(
+      {camera.object().path(), camera.targetTexture ? camera.targetTexture->name : std::string(), environment_});
+  forLiveBehaviours(camera.object(), [](Behaviour& b) { b.onPostRender(); });
+}
+
+void RenderSystem::guiPass() {
+  inGui_ = true;
+  const auto& objects = Engine::current().objects();
+  // Objects made during the pass draw from the next frame.
+  for (std::size_t i = 0, n = objects.size(); i < n; ++i) {
+    SceneObject& o = *objects[i];
+    if (!o.activeInHierarchy() || o.destroyRequested()) continue;
+    drawer_ = o.path();
+    forLiveBehaviours(o, [](Behaviour& b) {
+      if (b.started()) b.onGUI();
+    });
+  }
+  inGui_ = false;
+  drawer_.clear();
+}
+
+void RenderSystem::draw(GuiCommand command) {
+  command.object = drawer_;
+  frame_.gui.push_back(std::move(command));
+}
+
+// ------------------------------------------------------------------------------------------
+// Facades
+
+namespace {
+RenderSystem& renderer() { return Engine::current().system<RenderSystem>(); }
+const RenderEnvironment& env() { return renderer().environment(); }
+RenderEnvironment& change() { return renderer().changeEnvironment(); }
+
+// The render system during the GUI pass; null, with an error, outside it.
+RenderSystem* drawingSystem(const char* what) {
+  RenderSystem& r = renderer();
+  if (r.inGuiPass()) return &r;
+  Log::error(std::string("Gui::") + what + " called outside the GUI pass (onGUI); nothing is drawn");
+  return nullptr;
+}
+}  // namespace
+
+namespace RenderSettings {
+bool fog() { return env().fog; }
+void setFog(bool on) { change().fog = on; }
+Color fogColor() { return env().fogColor; }
+void setFogColor(Color c) { change().fogColor = c; }
+FogMode fogMode() { return env().fogMode; }
+void setFogMode(FogMode mode) {
+  auto n = static_cast<int>(mode);
+  if (n < static_cast<int>(FogMode::Linear) || n > static_cast<int>(FogMode::ExponentialSquared)) {
+    Log::error("RenderSettings::setFogMode: " + std::to_string(n) +
+               " is no fog mode (1 Linear, 2 Exponential, 3 ExponentialSquared); the mode stays");
+    return;
+  }
+  change().fogMode = mode;
+}
+float fogDensity() { return env().fogDensity; }
+void setFogDensity(float density) { change().fogDensity = density; }
+Color ambientLight() { return env().ambientLight; }
+void setAmbientLight(Color c) { change().ambientLight = c; }
+}  // namespace RenderSettings
+
+namespace Gui {
+void drawTexture(Rect rect, const Picture* texture, const Material* material) {
+  RenderSystem* r = drawingSystem("drawTexture");
+  if (!r) return;
+  if (!texture && !material) {
+    Log::error("Gui::drawTexture by " + r->drawer() + ": neither a texture nor a material; nothing is drawn");
+    return;
+  }
+  GuiCommand c;
+  c.kind = GuiCommand::Kind::Texture;
+  c.rect = rect;
+  if (texture) c.texture = texture->name;
+  if (material) c.material = material->name;
+  r->draw(std::move(c));
+}
+void label(Rect rect, std::string_view text) {
+  RenderSystem* r = drawingSystem("label");
+  if (!r) return;
+  GuiCommand c;
+  c.kind = GuiCommand::Kind::Label;
+  c.rect = rect;
+  c.text = text;
+  r->draw(std::move(c));
+}
+}  // namespace Gui
+
+void SceneRenderSettings::onAwake() { renderer().changeEnvironment() = static_cast<const RenderEnvironment&>(*this); }
+
+}  // namespace aw

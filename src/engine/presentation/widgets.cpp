@@ -1,0 +1,178 @@
+#include "platform/widgets.h"
+
+#include "engine/engine.h"
+#include "engine/presentation/pointer_router.h"
+#include "platform/trace.h"
+
+namespace aw {
+
+// ------------------------------------------------------------------------------------------
+// The canvas: every object maps its own space (origin at its pivot) into its parent's space.
+
+namespace {
+
+struct Placement {
+  Rect rect;    // the object's rectangle in its own space
+  Vec2 origin;  // where its own origin lies in its parent's space, before the Transform
+};
+
+// `parent` is the parent's rectangle in the parent's own space.
+Placement place(const SceneObject& o, Rect parent) {
+  Vec2 size{parent.width, parent.height}, min{parent.x, parent.y};
+  auto* rt = o.getComponent<RectTransform>();
+  if (!rt) return {{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, min + size * 0.5f};
+  Vec2 anchorMin{min.x + rt->anchorMin.x * size.x, min.y + rt->anchorMin.y * size.y};
+  Vec2 anchorMax{min.x + rt->anchorMax.x * size.x, min.y + rt->anchorMax.y * size.y};
+  Vec2 lo = anchorMin + rt->offsetMin(), hi = anchorMax + rt->offsetMax();
+  Vec2 span = hi - lo, pivot = rt->pivot;
+  return {{-pivot.x * span.x, -pivot.y * span.y, span.x, span.y}, {lo.x + pivot.x * span.x, lo.y + pivot.y * span.y}};
+}
+
+Vec2 xy(Vec3 v) { return {v.x, v.y}; }
+
+// A point of the object's own space in its parent's space.
+Vec2 toParent(const SceneObject& o, const Placement& p, Vec2 q) {
+  const Transform& t = o.transform();
+  Vec3 s = t.localScale();
+  return p.origin + xy(t.localPosition()) + xy(t.localRotation() * Vec3{q.x * s.x, q.y * s.y, 0});
+}
+
+// A point of the parent's space in the object's own space; false when the object is flattened.
+bool fromParent(const SceneObject& o, const Placement& p, Vec2 q, Vec2& out) {
+  const Transform& t = o.transform();
+  Vec3 s = t.localScale();
+  if (s.x == 0 || s.y == 0) return false;
+  Vec2 d = q - p.origin - xy(t.localPosition());
+  Vec2 r = xy(t.localRotation().inverse() * Vec3{d.x, d.y, 0});
+  out = {r.x / s.x, r.y / s.y};
+  return true;
+}
+
+// The object's placements from the root down to it.
+std::vector<std::pair<const SceneObject*, Placement>> chain(const SceneObject& o) {
+  std::vector<const SceneObject*> up;
+  for (const SceneObject* a = &o; a; a = a->parent()) up.push_back(a);
+  std::vector<std::pair<const SceneObject*, Placement>> down;
+  Rect parent{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  for (auto it = up.rbegin(); it != up.rend(); ++it) {
+    Placement p = place(**it, parent);
+    down.emplace_back(*it, p);
+    parent = p.rect;
+  }
+  return down;
+}
+
+}  // namespace
+
+Vec2 RectTransform::offsetMin() const {
+  return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
+}
+
+Vec2 RectTransform::offsetMax() const {
+  return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x), anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
+}
+
+void RectTransform::setOffsetMin(Vec2 offset) {
+  Vec2 d = offset - offsetMin();
+  sizeDelta = sizeDelta - d;
+  anchoredPosition = anchoredPosition + Vec2{d.x * (1 - pivot.x), d.y * (1 - pivot.y)};
+}
+
+void RectTransform::setOffsetMax(Vec2 offset) {
+  Vec2 d = offset - offsetMax();
+  sizeDelta = sizeDelta + d;
+  anchoredPosition = anchoredPosition + Vec2{d.x * pivot.x, d.y * pivot.y};
+}
+
+Rect RectTransform::rect() const { return chain(object()).back().second.rect; }
+
+std::array<Vec2, 4> RectTransform::screenCorners() const {
+  auto levels = chain(object());
+  Rect r = levels.back().second.rect;
+  std::array<Vec2, 4> corners{Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height},
+                              Vec2{r.x + r.width, r.y}};
+  for (Vec2& c : corners)
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it) c = toParent(*it->first, it->second, c);
+  return corners;
+}
+
+bool RectTransform::containsScreenPoint(Vec2 p) const {
+  auto levels = chain(object());
+  for (auto& [o, placement] : levels)
+    if (!fromParent(*o, placement, p, p)) return false;
+  Rect r = levels.back().second.rect;
+  return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+void RectTransform::reflect(Reflect<RectTransform>& r) {
+  r.field("anchorMin", &RectTransform::anchorMin)
+      .field("anchorMax", &RectTransform::anchorMax)
+      .field("anchoredPosition", &RectTransform::anchoredPosition)
+      .field("sizeDelta", &RectTransform::sizeDelta)
+      .field("pivot", &RectTransform::pivot);
+}
+
+// ------------------------------------------------------------------------------------------
+// Texts and images
+
+void Graphic::reflect(Reflect<Graphic>& r) { r.field("color", &Graphic::color); }
+
+void Text::setText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  Trace::event("text", {{"object", object().path()}, {"text", text_}});
+}
+
+void Text::reflect(Reflect<Text>& r) {
+  r.field("text", &Text::text_);
+  r.op("SetText", &Text::setText);
+}
+
+void Image::setFillAmount(float amount) { fillAmount_ = math::clamp01(amount); }
+
+void Image::reflect(Reflect<Image>& r) {
+  r.field("sprite", &Image::sprite).property("fillAmount", &Image::setFillAmount);
+}
+
+// ------------------------------------------------------------------------------------------
+// Buttons and toggles
+
+void Selectable::press() {
+  if (!isActiveAndEnabled() || !interactable) return;
+  Trace::event("click", {{"object", object().path()}});
+  clicked();
+}
+
+void Selectable::onActivated() { Engine::current().system<PointerRouter>(); }
+
+void Selectable::reflect(Reflect<Selectable>& r) {
+  r.field("interactable", &Selectable::interactable);
+  r.op("SetInteractable", &Selectable::setInteractable);
+}
+
+void Button::addListener(Component& owner, std::function<void()> listener) {
+  listeners_.push_back({&owner, std::move(listener)});
+}
+
+void Button::clicked() {
+  onClick.invoke();
+  std::erase_if(listeners_, [](const Listener& l) { return !l.owner; });
+  // Copied: a listener may add listeners. Owners are destroyed at the frame's end, not in here.
+  std::vector<Listener> calls = listeners_;
+  for (const Listener& l : calls) l.call();
+}
+
+void Button::reflect(Reflect<Button>& r) { r.field("onClick", &Button::onClick); }
+
+void Toggle::setIsOn(bool on) {
+  if (on == isOn_) return;
+  isOn_ = on;
+  onValueChanged.invoke();
+}
+
+void Toggle::reflect(Reflect<Toggle>& r) {
+  r.field("isOn", &Toggle::isOn_).field("onValueChanged", &Toggle::onValueChanged);
+  r.op("SetIsOn", &Toggle::setIsOn);
+}
+
+}  // namespace aw

@@ -1,0 +1,141 @@
+// Screen widgets: rectangle layout, texts, images, buttons and toggles.
+//
+// The canvas is the screen: pixels with the origin at the bottom left, as pointer positions
+// are. A RectTransform places its object's rectangle inside its parent's rectangle; an object
+// without one fills its parent's rectangle, and a root object's parent rectangle is the screen.
+// On top of the layout every object's Transform applies, about the rectangle's pivot: local
+// position (x, y in pixels), rotation and scale. Tweens animate that Transform.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/reflection.h"
+#include "platform/rendering.h"
+#include "platform/scene.h"
+
+namespace aw {
+
+class RectTransform : public Component {
+ public:
+  // Corners of the anchor box, as fractions of the parent's rectangle.
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  // The pivot relative to the anchor box's pivot point, and the size beyond the anchor box.
+  Vec2 anchoredPosition;
+  Vec2 sizeDelta{100, 100};
+  // The rectangle's own origin, as fractions of its size.
+  Vec2 pivot{0.5f, 0.5f};
+
+  // Offsets of the rectangle's lower-left and upper-right corners from the anchor box's.
+  // Setting one keeps the other corner where it is.
+  Vec2 offsetMin() const;
+  void setOffsetMin(Vec2 offset);
+  Vec2 offsetMax() const;
+  void setOffsetMax(Vec2 offset);
+
+  // The rectangle in its own space (origin at the pivot) before the Transform applies.
+  Rect rect() const;
+  // Lower left, upper left, upper right, lower right, in screen pixels.
+  std::array<Vec2, 4> screenCorners() const;
+  bool containsScreenPoint(Vec2 screenPoint) const;
+
+  static void reflect(Reflect<RectTransform>& r);
+};
+
+// Base of the drawn widgets.
+class Graphic : public Component {
+ public:
+  Color color;
+
+  static void reflect(Reflect<Graphic>& r);
+
+ protected:
+  Graphic() = default;
+};
+
+class Text : public Graphic {
+ public:
+  const std::string& text() const { return text_; }
+  // Traced as "text" when the text changes.
+  void setText(std::string text);
+
+  static void reflect(Reflect<Text>& r);
+
+ private:
+  std::string text_;
+};
+
+class Image : public Graphic {
+ public:
+  const Picture* sprite = nullptr;
+
+  float fillAmount() const { return fillAmount_; }
+  void setFillAmount(float amount);  // clamped to [0, 1]
+
+  static void reflect(Reflect<Image>& r);
+
+ private:
+  float fillAmount_ = 1;
+};
+
+// A widget the player can press, by name (the input timeline) or with the pointer: a press and
+// release inside its rectangle, the topmost under the pointer, clicks it. Needs a RectTransform on
+// its own object to be reached by the pointer. A click reaches a switched-off or non-interactable
+// widget not at all; an effective one is traced as "click".
+class Selectable : public Component, public Pressable {
+ public:
+  bool interactable = true;
+
+  void press() final;
+  void setInteractable(bool on) { interactable = on; }
+
+  static void reflect(Reflect<Selectable>& r);
+
+ protected:
+  Selectable() = default;
+  virtual void clicked() = 0;
+  void onActivated() override;
+};
+
+class Button : public Selectable {
+ public:
+  ActionList onClick;
+
+  // A call after the click list, dropped once `owner` is destroyed.
+  void addListener(Component& owner, std::function<void()> listener);
+
+  static void reflect(Reflect<Button>& r);
+
+ protected:
+  void clicked() override;
+
+ private:
+  struct Listener {
+    Ref<Component> owner;
+    std::function<void()> call;
+  };
+  std::vector<Listener> listeners_;
+};
+
+class Toggle : public Selectable {
+ public:
+  ActionList onValueChanged;
+
+  bool isOn() const { return isOn_; }
+  // Fires onValueChanged when the value changes.
+  void setIsOn(bool on);
+
+  static void reflect(Reflect<Toggle>& r);
+
+ protected:
+  void clicked() override { setIsOn(!isOn_); }
+
+ private:
+  bool isOn_ = false;
+};
+
+}  // namespace aw
