@@ -279,22 +279,12 @@ void Engine::runStarts() {
   std::erase_if(pendingStart_, [](Behaviour* b) { return b->started_; });
 }
 
-template <class F>
-void Engine::forBehaviours(F&& f) {
-  // Behaviours added during the pass wait for the next one; destroyed ones live to frame end.
-  std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b->live_ && b->started_) f(*b);
-  }
-}
-
 void Engine::fixedStep() {
   clock_.inFixedStep = true;
   clock_.fixedGame += Clock::kFixedStep;
   ++clock_.physicsSteps;
   runStarts();
-  forBehaviours([](Behaviour& b) { b.fixedUpdate(); });
+  forRunningBehaviours([](Behaviour& b) { b.fixedUpdate(); });
   routines_.run(RoutineScheduler::Phase::FixedStep);
   for (auto& s : systems_) s->physicsStep(static_cast<float>(Clock::kFixedStep));
   clock_.inFixedStep = false;
@@ -328,10 +318,10 @@ void Engine::runFrame() {
   for (auto& s : systems_) s->input();
 
   runStarts();
-  forBehaviours([](Behaviour& b) { b.update(); });
+  forRunningBehaviours([](Behaviour& b) { b.update(); });
   routines_.run(RoutineScheduler::Phase::Frame);
   for (auto& s : systems_) s->animate(static_cast<float>(clock_.delta));
-  forBehaviours([](Behaviour& b) { b.lateUpdate(); });
+  forRunningBehaviours([](Behaviour& b) { b.lateUpdate(); });
   for (auto& s : systems_) s->render();
   routines_.run(RoutineScheduler::Phase::EndOfFrame);
   for (auto& s : systems_) s->endFrame();

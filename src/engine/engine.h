@@ -94,6 +94,17 @@ class Engine {
     return nullptr;
   }
 
+  // Calls f on every started behaviour that is enabled on an active object, in creation order;
+  // behaviours added during the pass wait for the next one.
+  template <class F>
+  void forRunningBehaviours(F&& f) {
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Behaviour* b = behaviours_[i];
+      if (b->live_ && b->started_) f(*b);
+    }
+  }
+
   // --- used by SceneObject and Component
   void componentAttached(SceneObject& object, Component& component);
   // `switched`: its own flag changed (traced); otherwise its parent did.
@@ -102,8 +113,6 @@ class Engine {
 
  private:
   void runStarts();
-  template <class F>
-  void forBehaviours(F&& f);
   void fixedStep();
   void destroyDue();
   void destroyNow(SceneObject& object);

@@ -53,22 +53,18 @@ void RenderSystem::renderCamera(Camera& camera) {
 
 void RenderSystem::guiPass() {
   inGui_ = true;
-  const auto& objects = Engine::current().objects();
-  // Objects made during the pass draw from the next frame.
-  for (std::size_t i = 0, n = objects.size(); i < n; ++i) {
-    SceneObject& o = *objects[i];
-    if (!o.activeInHierarchy() || o.destroyRequested()) continue;
-    drawer_ = o.path();
-    forLiveBehaviours(o, [](Behaviour& b) {
-      if (b.started()) b.onGUI();
-    });
-  }
+  // In the update passes' order; behaviours made during the pass draw from the next frame.
+  Engine::current().forRunningBehaviours([this](Behaviour& b) {
+    if (b.object().destroyRequested()) return;
+    drawer_ = &b.object();
+    b.onGUI();
+  });
   inGui_ = false;
-  drawer_.clear();
+  drawer_ = nullptr;
 }
 
 void RenderSystem::draw(GuiCommand command) {
-  command.object = drawer_;
+  command.object = drawer();
   frame_.gui.push_back(std::move(command));
 }
 

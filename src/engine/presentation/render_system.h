@@ -49,7 +49,7 @@ class RenderSystem : public EngineSystem {
 
   bool inGuiPass() const { return inGui_; }
   // The path of the object whose behaviour is in onGUI.
-  const std::string& drawer() const { return drawer_; }
+  std::string drawer() const { return drawer_ ? drawer_->path() : std::string(); }
   // Records a draw of the GUI pass under way, made by drawer().
   void draw(GuiCommand command);
   // The last completed pass.
@@ -68,7 +68,7 @@ class RenderSystem : public EngineSystem {
   bool changedSinceFrameEnd_ = false;
   RenderedFrame frame_, last_;
   bool inGui_ = false;
-  std::string drawer_;  // the object drawing now
+  const SceneObject* drawer_ = nullptr;  // the object drawing now
 };
 
 }  // namespace aw
