@@ -122,6 +122,12 @@ void RoutineScheduler::stop(RoutineHandle handle) {
   auto it = byId_.find(handle.id);
   if (it == byId_.end()) return;
   Entry& e = *it->second;
+  // The child a routine awaits is part of it and stops with it.
+  for (auto& c : entries_)
+    if (c->parent == e.id && !c->stopped) {
+      c->parent = 0;
+      stop(RoutineHandle{c->id});
+    }
   if (e.running) {
     e.stopped = true;  // ends when it reaches its next wait
     return;

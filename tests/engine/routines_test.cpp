@@ -124,6 +124,14 @@ TEST_F(Routines, AwaitingAChildRoutineResumesWhenTheChildEnds) {
   EXPECT_EQ(timer->log, (std::vector<std::string>{"parent-begin@1", "child@2", "parent-end@2"}));
 }
 
+TEST_F(Routines, StoppingAParentStopsTheChildItAwaits) {
+  timer->startRoutine("Parent");
+  timer->stopRoutine("Parent");
+  f.engine->runFrames(3);
+  EXPECT_EQ(timer->log, (std::vector<std::string>{"parent-begin@1"}));
+  EXPECT_EQ(f.engine->routines().routineCount(), 0u);
+}
+
 TEST_F(Routines, StoppingByNameHandleAndAll) {
   RoutineHandle a = timer->startRoutine("Ticker");
   RoutineHandle b = timer->startRoutine("Ticker");
