@@ -17,6 +17,8 @@ std::uint64_t gTransformVersion = 0;
 
 void Transform::touch() { version_ = ++gTransformVersion; }
 
+std::uint64_t Transform::changeCount() { return gTransformVersion; }
+
 std::uint64_t Transform::version() const {
   std::uint64_t v = version_;
   for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->version_);

@@ -85,6 +85,8 @@ class Transform {
 
   // Bumped on every change of this transform or of an ancestor; lets services resync lazily.
   std::uint64_t version() const;
+  // Bumped on every change of any transform; lets services skip work when nothing moved.
+  static std::uint64_t changeCount();
 
  private:
   friend class SceneObject;
@@ -306,6 +308,17 @@ inline Transform& Component::transform() const { return object_->transform(); }
 template <class T>
 T* Component::getComponent() const {
   return object_->getComponent<T>();
+}
+
+// The first component of type T on a referenced object, which may be empty.
+template <class T>
+T* componentOf(const Ref<SceneObject>& object) {
+  SceneObject* o = object.get();
+  return o ? o->getComponent<T>() : nullptr;
+}
+// Switches a referenced object on or off; nothing when the reference is empty.
+inline void setActive(const Ref<SceneObject>& object, bool on) {
+  if (SceneObject* o = object.get()) o->setActive(on);
 }
 
 // Scene services: finding, copying templates, destroying, loading scenes.

@@ -1,0 +1,60 @@
+// 10,000 ray casts into a city block of 500 box buildings.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "engine/content.h"
+#include "engine/engine.h"
+#include "platform/physics.h"
+
+namespace {
+
+std::string sceneJson() {
+  std::string s =
+      R"({"objects":[{"name":"Ground","components":[{"type":"BoxCollider","size":[300,1,300],"center":[0,-0.5,0]}]})";
+  for (int i = 0; i < 499; ++i) {
+    int x = i % 25, z = i / 25;
+    s += R"(,{"name":"B)" + std::to_string(i) + R"(","position":[)" + std::to_string(x * 10 - 120) + "," +
+         std::to_string(4 + (i % 7)) + "," + std::to_string(z * 10 - 95) +
+         R"(],"components":[{"type":"BoxCollider","size":[6,)" + std::to_string(8 + 2 * (i % 7)) + ",6]}]}";
+  }
+  return s + "]}";
+}
+
+void RayCasts10kInto500Boxes(benchmark::State& state) {
+  std::ostringstream diagnostics;
+  aw::EngineOptions options;
+  options.diagnostics = &diagnostics;
+  aw::Engine engine(options);
+  aw::ContentSource src;
+  src.files["project.json"] = R"({"scenes":["bench"]})";
+  src.files["scenes/bench.json"] = sceneJson();
+  std::vector<aw::ContentError> errors;
+  engine.setContent(aw::Content::load(src, errors));
+  if (!errors.empty() || !engine.loadScene(0)) {
+    state.SkipWithError("the bench scene does not load");
+    return;
+  }
+  engine.runFrame();
+  // Rays from points in the streets at eye height, in all directions, slightly downward, 100 long.
+  std::vector<aw::Ray> rays;
+  for (int i = 0; i < 10000; ++i) {
+    float a = static_cast<float>(i) * 2.3999632f;
+    aw::Vec3 origin{static_cast<float>((i * 37) % 24 * 10 - 115) + static_cast<float>(i % 7 - 3) * 0.5f, 1.5f,
+                    static_cast<float>((i * 53) % 19 * 10 - 90) + static_cast<float>(i % 5 - 2) * 0.5f};
+    rays.push_back({origin, aw::Vec3{std::cos(a), -0.05f, std::sin(a)}.normalized()});
+  }
+  int hits = 0;
+  for (auto _ : state) {
+    for (const aw::Ray& r : rays) {
+      aw::RaycastHit hit;
+      hits += aw::Physics::raycast(r, hit, 100);
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(RayCasts10kInto500Boxes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

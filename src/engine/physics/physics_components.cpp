@@ -1,0 +1,321 @@
+// The physics components' own operations and scene-data fields.
+#include <cmath>
+#include <string>
+
+#include "engine/physics/physics_internal.h"
+#include "platform/log.h"
+
+namespace aw {
+
+namespace {
+
+PhysicsWorld::Impl& world() { return PhysicsWorld::get().impl(); }
+
+std::string describe(Vec3 v) {
+  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+// Dimensions come from scene data or code; a bad one is reported where it is, and the shape
+// uses its magnitude.
+void reportBadDimensions(const Collider& c) {
+  std::string where = c.typeName() + " on " + c.object().path() + ": ";
+  auto negative = [&](const char* field, float v) {
+    if (v < 0) Log::error(where + field + " must not be negative, found " + std::to_string(v));
+  };
+  switch (c.shape()) {
+    case Collider::Shape::Box: {
+      Vec3 s = static_cast<const BoxCollider&>(c).size();
+      if (s.x < 0 || s.y < 0 || s.z < 0) Log::error(where + "size must not be negative, found " + describe(s));
+      break;
+    }
+    case Collider::Shape::Sphere:
+      negative("radius", static_cast<const SphereCollider&>(c).radius());
+      break;
+    case Collider::Shape::Capsule: {
+      const auto& cap = static_cast<const CapsuleCollider&>(c);
+      negative("radius", cap.radius());
+      negative("height", cap.height());
+      if (cap.direction() < 0 || cap.direction() > 2)
+        Log::error(where + "direction must be 0 (x), 1 (y) or 2 (z), found " + std::to_string(cap.direction()) +
+                   "; using y");
+      break;
+    }
+    case Collider::Shape::BoxSet: {
+      const auto& boxes = static_cast<const BoxSetCollider&>(c).boxes();
+      for (std::size_t i = 0; i < boxes.size(); ++i) {
+        Vec3 s = boxes[i].size;
+        if (s.x < 0 || s.y < 0 || s.z < 0)
+          Log::error(where + "boxes[" + std::to_string(i) + "].size must not be negative, found " + describe(s));
+      }
+      break;
+    }
+  }
+}
+
+// Forces on a body: the mode says whether the mass scales it and whether it acts at once.
+btScalar massScale(ForceMode m, const btRigidBody& b) {
+  bool independent = m == ForceMode::Acceleration || m == ForceMode::VelocityChange;
+  return independent && b.getInvMass() > 0 ? 1 / b.getInvMass() : 1;
+}
+bool atOnce(ForceMode m) { return m == ForceMode::Impulse || m == ForceMode::VelocityChange; }
+
+// A NaN or infinite value (a square root of a negative range, a division by zero) would poison
+// the body and everything it touches; it is reported and dropped.
+bool finite(const Rigidbody& rb, const char* what, Vec3 v) {
+  if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return true;
+  Log::error("Rigidbody on " + rb.object().path() + ": " + what + " " + describe(v) + " is not a number; ignored");
+  return false;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------
+// Colliders
+
+void Collider::onActivated() {
+  reportBadDimensions(*this);
+  PhysicsWorld::get().add(*this);
+}
+
+void Collider::onDeactivated() {
+  if (record_) PhysicsWorld::get().remove(*this);
+}
+
+void Collider::setTrigger(bool on) {
+  if (isTrigger_ == on) return;
+  isTrigger_ = on;
+  if (!record_) return;
+  PhysicsWorld::Impl& w = world();
+  w.detach(*record_);
+  w.attach(*record_, w.nearestBody(object()));
+}
+
+void Collider::setCenter(Vec3 c) {
+  center_ = c;
+  shapeChanged();
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return record_ && record_->body ? record_->body->rigidbody : nullptr; }
+
+void Collider::shapeChanged() {
+  if (!record_) return;
+  record_->shapeDirty = true;
+  world().structureDirty = true;
+}
+
+void Collider::reflect(Reflect<Collider>& r) {
+  r.property("isTrigger", &Collider::setTrigger).property("center", &Collider::setCenter);
+}
+
+void BoxCollider::setSize(Vec3 s) {
+  size_ = s;
+  shapeChanged();
+}
+void BoxCollider::reflect(Reflect<BoxCollider>& r) { r.property("size", &BoxCollider::setSize); }
+
+void SphereCollider::setRadius(float radius) {
+  radius_ = radius;
+  shapeChanged();
+}
+void SphereCollider::reflect(Reflect<SphereCollider>& r) { r.property("radius", &SphereCollider::setRadius); }
+
+void CapsuleCollider::setRadius(float radius) {
+  radius_ = radius;
+  shapeChanged();
+}
+void CapsuleCollider::setHeight(float h) {
+  height_ = h;
+  shapeChanged();
+}
+void CapsuleCollider::setDirection(int axis) {
+  direction_ = axis;
+  shapeChanged();
+}
+void CapsuleCollider::reflect(Reflect<CapsuleCollider>& r) {
+  r.property("radius", &CapsuleCollider::setRadius)
+      .property("height", &CapsuleCollider::setHeight)
+      .property("direction", &CapsuleCollider::setDirection);
+}
+
+void BoxSetBox::reflect(Reflect<BoxSetBox>& r) {
+  r.field("center", &BoxSetBox::center).field("size", &BoxSetBox::size).field("rotation", &BoxSetBox::rotation);
+}
+
+void BoxSetCollider::setBoxes(std::vector<BoxSetBox> boxes) {
+  boxes_ = std::move(boxes);
+  shapeChanged();
+}
+void BoxSetCollider::reflect(Reflect<BoxSetCollider>& r) { r.property("boxes", &BoxSetCollider::setBoxes); }
+
+// ------------------------------------------------------------------------------------------
+// Bodies
+
+void FieldTraits<RigidbodyConstraints>::read(ContentReader& r, RigidbodyConstraints& v) {
+  using RC = RigidbodyConstraints;
+  static const std::pair<const char*, RC> names[] = {
+      {"None", RC::None},
+      {"FreezePositionX", RC::FreezePositionX},
+      {"FreezePositionY", RC::FreezePositionY},
+      {"FreezePositionZ", RC::FreezePositionZ},
+      {"FreezeRotationX", RC::FreezeRotationX},
+      {"FreezeRotationY", RC::FreezeRotationY},
+      {"FreezeRotationZ", RC::FreezeRotationZ},
+      {"FreezePosition", RC::FreezePosition},
+      {"FreezeRotation", RC::FreezeRotation},
+      {"FreezeAll", RC::FreezeAll},
+  };
+  if (!r.expect(ContentReader::Kind::List)) return;
+  v = RC::None;
+  for (std::size_t i = 0; i < r.size(); ++i)
+    r.element(i, [&](ContentReader& e) {
+      if (!e.expect(ContentReader::Kind::String)) return;
+      for (auto& [name, value] : names)
+        if (e.string() == name) {
+          v = v | value;
+          return;
+        }
+      e.error("unknown constraint '" + e.string() +
+              "' (FreezePositionX/Y/Z, FreezeRotationX/Y/Z, FreezePosition, FreezeRotation, FreezeAll, None)");
+    });
+}
+
+void Rigidbody::onActivated() { PhysicsWorld::get().add(*this); }
+void Rigidbody::onDeactivated() {
+  if (record_) PhysicsWorld::get().remove(*this);
+}
+
+void Rigidbody::changed() {
+  if (!record_) return;
+  record_->dirty = true;
+  world().structureDirty = true;
+}
+
+void Rigidbody::setMass(float kg) {
+  if (!(kg > 0)) {
+    Log::error("Rigidbody on " + object().path() + ": mass must be above 0, found " + std::to_string(kg) + "; kept " +
+               std::to_string(mass_));
+    return;
+  }
+  mass_ = kg;
+  changed();
+}
+void Rigidbody::setDrag(float d) {
+  drag_ = std::max(0.0f, d);
+  if (record_) PhysicsWorld::Impl::applyDampingAndFactors(*record_);
+}
+void Rigidbody::setAngularDrag(float d) {
+  angularDrag_ = std::max(0.0f, d);
+  if (record_) PhysicsWorld::Impl::applyDampingAndFactors(*record_);
+}
+void Rigidbody::setUseGravity(bool on) {
+  useGravity_ = on;
+  if (record_) {
+    world().applyGravity(*record_);
+    record_->body->activate(true);
+  }
+}
+void Rigidbody::setKinematic(bool on) {
+  if (isKinematic_ == on) return;
+  isKinematic_ = on;
+  changed();
+}
+void Rigidbody::setConstraints(RigidbodyConstraints c) {
+  constraints_ = c;
+  if (record_) PhysicsWorld::Impl::applyDampingAndFactors(*record_);
+}
+bool Rigidbody::freezeRotation() const {
+  return (constraints_ & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation;
+}
+void Rigidbody::setFreezeRotation(bool on) {
+  setConstraints(on ? constraints_ | RigidbodyConstraints::FreezeRotation
+                    : constraints_ & ~RigidbodyConstraints::FreezeRotation);
+}
+
+Vec3 Rigidbody::velocity() const { return record_ ? fromBt(record_->body->getLinearVelocity()) : Vec3{}; }
+void Rigidbody::setVelocity(Vec3 v) {
+  if (!record_ || !finite(*this, "velocity", v)) return;
+  record_->body->setLinearVelocity(toBt(v));
+  record_->body->activate(true);
+}
+Vec3 Rigidbody::angularVelocity() const { return record_ ? fromBt(record_->body->getAngularVelocity()) : Vec3{}; }
+void Rigidbody::setAngularVelocity(Vec3 w) {
+  if (!record_ || !finite(*this, "angular velocity", w)) return;
+  record_->body->setAngularVelocity(toBt(w));
+  record_->body->activate(true);
+}
+
+Vec3 Rigidbody::position() const {
+  if (!record_) return transform().position();
+  return fromBt((record_->body->getWorldTransform() * record_->principal.inverse()).getOrigin());
+}
+Quat Rigidbody::rotation() const {
+  if (!record_) return transform().rotation();
+  return fromBt((record_->body->getWorldTransform() * record_->principal.inverse()).getRotation());
+}
+void Rigidbody::movePosition(Vec3 p) {
+  if (record_ && finite(*this, "move to", p)) record_->movePosition = p;
+}
+void Rigidbody::moveRotation(Quat q) {
+  if (record_) record_->moveRotation = q.normalized();
+}
+
+void Rigidbody::addForce(Vec3 force, ForceMode mode) {
+  if (record_) addForceAtPosition(force, fromBt(record_->body->getCenterOfMassPosition()), mode);
+}
+void Rigidbody::addRelativeForce(Vec3 localForce, ForceMode mode) { addForce(rotation() * localForce, mode); }
+
+void Rigidbody::addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) {
+  if (!record_ || isKinematic_ || !finite(*this, "force", force) || !finite(*this, "force position", worldPoint))
+    return;
+  btRigidBody& b = *record_->body;
+  btVector3 f = toBt(force) * massScale(mode, b);
+  btVector3 arm = toBt(worldPoint) - b.getCenterOfMassPosition();
+  if (atOnce(mode))
+    b.applyImpulse(f, arm);
+  else
+    b.applyForce(f, arm);
+  b.activate(true);
+}
+
+void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
+  if (!record_ || isKinematic_ || !finite(*this, "torque", torque)) return;
+  btRigidBody& b = *record_->body;
+  btVector3 t = toBt(torque);
+  // Mass-independent modes scale by the inertia, as the linear ones scale by the mass.
+  bool independent = mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange;
+  const btMatrix3x3& inverseInertia = b.getInvInertiaTensorWorld();
+  if (independent && inverseInertia.determinant() != 0) t = inverseInertia.inverse() * t;
+  if (atOnce(mode))
+    b.applyTorqueImpulse(t);
+  else
+    b.applyTorque(t);
+  b.activate(true);
+}
+
+void Rigidbody::reflect(Reflect<Rigidbody>& r) {
+  r.property("mass", &Rigidbody::setMass)
+      .property("drag", &Rigidbody::setDrag)
+      .property("angularDrag", &Rigidbody::setAngularDrag)
+      .property("useGravity", &Rigidbody::setUseGravity)
+      .property("isKinematic", &Rigidbody::setKinematic)
+      .property("constraints", &Rigidbody::setConstraints)
+      .property("freezeRotation", &Rigidbody::setFreezeRotation);
+}
+
+// ------------------------------------------------------------------------------------------
+// The spring
+
+void SpringJoint::onActivated() { PhysicsWorld::get().add(*this); }
+void SpringJoint::onDeactivated() {
+  if (record_) PhysicsWorld::get().remove(*this);
+}
+
+void SpringJoint::reflect(Reflect<SpringJoint>& r) {
+  r.field("spring", &SpringJoint::spring)
+      .field("damper", &SpringJoint::damper)
+      .field("maxDistance", &SpringJoint::maxDistance)
+      .field("anchor", &SpringJoint::anchor)
+      .field("targetPosition", &SpringJoint::targetPosition);
+}
+
+}  // namespace aw

@@ -1,0 +1,353 @@
+// Ray, line, sphere and overlap queries, and the project-wide physics settings.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/physics_internal.h"
+#include "platform/log.h"
+
+namespace aw {
+
+namespace {
+
+using Impl = PhysicsWorld::Impl;
+
+bool accepts(const Impl& w, const ColliderRecord* r, int mask) {
+  return r && ((mask >> r->layer) & 1) && (w.queriesHitTriggers || !r->collider->isTrigger());
+}
+
+// Broadphase test: a body's colliders are tested one by one once its compound is hit.
+bool mayHit(const Impl& w, const btBroadphaseProxy* proxy, int mask) {
+  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  if (o->getUserIndex() == static_cast<int>(OwnerKind::Body)) return !w.bodyOf(o)->solids.empty();
+  return accepts(w, w.colliderOf(o, -1), mask);
+}
+
+int childIndex(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
+
+// The nearest entry of a ray into one of our shapes, in the shape's own space. A ray that starts
+// inside a shape does not hit it.
+struct LocalHit {
+  btScalar t;
+  btVector3 normal;
+};
+
+bool rayBox(const btVector3& o, const btVector3& d, const btVector3& h, btScalar maxT, LocalHit& out) {
+  btScalar enter = 0, exit = maxT;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-12f) {
+      if (std::fabs(o[i]) > h[i]) return false;
+      continue;
+    }
+    btScalar a = (-h[i] - o[i]) / d[i], b = (h[i] - o[i]) / d[i];
+    if (a > b) std::swap(a, b);
+    if (a > enter) {
+      enter = a;
+      axis = i;
+    }
+    exit = std::min(exit, b);
+    if (enter > exit) return false;
+  }
+  if (axis < 0) return false;  // starts inside
+  out.t = enter;
+  out.normal.setZero();
+  out.normal[axis] = d[axis] > 0 ? -1 : 1;
+  return true;
+}
+
+bool raySphere(const btVector3& o, const btVector3& d, const btVector3& c, btScalar r, btScalar maxT, LocalHit& out) {
+  btVector3 m = o - c;
+  btScalar b = m.dot(d), k = m.length2() - r * r;
+  if (k <= 0 || b > 0) return false;  // inside, or pointing away
+  btScalar disc = b * b - k;
+  if (disc < 0) return false;
+  btScalar t = -b - std::sqrt(disc);
+  if (t > maxT) return false;
+  out.t = t;
+  out.normal = (m + d * t).normalized();
+  return true;
+}
+
+bool rayCapsule(const btVector3& o, const btVector3& d, int up, btScalar r, btScalar half, btScalar maxT,
+                LocalHit& out) {
+  btVector3 axisPoint(0, 0, 0);
+  axisPoint[up] = std::clamp(o[up], -half, half);
+  if ((o - axisPoint).length2() <= r * r) return false;  // inside
+  bool found = false;
+  // The side: the ray against the infinite cylinder, kept where it lies between the caps.
+  int u = (up + 1) % 3, v = (up + 2) % 3;
+  btScalar a = d[u] * d[u] + d[v] * d[v];
+  if (a > 1e-12f) {
+    btScalar b = o[u] * d[u] + o[v] * d[v], c = o[u] * o[u] + o[v] * o[v] - r * r;
+    btScalar disc = b * b - a * c;
+    if (disc >= 0) {
+      btScalar t = (-b - std::sqrt(disc)) / a;
+      btScalar y = o[up] + d[up] * t;
+      if (t >= 0 && t <= maxT && std::fabs(y) <= half) {
+        out.t = t;
+        btVector3 p = o + d * t;
+        p[up] = 0;
+        out.normal = p.normalized();
+        found = true;
+      }
+    }
+  }
+  for (btScalar end : {-half, half}) {
+    btVector3 c(0, 0, 0);
+    c[up] = end;
+    LocalHit cap;
+    if (raySphere(o, d, c, r, found ? out.t : maxT, cap)) {
+      out = cap;
+      found = true;
+    }
+  }
+  return found;
+}
+
+// Nearest hit of a ray on our colliders: the broadphase trees are walked front to back and cut
+// at the nearest hit so far, and shapes are tested exactly (no iterative solver).
+struct RayQuery {
+  RayQuery(const Impl& w, int mask, const btVector3& from, const btVector3& dir, btScalar length)
+      : w(w), mask(mask), from(from), dir(dir), best(length) {
+    for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+  }
+
+  // Where the ray enters the box, or a value above `best` when it misses it before `best`.
+  btScalar entry(const btDbvtVolume& v) const {
+    btScalar near = 0, far = best;
+    for (int i = 0; i < 3; ++i) {
+      btScalar a = (v.Mins()[i] - from[i]) * inverse[i], b = (v.Maxs()[i] - from[i]) * inverse[i];
+      near = std::max(near, std::min(a, b));
+      far = std::min(far, std::max(a, b));
+    }
+    return near <= far ? near : best + 1;
+  }
+
+  void walk(const btDbvtNode* root) {
+    if (!root) return;
+    struct Item {
+      const btDbvtNode* node;
+      btScalar entry;
+    };
+    // Depth first, nearer child first; a subtree deeper than the stack is walked on its own.
+    Item stack[64];
+    int top = 0;
+    stack[top++] = {root, entry(root->volume)};
+    while (top > 0) {
+      Item it = stack[--top];
+      if (it.entry > best) continue;
+      if (it.node->isleaf()) {
+        std::vector<Piece>& pieces = scratch();
+        pieces.clear();
+        w.piecesOf(
+            static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(it.node->data)->m_clientObject),
+            pieces);
+        for (const Piece& p : pieces) test(p);
+        continue;
+      }
+      if (top + 2 > 64) {
+        walk(it.node);
+        continue;
+      }
+      Item a{it.node->childs[0], entry(it.node->childs[0]->volume)},
+          b{it.node->childs[1], entry(it.node->childs[1]->volume)};
+      if (a.entry > b.entry) std::swap(a, b);
+      if (b.entry <= best) stack[top++] = b;
+      if (a.entry <= best) stack[top++] = a;
+    }
+  }
+  static std::vector<Piece>& scratch() {
+    static std::vector<Piece> pieces;  // reused: queries never nest
+    return pieces;
+  }
+
+  void test(const Piece& p) {
+    if (!accepts(w, p.owner, mask)) return;
+    btVector3 o = p.pose.invXform(from), d = p.pose.getBasis().transpose() * dir;
+    LocalHit h;
+    bool found = false;
+    switch (p.shape->getShapeType()) {
+      case BOX_SHAPE_PROXYTYPE:
+        found = rayBox(o, d, static_cast<const btBoxShape*>(p.shape)->getHalfExtentsWithMargin(), best, h);
+        break;
+      case SPHERE_SHAPE_PROXYTYPE:
+        found = raySphere(o, d, btVector3(0, 0, 0), static_cast<const btSphereShape*>(p.shape)->getRadius(), best, h);
+        break;
+      case CAPSULE_SHAPE_PROXYTYPE: {
+        auto* cap = static_cast<const btCapsuleShape*>(p.shape);
+        found = rayCapsule(o, d, cap->getUpAxis(), cap->getRadius(), cap->getHalfHeight(), best, h);
+        break;
+      }
+      default:
+        break;
+    }
+    if (!found || h.t > best) return;
+    best = h.t;
+    hit = p.owner;
+    normal = p.pose.getBasis() * h.normal;
+  }
+
+  const Impl& w;
+  int mask;
+  btVector3 from, dir, inverse;
+  btScalar best;
+  ColliderRecord* hit = nullptr;
+  btVector3 normal;
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCallback(const Impl& w, int mask, const btVector3& from, const btVector3& to)
+      : ClosestConvexResultCallback(from, to), w(w), mask(mask) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return mayHit(w, proxy, mask); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    ColliderRecord* rec = w.colliderOf(r.m_hitCollisionObject, childIndex(r.m_localShapeInfo));
+    // Bullet reports a shape the sphere overlaps at its start as a hit at 0.
+    if (!accepts(w, rec, mask) || r.m_hitFraction <= 0) return m_closestHitFraction;
+    hit = rec;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  const Impl& w;
+  int mask;
+  ColliderRecord* hit = nullptr;
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  OverlapCallback(const Impl& w, int mask, const btCollisionObject& probe) : w(w), mask(mask), probe(probe) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return mayHit(w, proxy, mask); }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    bool probeFirst = w0->getCollisionObject() == &probe;
+    ColliderRecord* rec =
+        w.colliderOf(probeFirst ? w1->getCollisionObject() : w0->getCollisionObject(), probeFirst ? index1 : index0);
+    if (cp.getDistance() <= 0 && accepts(w, rec, mask) && std::find(found.begin(), found.end(), rec) == found.end())
+      found.push_back(rec);
+    return 0;
+  }
+  const Impl& w;
+  int mask;
+  const btCollisionObject& probe;
+  std::vector<ColliderRecord*> found;
+};
+
+// The world ready for a query, or null when nothing physical exists.
+Impl* queryWorld() {
+  PhysicsWorld* pw = PhysicsWorld::find();
+  if (!pw) return nullptr;
+  pw->impl().syncForQuery();
+  return &pw->impl();
+}
+
+// An unbounded query ends where it leaves everything there is; a finite end keeps Bullet's
+// hit fractions precise.
+btScalar reach(const Impl& w, const btVector3& origin, float maxDistance, float radius) {
+  if (std::isfinite(maxDistance)) return maxDistance;
+  btVector3 lo, hi, far;
+  w.broadphase.getBroadphaseAabb(lo, hi);
+  for (int i = 0; i < 3; ++i) far[i] = std::fabs(origin[i] - lo[i]) > std::fabs(origin[i] - hi[i]) ? lo[i] : hi[i];
+  return (far - origin).length() + radius + 1;
+}
+
+void fill(RaycastHit& hit, const ColliderRecord& rec, const btVector3& point, const btVector3& normal,
+          btScalar distance) {
+  hit.collider = rec.collider;
+  hit.point = fromBt(point);
+  hit.normal = fromBt(normal).normalized();
+  hit.distance = distance;
+}
+
+}  // namespace
+
+namespace Physics {
+
+bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
+  return raycast(ray.origin, ray.direction, hit, maxDistance, layerMask);
+}
+
+bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
+  Vec3 dir = direction.normalized();
+  Impl* w = queryWorld();
+  if (!w || dir == Vec3::zero() || !(maxDistance > 0)) return false;
+  btVector3 from = toBt(origin);
+  btScalar length = reach(*w, from, maxDistance, 0);
+  RayQuery q(*w, layerMask, from, toBt(dir), length);
+  for (const btDbvt& tree : w->broadphase.m_sets) q.walk(tree.m_root);
+  if (!q.hit) return false;
+  fill(hit, *q.hit, from + toBt(dir) * q.best, q.normal, q.best);
+  return true;
+}
+
+bool linecast(Vec3 start, Vec3 end, RaycastHit& hit, int layerMask) {
+  return raycast(start, end - start, hit, Vec3::distance(start, end), layerMask);
+}
+
+bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
+  Vec3 dir = direction.normalized();
+  Impl* w = queryWorld();
+  if (!w || dir == Vec3::zero() || !(maxDistance > 0) || !(radius > 0)) return false;
+  btVector3 from = toBt(origin);
+  btScalar length = reach(*w, from, maxDistance, radius);
+  btVector3 to = from + toBt(dir) * length;
+  btSphereShape sphere(radius);
+  SweepCallback cb(*w, layerMask, from, to);
+  w->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                           btTransform(btQuaternion::getIdentity(), to), cb);
+  if (!cb.hit) return false;
+  fill(hit, *cb.hit, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * length);
+  return true;
+}
+
+std::vector<Collider*> overlapSphere(Vec3 center, float radius, int layerMask) {
+  Impl* w = queryWorld();
+  if (!w || !(radius > 0)) return {};
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
+  OverlapCallback cb(*w, layerMask, probe);
+  w->world.contactTest(&probe, cb);
+  std::sort(cb.found.begin(), cb.found.end(),
+            [](const ColliderRecord* a, const ColliderRecord* b) { return a->serial < b->serial; });
+  std::vector<Collider*> out;
+  for (const ColliderRecord* r : cb.found) out.push_back(r->collider);
+  return out;
+}
+
+Vec3 gravity() { return PhysicsWorld::get().impl().gravity; }
+
+void setGravity(Vec3 g) {
+  Impl& w = PhysicsWorld::get().impl();
+  w.gravity = g;
+  w.world.setGravity(toBt(g));
+  for (auto& b : w.bodies) {
+    w.applyGravity(*b);
+    b->body->activate(true);
+  }
+}
+
+bool queriesHitTriggers() { return PhysicsWorld::get().impl().queriesHitTriggers; }
+void setQueriesHitTriggers(bool on) { PhysicsWorld::get().impl().queriesHitTriggers = on; }
+
+void ignoreLayerCollision(int layerA, int layerB, bool ignore) {
+  if (layerA < 0 || layerA >= Layers::kCount || layerB < 0 || layerB >= Layers::kCount) {
+    Log::error("ignoreLayerCollision: layers are 0 to 31, found " + std::to_string(layerA) + " and " +
+               std::to_string(layerB));
+    return;
+  }
+  Impl& w = PhysicsWorld::get().impl();
+  auto set = [&](int a, int b) {
+    auto& bits = w.ignoredLayers[static_cast<std::size_t>(a)];
+    bits = ignore ? bits | (1u << b) : bits & ~(1u << b);
+  };
+  set(layerA, layerB);
+  set(layerB, layerA);
+  w.readdAll();
+}
+
+bool getIgnoreLayerCollision(int layerA, int layerB) {
+  if (layerA < 0 || layerA >= Layers::kCount || layerB < 0 || layerB >= Layers::kCount) return false;
+  return PhysicsWorld::get().impl().ignored(layerA, layerB);
+}
+
+}  // namespace Physics
+
+}  // namespace aw

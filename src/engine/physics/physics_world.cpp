@@ -1,0 +1,714 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/engine.h"
+#include "engine/physics/collider_extent.h"
+#include "engine/physics/physics_internal.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/rendering.h"
+
+namespace aw {
+
+namespace {
+
+// Contacts closer than this count as touching (the usual contact offset of game engines).
+constexpr btScalar kContactOffset = 0.01f;
+
+bool samePose(const btTransform& a, const btTransform& b) {
+  constexpr btScalar kEps = 1e-5f;
+  return (a.getOrigin() - b.getOrigin()).length2() < kEps * kEps &&
+         std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1) < kEps;
+}
+
+btTransform colliderPose(const Collider& c) {
+  const Transform& t = c.transform();
+  return btTransform(toBt(t.rotation()), toBt(t.transformPoint(c.center())));
+}
+
+// A box shape whose collision margin stays inside thin boxes.
+std::unique_ptr<btCollisionShape> boxShape(Vec3 halfExtents) {
+  auto box = std::make_unique<btBoxShape>(toBt(halfExtents));
+  float smallest = std::min({halfExtents.x, halfExtents.y, halfExtents.z});
+  box->setMargin(std::min(box->getMargin(), std::max(smallest * 0.5f, 1e-4f)));
+  return box;
+}
+
+// Calls f on every live behaviour of the object, in component order.
+template <class F>
+void forLiveBehaviours(SceneObject& o, F&& f) {
+  for (std::size_t i = 0; i < o.components().size(); ++i)
+    if (auto* b = dynamic_cast<Behaviour*>(o.components()[i].get()); b && b->isActiveAndEnabled()) f(*b);
+}
+
+// The behaviours of the collider's object, then those of its body's object.
+template <class F>
+void forRecipients(Collider& c, F&& f) {
+  SceneObject& own = c.object();
+  Rigidbody* rb = c.attachedRigidbody();
+  Ref<SceneObject> bodyObject = rb && &rb->object() != &own ? &rb->object() : nullptr;
+  forLiveBehaviours(own, f);
+  if (bodyObject) forLiveBehaviours(*bodyObject, f);
+}
+
+}  // namespace
+
+btScalar dampingFromDrag(float drag) {
+  if (drag <= 0) return 0;
+  double dt = Clock::kFixedStep;
+  return static_cast<btScalar>(1.0 - std::pow(1.0 + drag * dt, -1.0 / dt));
+}
+
+// ------------------------------------------------------------------------------------------
+// Records
+
+bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+      !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+    return false;
+  auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  BodyRecord* b0 = impl->bodyOf(o0);
+  if (b0 && b0 == impl->bodyOf(o1)) return false;  // the parts of one body never touch each other
+  return !impl->ignored(impl->layerOf(o0), impl->layerOf(o1));
+}
+
+PhysicsWorld::Impl::Impl() {
+  filter.impl = this;
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+  world.setGravity(toBt(gravity));
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (auto& j : joints)
+    if (j->inWorld) world.removeConstraint(j->constraint.get());
+  for (auto& b : bodies)
+    if (b->inWorld) world.removeRigidBody(b->body.get());
+  for (auto& r : colliders)
+    if (r->object) world.removeCollisionObject(r->object.get());
+}
+
+ColliderRecord* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int childIndex) const {
+  if (!o) return nullptr;
+  if (o->getUserIndex() == static_cast<int>(OwnerKind::Collider))
+    return static_cast<ColliderRecord*>(o->getUserPointer());
+  auto* b = static_cast<BodyRecord*>(o->getUserPointer());
+  if (childIndex >= 0 && childIndex < static_cast<int>(b->solids.size()))
+    return b->solids[static_cast<std::size_t>(childIndex)];
+  return b->solids.size() == 1 ? b->solids.front() : nullptr;
+}
+
+BodyRecord* PhysicsWorld::Impl::bodyOf(const btCollisionObject* o) const {
+  if (o->getUserIndex() == static_cast<int>(OwnerKind::Body)) return static_cast<BodyRecord*>(o->getUserPointer());
+  return static_cast<ColliderRecord*>(o->getUserPointer())->body;
+}
+
+int PhysicsWorld::Impl::layerOf(const btCollisionObject* o) const {
+  if (o->getUserIndex() == static_cast<int>(OwnerKind::Body))
+    return static_cast<BodyRecord*>(o->getUserPointer())->layer;
+  return static_cast<ColliderRecord*>(o->getUserPointer())->layer;
+}
+
+BodyRecord* PhysicsWorld::Impl::nearestBody(const SceneObject& o) const {
+  for (const SceneObject* s = &o; s; s = s->parent())
+    for (const auto& c : s->components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->record_) return rb->record_;
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::removeObject(ColliderRecord& r) {
+  if (!r.object || !r.object->getBroadphaseHandle()) return;
+  world.removeCollisionObject(r.object.get());
+}
+
+void PhysicsWorld::Impl::attach(ColliderRecord& r, BodyRecord* body) {
+  r.body = body;
+  if (r.solidChild()) {
+    body->solids.push_back(&r);
+    body->dirty = true;
+  }
+  r.shapeDirty = true;
+  structureDirty = true;
+}
+
+void PhysicsWorld::Impl::detach(ColliderRecord& r) {
+  if (BodyRecord* b = r.body) {
+    if (std::erase(b->solids, &r) && b->compound) b->compound->removeChildShape(r.shape.get());
+    b->dirty = true;
+  }
+  removeObject(r);
+  r.body = nullptr;
+  r.shapeDirty = true;
+  structureDirty = true;
+}
+
+void PhysicsWorld::Impl::reattachSubtree(SceneObject& root) {
+  for (Collider* c : root.getComponentsInChildren<Collider>(true)) {
+    if (!c->record_) continue;
+    BodyRecord* body = nearestBody(c->object());
+    if (body == c->record_->body) continue;
+    detach(*c->record_);
+    attach(*c->record_, body);
+  }
+}
+
+// ------------------------------------------------------------------------------------------
+// Keeping Bullet in step
+
+void PhysicsWorld::Impl::rebuildShape(ColliderRecord& r) {
+  if (r.body && r.body->compound) r.body->compound->removeChildShape(r.shape.get());
+  const Collider& c = *r.collider;
+  Vec3 s = r.scale;
+  r.parts.clear();
+  switch (c.shape()) {
+    case Collider::Shape::Box:
+      r.shape = boxShape(boxHalfExtents(static_cast<const BoxCollider&>(c).size(), s));
+      break;
+    case Collider::Shape::Sphere:
+      r.shape = std::make_unique<btSphereShape>(sphereRadius(static_cast<const SphereCollider&>(c), s));
+      break;
+    case Collider::Shape::Capsule: {
+      CapsuleExtent e = capsuleExtent(static_cast<const CapsuleCollider&>(c), s);
+      if (e.axis == 0)
+        r.shape = std::make_unique<btCapsuleShapeX>(e.radius, e.cylinder);
+      else if (e.axis == 2)
+        r.shape = std::make_unique<btCapsuleShapeZ>(e.radius, e.cylinder);
+      else
+        r.shape = std::make_unique<btCapsuleShape>(e.radius, e.cylinder);
+      break;
+    }
+    case Collider::Shape::BoxSet: {
+      const auto& set = static_cast<const BoxSetCollider&>(c);
+      auto compound = std::make_unique<btCompoundShape>(set.boxes().size() > 8);
+      for (const BoxSetBox& b : set.boxes()) {
+        r.parts.push_back(boxShape(boxHalfExtents(b.size, s)));
+        compound->addChildShape(btTransform(toBt(b.rotation), toBt(Vec3::scale(b.center, s))), r.parts.back().get());
+      }
+      r.shape = std::move(compound);
+      break;
+    }
+  }
+  r.shapeDirty = false;
+  if (r.solidChild())
+    r.body->dirty = true;
+  else
+    placeObject(r);
+}
+
+void PhysicsWorld::Impl::placeObject(ColliderRecord& r) {
+  removeObject(r);
+  if (!r.object) {
+    r.object = std::make_unique<btCollisionObject>();
+    r.object->setUserPointer(&r);
+    r.object->setUserIndex(static_cast<int>(OwnerKind::Collider));
+  }
+  btCollisionObject& o = *r.object;
+  o.setCollisionShape(r.shape.get());
+  int flags = r.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (r.collider->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o.setCollisionFlags(flags);
+  o.setWorldTransform(colliderPose(*r.collider));
+  o.setInterpolationWorldTransform(o.getWorldTransform());
+  if (r.body) o.forceActivationState(DISABLE_DEACTIVATION);
+  if (r.body)
+    world.addCollisionObject(&o, kGroupBody, kGroupStatic | kGroupBody);
+  else
+    world.addCollisionObject(&o, kGroupStatic, kGroupBody);
+}
+
+void PhysicsWorld::Impl::applyGravity(BodyRecord& b) {
+  btRigidBody& body = *b.body;
+  if (b.rigidbody->useGravity()) {
+    body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(toBt(gravity));
+  } else {
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(btVector3(0, 0, 0));
+  }
+}
+
+void PhysicsWorld::Impl::applyDampingAndFactors(BodyRecord& b) {
+  const Rigidbody& rb = *b.rigidbody;
+  btRigidBody& body = *b.body;
+  body.setDamping(dampingFromDrag(rb.drag()), dampingFromDrag(rb.angularDrag()));
+  auto factor = [&](RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
+    auto free = [&](RigidbodyConstraints c) {
+      return (rb.constraints() & c) == RigidbodyConstraints::None ? 1.0f : 0.0f;
+    };
+    return btVector3(free(x), free(y), free(z));
+  };
+  using RC = RigidbodyConstraints;
+  body.setLinearFactor(factor(RC::FreezePositionX, RC::FreezePositionY, RC::FreezePositionZ));
+  body.setAngularFactor(factor(RC::FreezeRotationX, RC::FreezeRotationY, RC::FreezeRotationZ));
+  body.activate(true);
+}
+
+void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
+  for (auto& j : joints)
+    if (j->body == &b && j->inWorld) {
+      world.removeConstraint(j->constraint.get());
+      j->inWorld = false;
+    }
+  btRigidBody& body = *b.body;
+  if (b.inWorld) world.removeRigidBody(&body);
+  const Rigidbody& rb = *b.rigidbody;
+  const Transform& t = rb.transform();
+  btTransform objectPose = poseOf(t);
+
+  // Children placed relative to the object, then re-centred on their centre of mass.
+  auto compound = std::make_unique<btCompoundShape>(b.solids.size() > 8);
+  std::vector<btScalar> masses;
+  btScalar totalVolume = 0;
+  for (ColliderRecord* r : b.solids) {
+    r->localPose = objectPose.inverseTimes(colliderPose(*r->collider));
+    compound->addChildShape(r->localPose, r->shape.get());
+    btVector3 lo, hi;
+    r->shape->getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 e = hi - lo;
+    masses.push_back(e.x() * e.y() * e.z());
+    totalVolume += masses.back();
+  }
+  btVector3 inertia(rb.mass() / 6, rb.mass() / 6, rb.mass() / 6);  // a unit cube when it has no shape
+  b.principal.setIdentity();
+  if (!b.solids.empty()) {
+    for (btScalar& m : masses)
+      m = totalVolume > 0 ? rb.mass() * m / totalVolume : rb.mass() / static_cast<btScalar>(masses.size());
+    compound->calculatePrincipalAxisTransform(masses.data(), b.principal, inertia);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      compound->updateChildTransform(i, b.principal.inverse() * compound->getChildTransform(i), false);
+    compound->recalculateLocalAabb();
+  }
+  b.compound = std::move(compound);
+  body.setCollisionShape(b.solids.empty() ? static_cast<btCollisionShape*>(&b.empty) : b.compound.get());
+
+  int flags =
+      body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  if (rb.isKinematic()) {
+    body.setMassProps(0, btVector3(0, 0, 0));
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  } else {
+    body.setMassProps(rb.mass(), inertia);
+  }
+  body.setCollisionFlags(flags);
+  body.updateInertiaTensor();
+  applyDampingAndFactors(b);
+  body.setCenterOfMassTransform(objectPose * b.principal);
+  applyGravity(b);
+  world.addRigidBody(&body, kGroupBody, b.solids.empty() ? 0 : kGroupStatic | kGroupBody);
+  applyGravity(b);
+  if (rb.isKinematic()) {
+    body.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    body.forceActivationState(ACTIVE_TAG);
+    body.activate(true);
+  }
+  b.inWorld = true;
+  b.dirty = false;
+  b.seenVersion = t.version();
+}
+
+void PhysicsWorld::Impl::syncBodies() {
+  for (auto& rec : bodies) {
+    BodyRecord& b = *rec;
+    const Rigidbody& rb = *b.rigidbody;
+    const Transform& t = rb.transform();
+    if (int layer = rb.object().layer(); layer != b.layer) {
+      b.layer = layer;
+      b.dirty = true;
+    }
+    if (b.dirty) continue;  // rebuilt at the object's pose
+    btRigidBody& body = *b.body;
+    if (std::uint64_t v = t.version(); v != b.seenVersion) {
+      // Moved by hand: a teleport, for kinematic and dynamic bodies alike.
+      b.seenVersion = v;
+      body.setCenterOfMassTransform(poseOf(t) * b.principal);
+      body.activate(true);
+    }
+    if (b.movePosition || b.moveRotation) {
+      btTransform current = body.getWorldTransform() * b.principal.inverse();
+      btTransform target(b.moveRotation ? toBt(*b.moveRotation) : current.getRotation(),
+                         b.movePosition ? toBt(*b.movePosition) : current.getOrigin());
+      // A kinematic body sweeps (Bullet derives its velocity from the move); a dynamic one is placed.
+      if (rb.isKinematic())
+        body.setWorldTransform(target * b.principal);
+      else
+        body.setCenterOfMassTransform(target * b.principal);
+      b.moved = true;
+      body.activate(true);
+      b.movePosition.reset();
+      b.moveRotation.reset();
+    }
+  }
+}
+
+void PhysicsWorld::Impl::syncColliders() {
+  for (auto& rec : colliders) {
+    ColliderRecord& r = *rec;
+    Collider& c = *r.collider;
+    const Transform& t = c.transform();
+    if (int layer = c.object().layer(); layer != r.layer) {
+      r.layer = layer;
+      if (!r.solidChild()) r.shapeDirty = true;  // re-added, so the pair filter sees the new layer
+    }
+    std::uint64_t v = t.version();
+    if (v == r.seenVersion && !r.shapeDirty) continue;
+    r.seenVersion = v;
+    if (BodyRecord* body = nearestBody(c.object()); body != r.body) {  // re-parented
+      detach(r);
+      attach(r, body);
+    }
+    if (Vec3 s = worldScale(t); !(s == r.scale)) {
+      r.scale = s;
+      r.shapeDirty = true;
+    }
+    if (r.shapeDirty) {
+      rebuildShape(r);
+    } else if (r.solidChild()) {
+      if (!samePose(r.localPose, poseOf(r.body->rigidbody->transform()).inverseTimes(colliderPose(c))))
+        r.body->dirty = true;
+    } else {
+      r.object->setWorldTransform(colliderPose(c));
+      world.updateSingleAabb(r.object.get());
+    }
+  }
+}
+
+void PhysicsWorld::Impl::updateJoints() {
+  for (auto& rec : joints) {
+    JointRecord& j = *rec;
+    if (!j.body && !std::exchange(j.reported, true))
+      Log::error("SpringJoint on " + j.joint->object().path() + " needs an enabled Rigidbody on the same object");
+    if (!j.body || !j.body->inWorld) continue;
+    const SpringJoint& sj = *j.joint;
+    btRigidBody& body = *j.body->body;
+    btTransform frameB(btQuaternion::getIdentity(),
+                       j.body->principal.inverse() * toBt(Vec3::scale(sj.anchor, sj.transform().lossyScale())));
+    btVector3 anchor = body.getWorldTransform() * frameB.getOrigin();
+    btVector3 target = toBt(sj.targetPosition);
+    btVector3 offset = anchor - target;
+    // The spring rests anywhere within maxDistance of the target.
+    btScalar slack = std::max(0.0f, sj.maxDistance);
+    btVector3 rest = offset.length() > slack ? target + offset.normalized() * slack : anchor;
+    btTransform frameA(body.getWorldTransform().getRotation(), rest);
+    if (!j.constraint) {
+      j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(body, frameB);
+      j.constraint->setLinearLowerLimit(btVector3(1, 1, 1));  // lower above upper: free
+      j.constraint->setLinearUpperLimit(btVector3(-1, -1, -1));
+      j.constraint->setAngularLowerLimit(btVector3(1, 1, 1));
+      j.constraint->setAngularUpperLimit(btVector3(-1, -1, -1));
+    }
+    btGeneric6DofSpring2Constraint& c = *j.constraint;
+    for (int axis = 0; axis < 3; ++axis) {
+      c.enableSpring(axis, true);
+      c.setStiffness(axis, sj.spring);
+      c.setDamping(axis, sj.damper);
+      c.setEquilibriumPoint(axis, 0);
+    }
+    c.setFrames(frameA, frameB);
+    if (!j.inWorld) {
+      world.addConstraint(&c, true);
+      j.inWorld = true;
+    }
+    body.activate(true);
+  }
+}
+
+void PhysicsWorld::Impl::sync() {
+  syncBodies();
+  syncColliders();
+  for (auto& b : bodies)
+    if (b->dirty) rebuildBody(*b);
+  updateJoints();
+  structureDirty = false;
+  syncedChange = Transform::changeCount();
+}
+
+// Queries see the scene as it is now: any moved transform since the last sync resyncs first.
+void PhysicsWorld::Impl::syncForQuery() {
+  if (structureDirty || syncedChange != Transform::changeCount()) sync();
+}
+
+void PhysicsWorld::Impl::writeBack() {
+  for (auto& rec : bodies) {
+    BodyRecord& b = *rec;
+    bool kinematic = b.rigidbody->isKinematic();
+    bool moved = std::exchange(b.moved, false);
+    if (!b.inWorld || (kinematic ? !moved : !b.body->isActive())) continue;
+    btTransform pose = b.body->getWorldTransform() * b.principal.inverse();
+    Transform& t = b.rigidbody->transform();
+    t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
+    b.seenVersion = t.version();
+  }
+  syncColliders();  // triggers follow their bodies
+  syncedChange = Transform::changeCount();
+}
+
+void PhysicsWorld::Impl::readdAll() {
+  for (auto& r : colliders)
+    if (!r->solidChild()) r->shapeDirty = true;
+  for (auto& b : bodies) b->dirty = true;
+  structureDirty = true;
+}
+
+// ------------------------------------------------------------------------------------------
+// Moments
+
+bool PhysicsWorld::Impl::Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+  bool trigger = (a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  // Query probes carry no owner and take Bullet's usual path.
+  if (!trigger || a->getUserIndex() <= 0 || b->getUserIndex() <= 0) return btCollisionDispatcher::needsCollision(a, b);
+  impl.testTriggerPair(a, b);
+  return false;
+}
+
+namespace {
+void addPieces(ColliderRecord* owner, const btCollisionShape* shape, const btTransform& pose, std::vector<Piece>& out) {
+  if (shape->isCompound()) {
+    auto* c = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < c->getNumChildShapes(); ++i)
+      addPieces(owner, c->getChildShape(i), pose * c->getChildTransform(i), out);
+  } else if (shape->isConvex()) {
+    out.push_back({owner, static_cast<const btConvexShape*>(shape), pose});
+  }
+}
+}  // namespace
+
+void PhysicsWorld::Impl::piecesOf(const btCollisionObject* o, std::vector<Piece>& out) const {
+  if (o->getUserIndex() == static_cast<int>(OwnerKind::Body)) {
+    const BodyRecord& body = *bodyOf(o);
+    for (int i = 0; i < body.compound->getNumChildShapes(); ++i)
+      addPieces(body.solids[static_cast<std::size_t>(i)], body.compound->getChildShape(i),
+                o->getWorldTransform() * body.compound->getChildTransform(i), out);
+  } else {
+    addPieces(colliderOf(o, -1), o->getCollisionShape(), o->getWorldTransform(), out);
+  }
+}
+
+void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
+  std::vector<Piece> pa, pb;
+  piecesOf(a, pa);
+  piecesOf(b, pb);
+  std::size_t first = triggerOverlaps.size();
+  for (const Piece& x : pa)
+    for (const Piece& y : pb) {
+      bool known = std::any_of(triggerOverlaps.begin() + static_cast<std::ptrdiff_t>(first), triggerOverlaps.end(),
+                               [&](const Contact& c) { return c.a == x.owner && c.b == y.owner; });
+      if (known || x.owner == y.owner) continue;
+      // Distance works on the shapes' cores; their margins are the rest of the surface.
+      btGjkEpaSolver2::sResults r;
+      if (btGjkEpaSolver2::Distance(x.shape, x.pose, y.shape, y.pose, y.pose.getOrigin() - x.pose.getOrigin(), r) &&
+          r.distance - x.shape->getMargin() - y.shape->getMargin() > kContactOffset)
+        continue;
+      triggerOverlaps.push_back({x.owner, y.owner, {}});
+    }
+}
+
+std::vector<Touch> PhysicsWorld::Impl::collectTouches() const {
+  std::vector<Contact> found = triggerOverlaps;
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    for (int p = 0; p < m->getNumContacts(); ++p) {
+      const btManifoldPoint& pt = m->getContactPoint(p);
+      if (pt.getDistance() > kContactOffset) continue;
+      ColliderRecord* a = colliderOf(m->getBody0(), pt.m_index0);
+      ColliderRecord* b = colliderOf(m->getBody1(), pt.m_index1);
+      if (a && b && a != b)
+        found.push_back({a, b, {fromBt(pt.getPositionWorldOnB()), fromBt(pt.m_normalWorldOnB), pt.getDistance()}});
+    }
+  }
+  for (Contact& c : found)
+    if (c.a->serial > c.b->serial) {
+      std::swap(c.a, c.b);
+      c.point.normal = -c.point.normal;
+    }
+  auto key = [](const Contact& c) { return (static_cast<std::uint64_t>(c.a->serial) << 32) | c.b->serial; };
+  std::sort(found.begin(), found.end(), [&](const Contact& x, const Contact& y) {
+    return key(x) != key(y) ? key(x) < key(y) : x.point.separation < y.point.separation;
+  });
+  std::vector<Touch> out;
+  for (const Contact& c : found) {
+    if (!out.empty() && out.back().key == key(c)) continue;  // the deepest point of each pair
+    out.push_back(
+        {key(c), c.a->collider, c.b->collider, c.a->collider->isTrigger() || c.b->collider->isTrigger(), c.point});
+  }
+  return out;
+}
+
+bool PhysicsWorld::Impl::live(const Ref<Collider>& ref, std::uint32_t serial) {
+  Collider* c = ref.get();
+  return c && c->record_ && c->record_->serial == serial;
+}
+
+void PhysicsWorld::Impl::send(const Touch& t, Moment m) {
+  auto serialA = static_cast<std::uint32_t>(t.key >> 32), serialB = static_cast<std::uint32_t>(t.key);
+  for (int side = 0; side < 2; ++side) {
+    // A moment may switch either collider off; then the pair says nothing more.
+    if (!live(t.a, serialA) || !live(t.b, serialB)) return;
+    Collider& self = side == 0 ? *t.a : *t.b;
+    Collider& other = side == 0 ? *t.b : *t.a;
+    if (t.trigger) {
+      forRecipients(self, [&](Behaviour& b) {
+        if (m == Moment::Enter)
+          b.onTriggerEnter(other);
+        else if (m == Moment::Stay)
+          b.onTriggerStay(other);
+        else
+          b.onTriggerExit(other);
+      });
+      continue;
+    }
+    Collision collision{&other, other.attachedRigidbody(), {}};
+    if (m == Moment::Enter) {
+      ContactPoint c = t.contact;
+      if (side == 1) c.normal = -c.normal;
+      collision.contacts.push_back(c);
+    }
+    forRecipients(self, [&](Behaviour& b) {
+      if (m == Moment::Enter)
+        b.onCollisionEnter(collision);
+      else
+        b.onCollisionExit(collision);
+    });
+  }
+}
+
+// Leaves first, then enters, then stays; each in the order of the pairs' keys.
+void PhysicsWorld::Impl::deliver(const std::vector<Touch>& now) {
+  std::vector<Touch> before = std::move(touching);
+  touching = now;
+  std::vector<const Touch*> leaves, enters, stays;
+  std::size_t i = 0, j = 0;
+  while (i < before.size() || j < now.size()) {
+    if (j == now.size() || (i < before.size() && before[i].key < now[j].key))
+      leaves.push_back(&before[i++]);
+    else if (i == before.size() || now[j].key < before[i].key)
+      enters.push_back(&now[j++]);
+    else {
+      if (now[j].trigger) stays.push_back(&now[j]);
+      ++i, ++j;
+    }
+  }
+  for (const Touch* t : leaves) send(*t, Moment::Exit);
+  for (const Touch* t : enters) send(*t, Moment::Enter);
+  for (const Touch* t : stays) send(*t, Moment::Stay);
+}
+
+// ------------------------------------------------------------------------------------------
+// The system
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::get() { return Engine::current().system<PhysicsWorld>(); }
+PhysicsWorld* PhysicsWorld::find() {
+  Engine* e = Engine::currentOrNull();
+  return e ? e->findSystem<PhysicsWorld>() : nullptr;
+}
+
+// A freshly loaded scene's broadphase trees are rebuilt balanced: queries walk them a lot.
+void PhysicsWorld::sceneLoaded() {
+  impl_->sync();
+  impl_->broadphase.optimize();
+}
+
+void PhysicsWorld::physicsStep(float dt) {
+  for (auto& f : preSteps_) f(dt);
+  Impl& w = *impl_;
+  w.sync();
+  w.triggerOverlaps.clear();
+  w.world.stepSimulation(dt, 0);
+  w.writeBack();
+  w.deliver(w.collectTouches());
+}
+
+void PhysicsWorld::input() {
+  if (!Input::pointerPressed()) return;
+  Camera* camera = Camera::main();
+  if (!camera) return;
+  RaycastHit hit;
+  if (!Physics::raycast(camera->screenPointToRay(Input::pointerPosition()), hit, camera->farClipPlane)) return;
+  forLiveBehaviours(hit.collider->object(), [](Behaviour& b) { b.onPointerDown(); });
+}
+
+void PhysicsWorld::add(Collider& c) {
+  Impl& w = *impl_;
+  auto rec = std::make_unique<ColliderRecord>();
+  rec->collider = &c;
+  rec->serial = ++w.nextSerial;
+  rec->layer = c.object().layer();
+  c.record_ = rec.get();
+  w.colliders.push_back(std::move(rec));
+  w.attach(*c.record_, w.nearestBody(c.object()));
+}
+
+void PhysicsWorld::remove(Collider& c) {
+  Impl& w = *impl_;
+  ColliderRecord* r = c.record_;
+  w.detach(*r);
+  c.record_ = nullptr;
+  std::erase_if(w.colliders, [&](const std::unique_ptr<ColliderRecord>& p) { return p.get() == r; });
+}
+
+void PhysicsWorld::add(Rigidbody& rb) {
+  Impl& w = *impl_;
+  auto rec = std::make_unique<BodyRecord>();
+  rec->rigidbody = &rb;
+  rec->layer = rb.object().layer();
+  btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, &rec->empty);
+  rec->body = std::make_unique<btRigidBody>(info);
+  rec->body->setUserPointer(rec.get());
+  rec->body->setUserIndex(static_cast<int>(OwnerKind::Body));
+  rec->body->setCenterOfMassTransform(poseOf(rb.transform()));
+  rb.record_ = rec.get();
+  w.bodies.push_back(std::move(rec));
+  w.structureDirty = true;
+  w.reattachSubtree(rb.object());
+  for (auto& j : w.joints)
+    if (&j->joint->object() == &rb.object()) j->body = rb.record_;
+}
+
+void PhysicsWorld::remove(Rigidbody& rb) {
+  Impl& w = *impl_;
+  BodyRecord* b = rb.record_;
+  for (auto& j : w.joints)
+    if (j->body == b) {
+      if (j->inWorld) w.world.removeConstraint(j->constraint.get());
+      j->inWorld = false;
+      j->constraint.reset();
+      j->body = nullptr;
+    }
+  if (b->inWorld) w.world.removeRigidBody(b->body.get());
+  rb.record_ = nullptr;
+  std::vector<ColliderRecord*> attached;
+  for (auto& r : w.colliders)
+    if (r->body == b) attached.push_back(r.get());
+  for (ColliderRecord* r : attached) {
+    w.detach(*r);
+    w.attach(*r, w.nearestBody(r->collider->object()));
+  }
+  std::erase_if(w.bodies, [&](const std::unique_ptr<BodyRecord>& p) { return p.get() == b; });
+  w.structureDirty = true;
+}
+
+void PhysicsWorld::add(SpringJoint& j) {
+  Impl& w = *impl_;
+  auto rec = std::make_unique<JointRecord>();
+  rec->joint = &j;
+  if (Rigidbody* rb = j.object().getComponent<Rigidbody>(); rb && rb->record_) rec->body = rb->record_;
+  j.record_ = rec.get();
+  w.joints.push_back(std::move(rec));
+  w.structureDirty = true;
+}
+
+void PhysicsWorld::remove(SpringJoint& j) {
+  Impl& w = *impl_;
+  JointRecord* r = j.record_;
+  if (r->inWorld) w.world.removeConstraint(r->constraint.get());
+  j.record_ = nullptr;
+  std::erase_if(w.joints, [&](const std::unique_ptr<JointRecord>& p) { return p.get() == r; });
+}
+
+}  // namespace aw

@@ -1,0 +1,49 @@
+// The physics service: keeps a Bullet world in step with the scene's colliders and bodies, runs
+// the fixed step and delivers trigger, collision and pointer moments. Bullet stays behind Impl.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/engine_system.h"
+#include "platform/physics.h"
+
+namespace aw {
+
+class PhysicsWorld : public EngineSystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  // The current engine's world, installed on first use.
+  static PhysicsWorld& get();
+  // Null when the current engine has none (nothing physical was ever enabled).
+  static PhysicsWorld* find();
+
+  // Runs inside each physics step before the simulation (navigation moves its agents here).
+  void addPreStep(std::function<void(float)> f) { preSteps_.push_back(std::move(f)); }
+
+  void sceneLoaded() override;
+  void physicsStep(float dt) override;
+  void input() override;
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  friend class SpringJoint;
+  void add(Collider& c);
+  void remove(Collider& c);
+  void add(Rigidbody& b);
+  void remove(Rigidbody& b);
+  void add(SpringJoint& j);
+  void remove(SpringJoint& j);
+
+  std::unique_ptr<Impl> impl_;
+  std::vector<std::function<void(float)>> preSteps_;
+};
+
+}  // namespace aw

@@ -1,0 +1,222 @@
+// Trigger and collision moments: which pairs report, in what order, and what stays silent.
+#include <gtest/gtest.h>
+
+#include "physics/recorder.h"
+
+namespace aw::test {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A static trigger box at the origin and a small kinematic box that the test moves by hand.
+const char* kZone = R"(
+  {"name":"Zone","components":[{"type":"BoxCollider","size":[2,2,2],"isTrigger":true}]},
+  {"name":"Mover","position":[-5,0,0],"components":[{"type":"BoxCollider","size":[0.5,0.5,0.5]},
+                                                  {"type":"Rigidbody","isKinematic":true}]})";
+
+TEST(Triggers, EnterStayExitInOrderWithCounts) {
+  PhysicsScene s(kZone);
+  s.record("Zone");
+  s.record("Mover");
+  Transform& mover = s.object("Mover").transform();
+  s.step();
+  EXPECT_TRUE(s.take().empty());
+
+  mover.setPosition({0, 0, 0});
+  s.step();
+  EXPECT_EQ(s.take(), (Log{"Zone enter Mover", "Mover enter Zone"}));
+  s.step(3);
+  EXPECT_EQ(s.take(), (Log{"Zone stay Mover", "Mover stay Zone", "Zone stay Mover", "Mover stay Zone",
+                           "Zone stay Mover", "Mover stay Zone"}));
+  mover.setPosition({5, 0, 0});
+  s.step(2);
+  EXPECT_EQ(s.take(), (Log{"Zone exit Mover", "Mover exit Zone"}));
+}
+
+// Switching a collider off in any of these ways sends no leave to either side; switching it
+// back on over the other reports an enter on the next step.
+TEST(Triggers, NoLeaveAfterDisableSwitchOffOrDestroy) {
+  struct Case {
+    const char* name;
+    std::function<void(PhysicsScene&)> off;
+    std::function<void(PhysicsScene&)> on;  // empty: not reversible
+  };
+  const Case cases[] = {
+      {"collider disabled", [](PhysicsScene& s) { s.object("Zone").getComponent<Collider>()->setEnabled(false); },
+       [](PhysicsScene& s) { s.object("Zone").getComponent<Collider>()->setEnabled(true); }},
+      {"object switched off", [](PhysicsScene& s) { s.object("Zone").setActive(false); },
+       [](PhysicsScene& s) { s.object("Zone").setActive(true); }},
+      {"object destroyed", [](PhysicsScene& s) { Scene::destroy(s.object("Zone")); }, nullptr},
+      {"mover's collider destroyed",
+       [](PhysicsScene& s) { Scene::destroy(*s.object("Mover").getComponent<Collider>()); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsScene s(kZone);
+    s.record("Zone");
+    s.record("Mover");
+    s.object("Mover").transform().setPosition({0, 0, 0});
+    s.step();
+    EXPECT_EQ(s.take().size(), 2u);
+    c.off(s);
+    s.step(3);
+    Log afterOff = s.take();
+    EXPECT_TRUE(std::none_of(afterOff.begin(), afterOff.end(), [](const std::string& l) {
+      return l.find("exit") != l.npos;
+    })) << ::testing::PrintToString(afterOff);
+    if (!c.on) continue;
+    c.on(s);
+    s.step();
+    // Re-enabled, the zone is the newer collider of the pair, so the mover hears first.
+    EXPECT_EQ(s.take(), (Log{"Mover enter Zone", "Zone enter Mover"}));
+  }
+}
+
+// A pair reports only when one side carries a body; a kinematic body counts.
+TEST(Triggers, BodyRule) {
+  struct Case {
+    const char* name;
+    const char* moverBody;
+    bool reports;
+  };
+  const Case cases[] = {
+      {"static against static trigger", "", false},
+      {"kinematic body", R"(,{"type":"Rigidbody","isKinematic":true})", true},
+      {"dynamic body", R"(,{"type":"Rigidbody","useGravity":false})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsScene s(std::string(R"({"name":"Zone","components":[{"type":"SphereCollider","radius":2,"isTrigger":true}]},
+      {"name":"Mover","components":[{"type":"BoxCollider"})") +
+                   c.moverBody + "]}");
+    s.record("Zone");
+    s.step(2);
+    EXPECT_EQ(!s.take().empty(), c.reports);
+  }
+}
+
+// Moments reach the collider's object and the object that carries its body, each once.
+TEST(Triggers, DeliveredToColliderObjectAndBodyObject) {
+  PhysicsScene s(R"(
+    {"name":"Zone","components":[{"type":"BoxCollider","size":[2,2,2],"isTrigger":true}]},
+    {"name":"Player","position":[0,5,0],"components":[{"type":"Rigidbody","isKinematic":true}],
+     "children":[{"name":"Feet","components":[{"type":"SphereCollider","radius":0.3}]}]})");
+  s.record("Zone");
+  s.record("Player");
+  s.record("Feet");
+  Recorder& disabled = s.record("Player");
+  disabled.setEnabled(false);
+  s.object("Player").transform().setPosition({0, 0, 0});
+  s.step();
+  EXPECT_EQ(s.take(), (Log{"Zone enter Feet", "Feet enter Zone", "Player enter Zone"}));
+  EXPECT_EQ(s.object("Feet").getComponent<Collider>()->attachedRigidbody(),
+            s.object("Player").getComponent<Rigidbody>());
+}
+
+// A moment that switches the other side off ends that pair's moments at once.
+TEST(Triggers, MomentThatDisablesTheOtherSideStopsThePair) {
+  struct Killer : Behaviour {
+    void onTriggerEnter(Collider& c) override { c.setEnabled(false); }
+  };
+  PhysicsScene s(kZone);
+  s.object("Zone").addComponent<Killer>();
+  s.record("Mover");
+  s.object("Mover").transform().setPosition({0, 0, 0});
+  s.step(3);
+  EXPECT_TRUE(s.take().empty());
+}
+
+TEST(Triggers, TriggerSwitchedOnAroundABodyReportsEnter) {
+  PhysicsScene s(R"(
+    {"name":"Blast","components":[{"type":"SphereCollider","radius":3,"isTrigger":true,"enabled":false}]},
+    {"name":"Enemy","position":[1,0,0],"components":[{"type":"CapsuleCollider"},{"type":"Rigidbody","isKinematic":true}]})");
+  s.record("Blast");
+  s.step(3);
+  EXPECT_TRUE(s.take().empty());
+  s.object("Blast").getComponent<Collider>()->setEnabled(true);
+  s.step();
+  EXPECT_EQ(s.take(), (Log{"Blast enter Enemy"}));
+}
+
+// Overlap means the surfaces meet (within the contact offset), for round and flat shapes alike.
+TEST(Triggers, OverlapNeedsTheSurfacesToMeet) {
+  struct Case {
+    const char* shape;
+    float gap;  // between the zone's surface and the visitor's
+    bool enters;
+  };
+  const Case cases[] = {
+      {R"({"type":"SphereCollider","radius":0.5})", -0.2f, true},
+      {R"({"type":"SphereCollider","radius":0.5})", 0.005f, true},
+      {R"({"type":"SphereCollider","radius":0.5})", 0.05f, false},
+      {R"({"type":"BoxCollider"})", -0.9f, true},
+      {R"({"type":"BoxCollider"})", 0.05f, false},
+      {R"({"type":"CapsuleCollider","radius":0.5,"height":3,"direction":0})", -0.1f, true},
+      {R"({"type":"CapsuleCollider","radius":0.5,"height":3,"direction":0})", 0.05f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shape) + " gap " + std::to_string(c.gap));
+    // The zone's surface is at x = 1; each visitor reaches 0.5 (or 1.5 for the capsule) toward it.
+    float reach = std::string(c.shape).find("Capsule") != std::string::npos ? 1.5f : 0.5f;
+    PhysicsScene s(std::string(R"({"name":"Zone","components":[{"type":"SphereCollider","radius":1,"isTrigger":true}]},
+      {"name":"Visitor","position":[)") +
+                   std::to_string(1 + reach + c.gap) + R"(,0,0],"components":[)" + c.shape +
+                   R"(,{"type":"Rigidbody","isKinematic":true}]})");
+    s.record("Zone");
+    s.step();
+    EXPECT_EQ(!s.take().empty(), c.enters);
+  }
+}
+
+// Collisions: a dropped crate begins touching the ground once and ends when lifted away.
+TEST(Collisions, BeginAndEndWithContactNormal) {
+  PhysicsScene s(R"(
+    {"name":"Ground","components":[{"type":"BoxCollider","size":[20,1,20],"center":[0,-0.5,0]}]},
+    {"name":"Crate","position":[0,1,0],"components":[{"type":"BoxCollider"},{"type":"Rigidbody"}]})");
+  struct Normals : Behaviour {
+    std::vector<Vec3> seen;
+    void onCollisionEnter(const Collision& c) override {
+      ASSERT_FALSE(c.contacts.empty());
+      seen.push_back(c.contacts[0].normal);
+      EXPECT_EQ(c.object()->name(), "Ground");
+      EXPECT_FALSE(c.rigidbody);
+    }
+  };
+  s.record("Crate");
+  Normals& normals = s.object("Crate").addComponent<Normals>();
+  s.step(60);
+  EXPECT_EQ(s.take(), (Log{"Crate begin Ground"}));
+  ASSERT_EQ(normals.seen.size(), 1u);
+  EXPECT_GT(normals.seen[0].y, 0.9f);  // from the ground toward the crate
+  EXPECT_NEAR(s.object("Crate").transform().position().y, 0.5f, 0.02f);
+  s.object("Crate").transform().setPosition({0, 5, 0});
+  s.step(2);
+  EXPECT_EQ(s.take(), (Log{"Crate end Ground"}));
+}
+
+// The layer matrix silences pairs of ignored layers; the crate falls through the ground.
+TEST(Collisions, IgnoredLayersNeitherTouchNorReport) {
+  PhysicsScene s(R"(
+    {"name":"Ground","layer":"Ground","components":[{"type":"BoxCollider","size":[20,1,20],"center":[0,-0.5,0]}]},
+    {"name":"Crate","layer":"Characters","position":[0,1,0],"components":[{"type":"BoxCollider"},{"type":"Rigidbody"}]})");
+  Physics::ignoreLayerCollision(Layers::nameToLayer("Ground"), Layers::nameToLayer("Characters"));
+  EXPECT_TRUE(Physics::getIgnoreLayerCollision(Layers::nameToLayer("Characters"), Layers::nameToLayer("Ground")));
+  s.record("Crate");
+  s.step(60);
+  EXPECT_TRUE(s.take().empty());
+  EXPECT_LT(s.object("Crate").transform().position().y, -1.0f);
+}
+
+// Two colliders on one body: each pair is reported with the collider that touched.
+TEST(Collisions, CompoundBodyReportsTheTouchingChild) {
+  PhysicsScene s(R"(
+    {"name":"Zone","position":[3,0,0],"components":[{"type":"BoxCollider","size":[1,1,1],"isTrigger":true}]},
+    {"name":"Car","components":[{"type":"BoxCollider"},{"type":"Rigidbody","isKinematic":true}],
+     "children":[{"name":"Bumper","position":[3,0,0],"components":[{"type":"BoxCollider","size":[0.5,0.5,0.5]}]}]})");
+  s.record("Zone");
+  s.step();
+  EXPECT_EQ(s.take(), (Log{"Zone enter Bumper"}));
+}
+
+}  // namespace
+}  // namespace aw::test
