@@ -1,6 +1,7 @@
 #include "engine/engine_types.h"
 
 #include "platform/reflection.h"
+#include "platform/scene_loader.h"
 
 namespace aw {
 
@@ -11,11 +12,13 @@ void registerEngineTypes() {
     TypeRegistry& reg = TypeRegistry::global();
     reg.add<SceneObject>("SceneObject").isSceneObject = true;
     reg.add<Behaviour>("Behaviour");
+    reg.add<SceneLoader>("SceneLoader");
     registerPresentationTypes();
     registerPhysicsTypes();
     registerNavigationTypes();
     registerAnimationTypes();
     registerLockKitTypes();
+    registerCharacterTypes();
     return true;
   }();
   (void)done;

@@ -11,4 +11,5 @@ void registerNavigationTypes();
 void registerAnimationTypes();
 void registerPresentationTypes();
 void registerLockKitTypes();
+void registerCharacterTypes();
 }  // namespace aw

@@ -1,0 +1,199 @@
+#include <cmath>
+
+#include "platform/character.h"
+#include "platform/input.h"
+#include "platform/rendering.h"
+#include "platform/time.h"
+
+namespace aw {
+
+namespace {
+constexpr std::string_view kFreeMovement = "Free Movement";
+constexpr std::string_view kFreeCrouch = "Free Crouch";
+
+// Sets a parameter of the kit's own locomotion only when the controller file has it.
+void setIfPresent(const Ref<Animator>& a, std::string_view name, float v) {
+  if (a && a->hasParameter(name)) a->setFloat(name, v);
+}
+void setIfPresent(const Ref<Animator>& a, std::string_view name, bool v) {
+  if (a && a->hasParameter(name)) a->setBool(name, v);
+}
+}  // namespace
+
+void ThirdPersonController::awake() {
+  animator_ = getComponent<Animator>();
+  currentHealthRecoveryDelay = healthRecoveryDelay;
+}
+
+bool ThirdPersonController::inState(std::initializer_list<std::string_view> names) const {
+  if (!animator_) return false;
+  AnimatorStateInfo s = animator_->currentState(0);
+  for (auto n : names)
+    if (s.isName(n)) return true;
+  return false;
+}
+
+bool ThirdPersonController::inIdleStates() const { return inState({kFreeMovement, kFreeCrouch}); }
+
+bool ThirdPersonController::beginMove() {
+  isJumping = true;
+  if (animator_) animator_->setBool("IsJumping", true);
+  return true;
+}
+
+bool ThirdPersonController::endMove() {
+  isJumping = false;
+  if (animator_) animator_->setBool("IsJumping", false);
+  return true;
+}
+
+bool ThirdPersonController::meleeAttackStart(int attackId) {
+  if (!animator_ || !inState({kFreeMovement, kFreeCrouch, "AttackB"})) return false;
+  animator_->setInteger("MeleeAttackID", attackId);
+  animator_->setTrigger("MyMeleeTrigger");
+  animator_->resetTrigger("HitReaction");
+  return beginMove();
+}
+
+bool ThirdPersonController::meleeAttackEnd() {
+  if (!animator_) return false;
+  animator_->setInteger("MeleeAttackID", 0);
+  return endMove();
+}
+
+bool ThirdPersonController::throwStart(int throwId) {
+  if (!animator_ || !inIdleStates()) return false;
+  animator_->setBool("throwBlades", true);
+  animator_->setInteger("ThrowAttackID", throwId);
+  return beginMove();
+}
+
+bool ThirdPersonController::throwEnd() {
+  if (!animator_) return false;
+  animator_->setBool("throwBlades", false);
+  return endMove();
+}
+
+bool ThirdPersonController::firingStart(int shootId) {
+  if (!animator_ || !inState({kFreeMovement})) return false;
+  animator_->setBool("Firing", true);
+  animator_->setInteger("WeaponShootID", shootId);
+  return beginMove();
+}
+
+bool ThirdPersonController::firingStop() {
+  if (!animator_ || !inState({kFreeMovement, "Fire", "AutoRifle"})) return false;
+  animator_->setBool("Firing", false);
+  animator_->setInteger("WeaponShootID", 0);
+  return endMove();
+}
+
+bool ThirdPersonController::startFlagMove(const char* flag) {
+  if (!animator_ || !inIdleStates()) return false;
+  animator_->setBool(flag, true);
+  return beginMove();
+}
+
+bool ThirdPersonController::endFlagMove(const char* flag, std::string_view endState) {
+  if (!animator_ || !inState({endState})) return false;
+  animator_->setBool(flag, false);
+  return endMove();
+}
+
+bool ThirdPersonController::knockOutStart() { return startFlagMove("KnockOut"); }
+bool ThirdPersonController::knockOutEnd() { return endFlagMove("KnockOut", "KnockOutAnim3"); }
+bool ThirdPersonController::counterKnockOutStart() { return startFlagMove("CounterKnockOut"); }
+bool ThirdPersonController::counterKnockOutEnd() { return endFlagMove("CounterKnockOut", "CounterKnockOutAnim1"); }
+bool ThirdPersonController::counterKnockOut2Start() { return startFlagMove("CounterKnockOut2"); }
+bool ThirdPersonController::counterKnockOut2End() { return endFlagMove("CounterKnockOut2", "CounterKnockOut2Anim1"); }
+
+void ThirdPersonController::PauseGame(int value) { timeScale = static_cast<float>(value); }
+
+void ThirdPersonController::CustomDamage(int amount) {
+  currentHealth -= static_cast<float>(amount);
+  currentHealthRecoveryDelay = healthRecoveryDelay;
+  if (HealthDisplay* h = hud.get()) {
+    h->showDamage();
+    h->setHealth(currentHealth);
+  }
+  if (animator_) animator_->setInteger("Recoil_ID", 1);
+}
+
+// The only way the player's death ends the mission: the manager's level-failed sequence.
+void ThirdPersonController::checkDeath() {
+  if (currentHealth > 0 || isDead) return;
+  SceneObject& root = transform().root().object();
+  root.sendMessage("DropRightWeapon");
+  root.sendMessage("DropLeftWeapon");
+  isDead = true;
+  setIfPresent(animator_, "isDead", true);
+  if (HealthDisplay* h = hud.get()) h->showText("You are Dead!", 2, 0.5f);
+  SceneObject* manager = Scene::find("GameManager");
+  if (!manager) return;
+  for (auto& c : manager->components()) {
+    auto* b = dynamic_cast<Behaviour*>(c.get());
+    if (b && b->typeInfo() && b->typeInfo()->routine("LevelFailed")) {
+      b->startRoutine("LevelFailed", 2);
+      return;
+    }
+  }
+}
+
+void ThirdPersonController::update() {
+  float dt = Time::deltaTime();
+  checkDeath();
+  recoverHealth(dt);
+  move(dt);
+}
+
+// The stick moves the player relative to the main camera's heading.
+void ThirdPersonController::move(float dt) {
+  bool canMove = movementInput && !lockMovement && !isDead;
+  Vec2 stick = canMove ? Vec2{Input::axis("Horizontal"), Input::axis("Vertical")} : Vec2{};
+  float magnitude = std::min(1.0f, stick.length());
+  Vec3 forward = Vec3::forward(), right = Vec3::right();
+  if (Camera* cam = Camera::main()) {
+    forward = Vec3::projectOnPlane(cam->transform().forward(), Vec3::up()).normalized();
+    if (forward.sqrLength() < 0.5f) forward = Vec3::forward();
+    right = Vec3::cross(Vec3::up(), forward);
+  }
+  float top = isCrouching ? crouchSpeed : (walkOnly ? walkSpeed : runSpeed);
+  speed_ = top * magnitude;
+  setIfPresent(animator_, "InputMagnitude", walkOnly || isCrouching ? magnitude * 0.5f : magnitude);
+  setIfPresent(animator_, "IsCrouching", isCrouching);
+  if (magnitude < 1e-3f || dt <= 0) return;
+  Vec3 dir = (forward * stick.y + right * stick.x).normalized();
+  Transform& t = transform();
+  t.setPosition(t.position() + dir * (speed_ * dt));
+  t.setRotation(Quat::rotateTowards(t.rotation(), Quat::lookRotation(dir), turnSpeed * dt));
+}
+
+void ThirdPersonController::recoverHealth(float dt) {
+  if (isDead || dt <= 0) return;
+  if (currentHealthRecoveryDelay > 0) {
+    currentHealthRecoveryDelay -= dt;
+    return;
+  }
+  if (healthRecovery > 0 && currentHealth < maxHealth)
+    currentHealth = std::min(maxHealth, currentHealth + healthRecovery * dt);
+}
+
+void ThirdPersonController::lateUpdate() { Time::setTimeScale(timeScale); }
+
+void ThirdPersonController::reflect(Reflect<ThirdPersonController>& r) {
+  r.field("maxHealth", &ThirdPersonController::maxHealth)
+      .field("currentHealth", &ThirdPersonController::currentHealth)
+      .field("healthRecovery", &ThirdPersonController::healthRecovery)
+      .field("healthRecoveryDelay", &ThirdPersonController::healthRecoveryDelay)
+      .field("hud", &ThirdPersonController::hud)
+      .field("lockMovement", &ThirdPersonController::lockMovement)
+      .field("walkOnly", &ThirdPersonController::walkOnly)
+      .field("isCrouching", &ThirdPersonController::isCrouching)
+      .field("walkSpeed", &ThirdPersonController::walkSpeed)
+      .field("runSpeed", &ThirdPersonController::runSpeed)
+      .field("crouchSpeed", &ThirdPersonController::crouchSpeed)
+      .field("turnSpeed", &ThirdPersonController::turnSpeed);
+  r.op("CustomDamage", &ThirdPersonController::CustomDamage).op("PauseGame", &ThirdPersonController::PauseGame);
+}
+
+}  // namespace aw
