@@ -24,6 +24,4 @@ void AdsManager::requestInterstitial(int placement) {
 
 void AdsManager::reflect(Reflect<AdsManager>& r) { r.op("ShowInterstitial", &AdsManager::ShowInterstitial); }
 
-void registerAdsTypes() { TypeRegistry::global().add<AdsManager, Behaviour>("AdsManager"); }
-
 }  // namespace aw

@@ -21,6 +21,4 @@ class AdsManager : public Behaviour {
   static void reflect(Reflect<AdsManager>& r);
 };
 
-void registerAdsTypes();
-
 }  // namespace aw

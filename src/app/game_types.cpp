@@ -1,13 +1,19 @@
 #include "app/game_types.h"
 
-#include "ads/AdsManager.h"
+#include "ads/AdsTypes.h"
 #include "engine/engine_types.h"
+#include "frontend/FrontendTypes.h"
+#include "mission/MissionTypes.h"
+#include "player/PlayerTypes.h"
 
 namespace aw {
 
 void registerGameTypes() {
   registerEngineTypes();
   registerAdsTypes();
+  registerFrontendTypes();
+  registerMissionTypes();
+  registerPlayerTypes();
 }
 
 }  // namespace aw

@@ -125,6 +125,11 @@ class TweenPanel : public Tween {
   Pose openPose_, from_, to_, pose_;
 };
 
+// Toggles the tween panel on a referenced object; nothing when it is empty or has none.
+inline void togglePanel(const Ref<SceneObject>& panel) {
+  if (TweenPanel* t = componentOf<TweenPanel>(panel)) t->toggle();
+}
+
 // A one-shot tween: each time the component is switched on it plays once from `from` to `to`.
 // Its object going inactive pauses it; switching the component off and on again replays it.
 class OneShotTween : public Tween {

@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"objects":[{"name":"A","layer":"Sky"}]})", "A: layer: unknown layer \"Sky\""},
         BadCase{R"({"objects":[{"name":"A","colour":"red"}]})", "A: colour: unknown object field"},
         BadCase{R"({"objects":[{"name":"A"}],"extra":1})", "extra: unknown field"},
-        BadCase{R"({"objects":[{"name":"A"})", "scenes/scene0.json: invalid JSON"}));
+        BadCase{R"({"objects":[{"name":"A"})", "scenes/scene0.json: invalid JSON"}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(ContentLoading, CheckReportsEveryErrorAtOnce) {
   auto src = test::makeSource({R"({"objects":[{"name":"A","tag":"Boss","components":[{"type":"Nope"}]}]})",

@@ -1,0 +1,33 @@
+#include "frontend/hintLoading.h"
+
+#include "platform/random.h"
+#include "platform/time.h"
+#include "platform/widgets.h"
+
+namespace aw {
+
+Routine hintLoading::ShowHints() {
+  int count = static_cast<int>(hints.size());
+  if (isLinear) ++hintsIndex;
+  else hintsIndex = Random::range(0, count);
+  // Loading screens over a frozen mission still rotate.
+  if (Time::timeScale() != 0) co_await waitSeconds(3);
+  else co_await waitRealSeconds(3);
+  // A negative index (scene data) counts as past the end rather than reading before the list.
+  if (hintsIndex >= 0 && hintsIndex < count) {
+    if (Text* t = componentOf<Text>(hint_text)) t->setText(hints[static_cast<std::size_t>(hintsIndex)]);
+  } else {
+    hintsIndex = -1;
+  }
+  startRoutine("ShowHints");
+}
+
+void hintLoading::reflect(Reflect<hintLoading>& r) {
+  r.field("hints", &hintLoading::hints)
+      .field("hint_text", &hintLoading::hint_text)
+      .field("hintsIndex", &hintLoading::hintsIndex)
+      .field("isLinear", &hintLoading::isLinear);
+  r.routine("ShowHints", &hintLoading::ShowHints);
+}
+
+}  // namespace aw

@@ -1,0 +1,25 @@
+// The hint rotator of a loading screen: changes the hint text every 3 seconds, in order or at
+// random, once started by the name "ShowHints".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/reflection.h"
+#include "platform/scene.h"
+
+namespace aw {
+
+class hintLoading : public Behaviour {
+ public:
+  std::vector<std::string> hints;
+  Ref<SceneObject> hint_text;
+  int hintsIndex = 0;
+  bool isLinear = false;
+
+  Routine ShowHints();
+
+  static void reflect(Reflect<hintLoading>& r);
+};
+
+}  // namespace aw

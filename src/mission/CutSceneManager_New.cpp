@@ -1,0 +1,73 @@
+#include "mission/CutSceneManager_New.h"
+
+#include "mission/GameManager.h"
+#include "mission/UIController.h"
+#include "platform/rendering.h"
+#include "platform/sound.h"
+#include "platform/tween.h"
+
+namespace aw {
+
+namespace {
+// The element, when the list reaches that far and it is set.
+Ref<SceneObject> at(const std::vector<Ref<SceneObject>>& list, int i) {
+  return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(i)] : nullptr;
+}
+}  // namespace
+
+void CutSceneManager_New::start() {
+  if (SceneObject* o = Scene::find("UIController")) uicontroller = o->getComponent<UIController>();
+}
+
+void CutSceneManager_New::StartCutScenes(int cutSceneNo) { startRoutine("PlayCutScene", cutSceneNo); }
+
+Routine CutSceneManager_New::PlayCutScene(int k) {
+  // Held by handle: any of them may be destroyed during the waits.
+  Ref<SceneObject> scene = at(Intro_CutScenes, k);
+  if (scene) scene->setActive(true);
+  co_await waitSeconds(1);
+  Ref<SceneObject> caption = at(cutscenes_Texts_Cam, currentTextCam);
+  if (caption) togglePanel(caption);
+  if (AudioSource* s = scene ? scene->getComponent<AudioSource>() : nullptr) s->play();
+  co_await waitSeconds(4);
+  if (caption) togglePanel(caption);
+  if (uicontroller) togglePanel(uicontroller->FadePanel);
+  co_await waitSeconds(2);
+  Ref<SceneObject> line = at(cutscenes_Texts_Black, currentText);
+  if (line) line->setActive(true);
+  co_await waitSeconds(2);
+  if (line) line->setActive(false);
+  if (scene) scene->setActive(false);
+  if (uicontroller) togglePanel(uicontroller->FadePanel);
+  ++currentCutScene;
+  ++currentText;
+  ++currentTextCam;
+  if (currentCutScene > static_cast<int>(Intro_CutScenes.size()) - 1) handOver();
+  else startRoutine("PlayCutScene", currentCutScene);
+}
+
+void CutSceneManager_New::handOver() {
+  GameManager* gm = getComponent<GameManager>();
+  if (Camera* cam = gm ? componentOf<Camera>(gm->player_Cam) : nullptr) cam->setEnabled(true);
+  if (uicontroller) togglePanel(uicontroller->Tutorial_Intro_Panel);
+  // The minimap drawer belongs to the minimap; it is switched on by its type's name.
+  if (SceneObject* mini = Scene::find("MiniMapCamera"))
+    if (const TypeInfo* drawer = TypeRegistry::global().find("GUIManager"))
+      if (Component* c = mini->getComponent(*drawer)) c->setEnabled(true);
+  if (SceneObject* props = Scene::find("CutScenes_Samaan")) props->setActive(false);
+  RenderSettings::setFog(false);
+}
+
+void CutSceneManager_New::reflect(Reflect<CutSceneManager_New>& r) {
+  r.field("hasCutscene", &CutSceneManager_New::hasCutscene)
+      .field("Intro_CutScenes", &CutSceneManager_New::Intro_CutScenes)
+      .field("cutscenes_Texts_Black", &CutSceneManager_New::cutscenes_Texts_Black)
+      .field("cutscenes_Texts_Cam", &CutSceneManager_New::cutscenes_Texts_Cam)
+      .field("currentCutScene", &CutSceneManager_New::currentCutScene)
+      .field("currentText", &CutSceneManager_New::currentText)
+      .field("currentTextCam", &CutSceneManager_New::currentTextCam);
+  r.op("StartCutScenes", &CutSceneManager_New::StartCutScenes);
+  r.routine("PlayCutScene", &CutSceneManager_New::PlayCutScene);
+}
+
+}  // namespace aw

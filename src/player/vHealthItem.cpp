@@ -1,0 +1,78 @@
+#include "player/vHealthItem.h"
+
+#include "mission/GameManager.h"
+#include "mission/NumberText.h"
+#include "platform/character.h"
+#include "platform/physics.h"
+#include "platform/widgets.h"
+
+namespace aw {
+
+void vHealthItem::onEnable() {
+  if (gm) return;
+  if (SceneObject* o = Scene::find("GameManager")) gm = o->getComponent<GameManager>();
+}
+
+void vHealthItem::setPrompt(const std::string& text, bool interactable) {
+  if (buyText) buyText->setText(text);
+  if (Button* b = componentOf<Button>(buyButton)) b->setInteractable(interactable);
+}
+
+void vHealthItem::offer(const char* prefix) {
+  std::string price = formatGeneral(item_cost) + " " + gm->Currency;
+  if (gm->cashEarned < item_cost) {
+    setPrompt("Need " + price + " to buy", false);
+    return;
+  }
+  setPrompt(prefix + price, true);
+  gm->currentItem = this;
+}
+
+void vHealthItem::onTriggerEnter(Collider& other) {
+  if (!other.object().compareTag("Player") || !gm) return;
+  switch (Item_Type) {
+    case ItemType::Drink_Item: {
+      setActive(buyButton, true);
+      ThirdPersonController* c = other.object().getComponent<ThirdPersonController>();
+      if (c && c->currentHealth != c->maxHealth) offer("Buy Drink for ");
+      else setPrompt("Health is full !", false);
+      break;
+    }
+    case ItemType::LockPick:
+      setActive(buyButton, true);
+      offer("Buy LockPick for ");
+      break;
+    case ItemType::MeleeWeapon:
+    case ItemType::ThrowWeapon:
+    case ItemType::RangedWeapon:
+      // Weapon offers read the player's weapon lists, which arrive with the player's combat code.
+      break;
+  }
+}
+
+void vHealthItem::onTriggerExit(Collider& other) {
+  if (!other.object().compareTag("Player")) return;
+  setActive(buyButton, false);
+  if (buyText) buyText->setText("");
+  if (gm) gm->currentItem = nullptr;
+}
+
+void vHealthItem::ActivateItemUse() {
+  if (Collider* c = getComponent<Collider>()) c->setEnabled(true);
+}
+
+void vHealthItem::reflect(Reflect<vHealthItem>& r) {
+  r.field("value", &vHealthItem::value)
+      .field("Item_Type", &vHealthItem::Item_Type)
+      .field("item_cost", &vHealthItem::item_cost)
+      .field("hud", &vHealthItem::hud)
+      .field("buyButton", &vHealthItem::buyButton)
+      .field("buyText", &vHealthItem::buyText)
+      .field("buyid", &vHealthItem::buyid)
+      .field("ThisBought", &vHealthItem::ThisBought)
+      .field("NoOfBought", &vHealthItem::NoOfBought)
+      .field("noOfBought", &vHealthItem::noOfBought);
+  r.op("ActivateItemUse", &vHealthItem::ActivateItemUse);
+}
+
+}  // namespace aw

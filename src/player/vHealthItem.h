@@ -1,0 +1,45 @@
+// A shop point: offers a drink, lock picks or a weapon through an on-screen buy button while
+// the player stands in its trigger volume; the sale is GameManager::UseItem.
+#pragma once
+
+#include "platform/reflection.h"
+#include "platform/scene.h"
+
+namespace aw {
+
+class GameManager;
+class Text;
+class Collider;
+
+class vHealthItem : public Behaviour {
+ public:
+  enum class ItemType : int { Drink_Item = 0, LockPick = 1, MeleeWeapon = 2, ThrowWeapon = 3, RangedWeapon = 4 };
+
+  float value = 0;
+  ItemType Item_Type = ItemType::Drink_Item;
+  float item_cost = 0;
+  Ref<SceneObject> hud;
+  Ref<SceneObject> buyButton;
+  Ref<Text> buyText;
+  int buyid = 0;
+  Ref<GameManager> gm;
+  ActionList ThisBought;
+  ActionList NoOfBought;
+  int noOfBought = 0;
+
+  void onEnable() override;
+  void onTriggerEnter(Collider& other) override;
+  void onTriggerExit(Collider& other) override;
+  // Switches the item's own collider on again after a sale.
+  void ActivateItemUse();
+
+  static void reflect(Reflect<vHealthItem>& r);
+
+ private:
+  // The prompt and button for price C: "Need C K to buy" when the player cannot pay, otherwise
+  // prefix + "C K" with this item on offer.
+  void offer(const char* prefix);
+  void setPrompt(const std::string& text, bool interactable);
+};
+
+}  // namespace aw

@@ -1,0 +1,240 @@
+// The mission manager: kills and objectives, cash, lock picks, end sequences, sales.
+#include <gtest/gtest.h>
+
+#include "frontend/CharacterSelect.h"
+#include "frontend/MainMenuController.h"
+#include "mission/StoredFlags.h"
+#include "mission_fixture.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
+#include "platform/sound.h"
+#include "platform/store.h"
+#include "player/vHealthItem.h"
+
+namespace aw {
+namespace {
+
+using test::MissionFixture;
+
+TEST(GameManager, MissionStartSetsScreenCashAndShadows) {
+  MissionFixture f;
+  f.play();
+  EXPECT_EQ(Screen::width(), 1024);
+  EXPECT_EQ(Screen::height(), 576);
+  EXPECT_EQ(f.gm->cashEarned, 500);
+  EXPECT_EQ(f.text("CashText"), "500$");
+  EXPECT_EQ(f.component<Light>("Sun").shadows, LightShadows::Soft) << "Graphics defaults to 1: soft shadows";
+}
+
+TEST(GameManager, LowGraphicsTurnsShadowsOffExceptInSceneFour) {
+  for (int scene : {2, 4}) {
+    MissionFixture f(scene);
+    Store::setInt(StoredKeys::Graphics, 0);
+    f.engine->loadScene(scene);
+    auto& sun = f.component<Light>("Sun");
+    f.play();
+    EXPECT_EQ(sun.shadows, scene == 4 ? LightShadows::Hard : LightShadows::None) << scene;
+  }
+}
+
+TEST(GameManager, TheFifthOfFiveKillsCompletesOneSecondLaterAndFreezesPlay) {
+  MissionFixture f;
+  f.play();
+  for (int i = 0; i < 4; ++i) f.gm->EnemyKilled();
+  EXPECT_EQ(f.text("PeopleText"), "4 / 5");
+  f.play(120);
+  EXPECT_FALSE(f.panelOpen("LevelCompletePanel"));
+  f.gm->EnemyKilled();
+  EXPECT_EQ(f.text("PeopleText"), "5 / 5");
+  f.play(59);
+  EXPECT_FALSE(f.panelOpen("LevelCompletePanel"));
+  EXPECT_EQ(Time::timeScale(), 1);
+  f.play(2);
+  EXPECT_TRUE(f.panelOpen("LevelCompletePanel"));
+  EXPECT_FALSE(f.object("InGameUI").activeSelf());
+  EXPECT_EQ(f.controller->timeScale, 0);
+  f.play();
+  EXPECT_EQ(Time::timeScale(), 0) << "the controller copies its value after the frame";
+  EXPECT_EQ(f.events("ad_request").size(), 1u);
+}
+
+TEST(GameManager, KillsPastTheCountOrWithoutTheFlagDoNotComplete) {
+  MissionFixture f;
+  f.play();
+  f.gm->enemiesDefeated = 5;
+  f.gm->EnemyKilled();
+  EXPECT_EQ(f.text("PeopleText"), "6 / 5");
+  f.gm->allKilledComplete = false;
+  f.gm->enemiesDefeated = 4;
+  f.gm->EnemyKilled();
+  f.play(120);
+  EXPECT_FALSE(f.panelOpen("LevelCompletePanel"));
+  EXPECT_TRUE(f.events("routine").empty() ||
+              f.events("routine").back().find("LevelComplete") == std::string::npos);
+}
+
+TEST(GameManager, CashGainsStopAbove999AndRemovalsAtZero) {
+  MissionFixture f;
+  f.play();
+  f.gm->cashEarned = 990;
+  f.gm->AddCash(50);
+  EXPECT_EQ(f.gm->cashEarned, 1040);
+  EXPECT_EQ(f.text("CashText"), "1040$");
+  EXPECT_EQ(Store::getFloat(StoredKeys::CashEarned), 1040);
+  std::size_t sounds = f.events("sound").size();
+  f.gm->AddCash(50);
+  EXPECT_EQ(f.gm->cashEarned, 1040);
+  EXPECT_EQ(f.events("sound").size(), sounds) << "a refused gain plays nothing";
+
+  f.gm->cashEarned = 20;
+  f.gm->RemoveCash(50);
+  EXPECT_EQ(f.gm->cashEarned, -30);
+  f.gm->RemoveCash(50);
+  EXPECT_EQ(f.gm->cashEarned, -30);
+  EXPECT_EQ(f.text("CashText"), "-30$");
+}
+
+TEST(GameManager, LockPicksStopAtOneHundredAndZero) {
+  MissionFixture f;
+  f.play();
+  f.gm->lockpickCount = 99;
+  f.gm->AddLockPick(5);
+  EXPECT_EQ(f.gm->lockpickCount, 104);
+  f.gm->AddLockPick(1);
+  EXPECT_EQ(f.gm->lockpickCount, 104);
+  EXPECT_EQ(f.text("LockPickText"), "104");
+  f.gm->lockpickCount = 0;
+  f.gm->RemoveLockPick(1);
+  EXPECT_EQ(f.gm->lockpickCount, 0);
+}
+
+TEST(GameManager, LevelFailedWithThePlayerDestroyedFreezesThroughTheGlobalTimeScale) {
+  MissionFixture f;
+  f.play();
+  f.gm->LevelFailed_Direct(1);
+  Scene::destroy(f.object("Player"));
+  f.play(61);
+  EXPECT_EQ(Time::timeScale(), 0);
+  EXPECT_TRUE(f.panelOpen("LevelFailedPanel"));
+}
+
+TEST(GameManager, TheFirstEndWinsAndLaterRequestsChangeNothing) {
+  MissionFixture f;
+  f.play();
+  f.gm->LevelFailed_Direct(1);
+  f.gm->LevelComplete_Direct(2);
+  f.gm->LevelFailed_Direct(2);
+  f.play(61);
+  EXPECT_TRUE(f.panelOpen("LevelFailedPanel"));
+  // Play is frozen, so the later routines' game-time waits never end; release the freeze to
+  // prove that even when they do end they neither close the panel nor complete the level.
+  f.controller->timeScale = 1;
+  f.play(120);
+  EXPECT_TRUE(f.panelOpen("LevelFailedPanel"));
+  EXPECT_FALSE(f.panelOpen("LevelCompletePanel"));
+  EXPECT_FALSE(Store::hasKey(StoredKeys::LevelsUnlocked));
+  EXPECT_EQ(f.events("ad_request").size(), 1u);
+}
+
+TEST(GameManager, PauseValueFreezesTheEndDelay) {
+  MissionFixture f;
+  f.play();
+  f.gm->LevelComplete_Direct(1);
+  f.gm->PauseGame(0);
+  f.play(200);
+  EXPECT_FALSE(f.panelOpen("LevelCompletePanel"));
+  f.gm->PauseGame(1);
+  f.play(62);
+  EXPECT_TRUE(f.panelOpen("LevelCompletePanel"));
+}
+
+TEST(GameManager, ThunderFlashesInRealTimeAndRepeats) {
+  MissionFixture f;
+  f.play();
+  f.gm->startRoutine("Thunder");
+  f.gm->PauseGame(0);
+  f.runRealSeconds(5.05);
+  EXPECT_EQ(RenderSettings::ambientLight(), (Color{1, 1, 1, 1}));
+  f.runRealSeconds(0.1);
+  EXPECT_EQ(RenderSettings::ambientLight(), (Color{0.5f, 0.5f, 0.5f, 1}));
+  f.runRealSeconds(0.25);
+  f.runRealSeconds(5.3);
+  EXPECT_EQ(f.events("routine").size() >= 2, true);
+}
+
+class Sales : public ::testing::Test {
+ protected:
+  Sales() {
+    SceneObject& point = Scene::create("DrinkPoint");
+    item = &point.addComponent<vHealthItem>();
+    point.addComponent<BoxCollider>().setTrigger(true);
+    item->gm = f.gm;
+    f.play();
+    f.gm->currentItem = item;
+  }
+  MissionFixture f;
+  vHealthItem* item;
+};
+
+TEST_F(Sales, ADrinkAddsItsValueUncappedAndTheColliderComesBackOneSecondLater) {
+  item->Item_Type = vHealthItem::ItemType::Drink_Item;
+  item->value = 30;
+  item->item_cost = 40;
+  item->noOfBought = 1;
+  f.controller->currentHealth = 90;
+  f.gm->UseItem();
+  EXPECT_EQ(f.controller->currentHealth, 120);
+  EXPECT_EQ(f.gm->cashEarned, 460);
+  EXPECT_EQ(f.gm->HealthConsumed, 1);
+  auto* collider = item->getComponent<Collider>();
+  EXPECT_FALSE(collider->enabled());
+  f.play(61);
+  EXPECT_TRUE(collider->enabled());
+  // At full health nothing is sold.
+  f.controller->currentHealth = f.controller->maxHealth;
+  f.gm->UseItem();
+  EXPECT_EQ(f.gm->cashEarned, 460);
+}
+
+TEST_F(Sales, LockPicksAreTruncatedAndPaidEvenWhenRefused) {
+  item->Item_Type = vHealthItem::ItemType::LockPick;
+  item->value = 2.9f;
+  item->item_cost = 25;
+  f.gm->UseItem();
+  EXPECT_EQ(f.gm->lockpickCount, 2);
+  EXPECT_EQ(f.gm->cashEarned, 475);
+  f.gm->lockpickCount = 100;
+  f.gm->UseItem();
+  EXPECT_EQ(f.gm->lockpickCount, 100);
+  EXPECT_EQ(f.gm->cashEarned, 450);
+  f.gm->currentItem = nullptr;
+  f.gm->UseItem();
+  EXPECT_EQ(f.gm->cashEarned, 450);
+}
+
+TEST(GameManager, CharacterSelectionDressesOnlyTheChosenCharacter) {
+  const char* scene = R"({"objects":[
+    {"id":"gm","name":"GameManager","components":[{"type":"GameManager",
+      "CharacterMeshes":["m0","m1"],"CharacterHairProps":["h0","h1"],"CharacterNPCs":["n0","n1"]}]},
+    {"id":"m0","name":"M0"},{"id":"m1","name":"M1","active":false},
+    {"id":"h0","name":"H0"},{"id":"h1","name":"H1","active":false},
+    {"id":"n0","name":"N0"},{"id":"n1","name":"N1"}]})";
+  for (bool isCS : {false, true}) {
+    MainMenuController::isCS = isCS;
+    CharacterSelect::SelectedCharacterIndex = 1;
+    test::SceneFixture f({scene});
+    ASSERT_TRUE(f.load());
+    f.engine->runFrame();
+    auto on = [&](const char* n) { return f.object(n).activeSelf(); };
+    if (!isCS) {
+      EXPECT_TRUE(on("M0") && !on("M1") && on("H0") && !on("H1") && on("N0") && on("N1"));
+    } else {
+      EXPECT_TRUE(!on("M0") && on("M1") && !on("H0") && on("H1") && on("N0") && !on("N1"));
+    }
+  }
+  MainMenuController::isCS = false;
+  CharacterSelect::SelectedCharacterIndex = 0;
+}
+
+}  // namespace
+}  // namespace aw
