@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "engine/content.h"
+#include "bench_scene.h"
 #include "engine/engine.h"
 #include "platform/navigation.h"
 
@@ -30,15 +30,7 @@ void Crowd100AgentsChaseOneTarget(benchmark::State& state) {
   options.diagnostics = &diagnostics;
   options.frameSeconds = 0.02;  // one physics step per frame
   aw::Engine engine(options);
-  aw::ContentSource src;
-  src.files["project.json"] = R"({"scenes":["bench"]})";
-  src.files["scenes/bench.json"] = sceneJson();
-  std::vector<aw::ContentError> errors;
-  engine.setContent(aw::Content::load(src, errors));
-  if (!errors.empty() || !engine.loadScene(0)) {
-    state.SkipWithError("the bench scene does not load");
-    return;
-  }
+  if (!aw::bench::loadScene(engine, sceneJson(), state)) return;
   aw::Transform& target = aw::Scene::find("Target")->transform();
   float t = 0;
   for (auto _ : state) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "engine/content.h"
+#include "bench_scene.h"
 #include "engine/engine.h"
 #include "platform/physics.h"
 
@@ -27,15 +27,7 @@ void RayCasts10kInto500Boxes(benchmark::State& state) {
   aw::EngineOptions options;
   options.diagnostics = &diagnostics;
   aw::Engine engine(options);
-  aw::ContentSource src;
-  src.files["project.json"] = R"({"scenes":["bench"]})";
-  src.files["scenes/bench.json"] = sceneJson();
-  std::vector<aw::ContentError> errors;
-  engine.setContent(aw::Content::load(src, errors));
-  if (!errors.empty() || !engine.loadScene(0)) {
-    state.SkipWithError("the bench scene does not load");
-    return;
-  }
+  if (!aw::bench::loadScene(engine, sceneJson(), state)) return;
   engine.runFrame();
   // Rays from points in the streets at eye height, in all directions, slightly downward, 100 long.
   std::vector<aw::Ray> rays;

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "engine/content.h"
+#include "bench_scene.h"
 #include "engine/engine.h"
 #include "engine/physics/physics_world.h"
 
@@ -29,15 +29,7 @@ void PhysicsStep200Bodies50Triggers(benchmark::State& state) {
   aw::EngineOptions options;
   options.diagnostics = &diagnostics;
   aw::Engine engine(options);
-  aw::ContentSource src;
-  src.files["project.json"] = R"({"scenes":["bench"]})";
-  src.files["scenes/bench.json"] = sceneJson();
-  std::vector<aw::ContentError> errors;
-  engine.setContent(aw::Content::load(src, errors));
-  if (!errors.empty() || !engine.loadScene(0)) {
-    state.SkipWithError("the bench scene does not load");
-    return;
-  }
+  if (!aw::bench::loadScene(engine, sceneJson(), state)) return;
   std::vector<aw::Rigidbody*> bodies;
   std::vector<aw::Vec3> starts;
   aw::Scene::forEachObject([&](aw::SceneObject& o) {
