@@ -61,7 +61,8 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
       o.trace = true;
     } else if (a == "--scene") {
       if (!value(v)) return false;
-      if (!parseNumber(v, o.scene) || o.scene < 0) return error = "--scene must be a build index >= 0, not \"" + v + "\"", false;
+      if (!parseNumber(v, o.scene) || o.scene < 0)
+        return error = "--scene must be a build index >= 0, not \"" + v + "\"", false;
     } else if (a == "--seconds") {
       if (!value(v)) return false;
       if (!parseNumber(v, o.seconds) || !(o.seconds > 0) || o.seconds > 86400)
@@ -166,16 +167,18 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err, bool summary)
   std::shared_ptr<Content> content = loadContent(source, err);
   if (!content) return kContentError;
   if (o.scene >= content->sceneCount()) {
-    err << "alleyway: --scene " << o.scene << " does not exist; the content has scenes 0 to " << content->sceneCount() - 1
-        << '\n';
+    err << "alleyway: --scene " << o.scene << " does not exist; the content has scenes 0 to "
+        << content->sceneCount() - 1 << '\n';
     return kUsageError;
   }
 
   EngineOptions eo;
   eo.seed = o.seed;
   std::optional<fs::path> dataDir = o.dataDir ? o.dataDir : defaultDataDir();
-  if (dataDir) eo.settingsPath = *dataDir / "settings.json";
-  else err << "alleyway: no data directory (set XDG_DATA_HOME or HOME, or pass --data-dir); settings are not kept\n";
+  if (dataDir)
+    eo.settingsPath = *dataDir / "settings.json";
+  else
+    err << "alleyway: no data directory (set XDG_DATA_HOME or HOME, or pass --data-dir); settings are not kept\n";
   EventCounter counter;
   std::ostream counted(&counter);
   eo.trace = o.trace ? &out : (summary ? &counted : nullptr);

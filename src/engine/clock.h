@@ -11,13 +11,13 @@ struct Clock {
 
   std::int64_t frame = 0;
   std::uint64_t physicsSteps = 0;
-  double real = 0;          // real seconds since start
-  double game = 0;          // game seconds since start
-  double fixedGame = 0;     // game time of the last physics step
-  double levelLoadGame = 0; // game time when the current scene loaded
-  double delta = 0;         // game seconds of this frame
+  double real = 0;           // real seconds since start
+  double game = 0;           // game seconds since start
+  double fixedGame = 0;      // game time of the last physics step
+  double levelLoadGame = 0;  // game time when the current scene loaded
+  double delta = 0;          // game seconds of this frame
   double unscaledDelta = 0;
-  double accumulator = 0;   // game seconds not yet covered by physics steps
+  double accumulator = 0;  // game seconds not yet covered by physics steps
   float timeScale = 1;
   bool inFixedStep = false;
 

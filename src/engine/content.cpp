@@ -67,8 +67,8 @@ struct Build {
 
 class JsonReader final : public ContentReader {
  public:
-  JsonReader(const json& node, Build* build, const Content& content, std::vector<ContentError>& errors, std::string file,
-             std::string objectPath, std::string field, std::set<std::string> skip = {})
+  JsonReader(const json& node, Build* build, const Content& content, std::vector<ContentError>& errors,
+             std::string file, std::string objectPath, std::string field, std::set<std::string> skip = {})
       : node_(node),
         build_(build),
         content_(content),
@@ -142,7 +142,8 @@ bool parseJson(const ContentSource& src, const std::string& file, json& out, std
   return true;
 }
 
-void checkKeys(const json& node, std::initializer_list<const char*> allowed, const std::function<void(const std::string&)>& report) {
+void checkKeys(const json& node, std::initializer_list<const char*> allowed,
+               const std::function<void(const std::string&)>& report) {
   for (auto it = node.begin(); it != node.end(); ++it) {
     bool ok = false;
     for (const char* a : allowed) ok = ok || it.key() == a;
@@ -173,38 +174,52 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
   SceneObject& o = engine.createObject(name, parent, false);
   if (node.contains("id")) {
     const json& id = node["id"];
-    if (!id.is_string() || id.get<std::string>().empty()) b.error(path, "id", "must be a non-empty string");
+    if (!id.is_string() || id.get<std::string>().empty())
+      b.error(path, "id", "must be a non-empty string");
     else if (!b.ids.emplace(id.get<std::string>(), &o).second)
       b.error(path, "id", "duplicate id '" + id.get<std::string>() + "'");
   }
   if (node.contains("tag")) {
     const json& t = node["tag"];
-    if (!t.is_string()) b.error(path, "tag", std::string("expected string, found ") + jsonKindName(t));
-    else if (!b.content.knownTag(t.get<std::string>())) b.error(path, "tag", "unknown tag '" + t.get<std::string>() + "'");
-    else o.setTag(t.get<std::string>());
+    if (!t.is_string())
+      b.error(path, "tag", std::string("expected string, found ") + jsonKindName(t));
+    else if (!b.content.knownTag(t.get<std::string>()))
+      b.error(path, "tag", "unknown tag '" + t.get<std::string>() + "'");
+    else
+      o.setTag(t.get<std::string>());
   }
   if (node.contains("layer")) {
     const json& l = node["layer"];
     int layer = l.is_string() ? b.content.layer(l.get<std::string>()) : -1;
-    if (layer < 0) b.error(path, "layer", "unknown layer " + l.dump());
-    else o.setLayer(layer);
+    if (layer < 0)
+      b.error(path, "layer", "unknown layer " + l.dump());
+    else
+      o.setLayer(layer);
   }
   if (node.contains("active")) {
-    if (!node["active"].is_boolean()) b.error(path, "active", "expected bool");
-    else o.setActive(node["active"].get<bool>());
+    if (!node["active"].is_boolean())
+      b.error(path, "active", "expected bool");
+    else
+      o.setActive(node["active"].get<bool>());
   }
   Vec3 v;
   if (node.contains("position")) {
-    if (readVec3(node["position"], v)) o.transform().setLocalPosition(v);
-    else b.error(path, "position", "expected a list of 3 numbers");
+    if (readVec3(node["position"], v))
+      o.transform().setLocalPosition(v);
+    else
+      b.error(path, "position", "expected a list of 3 numbers");
   }
   if (node.contains("rotation")) {
-    if (readVec3(node["rotation"], v)) o.transform().setLocalEulerAngles(v);
-    else b.error(path, "rotation", "expected a list of 3 numbers (Euler angles in degrees)");
+    if (readVec3(node["rotation"], v))
+      o.transform().setLocalEulerAngles(v);
+    else
+      b.error(path, "rotation", "expected a list of 3 numbers (Euler angles in degrees)");
   }
   if (node.contains("scale")) {
-    if (readVec3(node["scale"], v)) o.transform().setLocalScale(v);
-    else b.error(path, "scale", "expected a list of 3 numbers");
+    if (readVec3(node["scale"], v))
+      o.transform().setLocalScale(v);
+    else
+      b.error(path, "scale", "expected a list of 3 numbers");
   }
   if (node.contains("components")) {
     const json& list = node["components"];
@@ -219,13 +234,16 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
       std::string typeName = c["type"].get<std::string>();
       const TypeInfo* type = TypeRegistry::global().find(typeName);
       if (!type || !type->create) {
-        b.error(path, where, type ? "type '" + typeName + "' cannot be added to an object" : "unknown type '" + typeName + "'");
+        b.error(path, where,
+                type ? "type '" + typeName + "' cannot be added to an object" : "unknown type '" + typeName + "'");
         continue;
       }
       Component* comp = o.addComponent(*type);
       if (c.contains("enabled")) {
-        if (!c["enabled"].is_boolean()) b.error(path, where + ".enabled", "expected bool");
-        else comp->setEnabled(c["enabled"].get<bool>());
+        if (!c["enabled"].is_boolean())
+          b.error(path, where + ".enabled", "expected bool");
+        else
+          comp->setEnabled(c["enabled"].get<bool>());
       }
       b.pending.push_back({comp, &c, path});
     }
@@ -233,7 +251,8 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
   if (node.contains("children")) {
     const json& list = node["children"];
     if (!list.is_array()) b.error(path, "children", "expected a list");
-    for (std::size_t i = 0; list.is_array() && i < list.size(); ++i) createTree(list[i], &o.transform(), path, engine, b);
+    for (std::size_t i = 0; list.is_array() && i < list.size(); ++i)
+      createTree(list[i], &o.transform(), path, engine, b);
   }
   return &o;
 }
@@ -245,8 +264,10 @@ void readAllFields(Build& b) {
     JsonReader reader(*p.node, &b, b.content, b.errors, b.file, p.objectPath, "", {"type", "enabled"});
     reader.members([&](std::string_view name, ContentReader& value) {
       const FieldInfo* f = type.field(name);
-      if (!f) value.error("unknown field of " + type.name);
-      else f->read(static_cast<void*>(p.component), value);
+      if (!f)
+        value.error("unknown field of " + type.name);
+      else
+        f->read(static_cast<void*>(p.component), value);
     });
   }
 }
@@ -302,10 +323,12 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
   const std::string projectFile = "project.json";
   json project;
   if (parseJson(src, projectFile, project, errors)) {
-    if (!project.is_object()) errors.push_back({projectFile, "", "", "expected an object"});
+    if (!project.is_object())
+      errors.push_back({projectFile, "", "", "expected an object"});
     else {
-      checkKeys(project, {"scenes", "layers", "tags"},
-                [&](const std::string& k) { errors.push_back({projectFile, "", k, "unknown field"}); });
+      checkKeys(project, {"scenes", "layers", "tags"}, [&](const std::string& k) {
+        errors.push_back({projectFile, "", k, "unknown field"});
+      });
       if (project.contains("layers")) {
         const json& layers = project["layers"];
         if (!layers.is_object()) errors.push_back({projectFile, "", "layers", "expected an object of index: name"});
@@ -319,19 +342,23 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
             errors.push_back({projectFile, "", "layers." + it.key(), "layers 8 to 31 can be named"});
           else if (!it.value().is_string() || it.value().get<std::string>().empty())
             errors.push_back({projectFile, "", "layers." + it.key(), "expected a layer name"});
-          else c.layers_[static_cast<std::size_t>(index)] = it.value().get<std::string>();
+          else
+            c.layers_[static_cast<std::size_t>(index)] = it.value().get<std::string>();
         }
       }
       if (project.contains("tags")) {
         const json& tags = project["tags"];
         for (std::size_t i = 0; tags.is_array() && i < tags.size(); ++i) {
-          if (tags[i].is_string()) c.tags_.insert(tags[i].get<std::string>());
-          else errors.push_back({projectFile, "", "tags[" + std::to_string(i) + "]", "expected a tag name"});
+          if (tags[i].is_string())
+            c.tags_.insert(tags[i].get<std::string>());
+          else
+            errors.push_back({projectFile, "", "tags[" + std::to_string(i) + "]", "expected a tag name"});
         }
         if (!tags.is_array()) errors.push_back({projectFile, "", "tags", "expected a list"});
       }
       const json* scenes = project.contains("scenes") ? &project["scenes"] : nullptr;
-      if (!scenes || !scenes->is_array()) errors.push_back({projectFile, "", "scenes", "expected a list of scene names"});
+      if (!scenes || !scenes->is_array())
+        errors.push_back({projectFile, "", "scenes", "expected a list of scene names"});
       for (std::size_t i = 0; scenes && scenes->is_array() && i < scenes->size(); ++i) {
         const json& s = (*scenes)[i];
         if (!s.is_string()) {
@@ -346,8 +373,9 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
           if (!scene->valid)
             errors.push_back({scene->file, "", "objects", "a scene is an object with an \"objects\" list"});
           else
-            checkKeys(scene->doc, {"objects"},
-                      [&](const std::string& k) { errors.push_back({scene->file, "", k, "unknown field"}); });
+            checkKeys(scene->doc, {"objects"}, [&](const std::string& k) {
+              errors.push_back({scene->file, "", k, "unknown field"});
+            });
         }
         c.scenes_.push_back(std::move(scene));
       }
@@ -355,7 +383,8 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
   }
 
   // Assets: lists per kind in assets.json, and one file per asset for folder kinds.
-  auto addAsset = [&](const AssetKind& kind, const std::string& name, std::unique_ptr<Asset> a, const std::string& file) {
+  auto addAsset = [&](const AssetKind& kind, const std::string& name, std::unique_ptr<Asset> a,
+                      const std::string& file) {
     a->name = name;
     if (!c.assets_.emplace(std::make_pair(&kind, name), std::move(a)).second)
       errors.push_back({file, "", "", "duplicate " + kind.name + " '" + name + "'"});
@@ -367,12 +396,15 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
       // In registration order, so that a kind may name assets of the kinds registered before it.
       for (auto it = assets.begin(); assets.is_object() && it != assets.end(); ++it) {
         const AssetKind* kind = TypeRegistry::global().findAssetKind(it.key());
-        if (!kind || kind->folder) errors.push_back({assetsFile, "", it.key(), "unknown asset kind"});
-        else if (!it.value().is_array()) errors.push_back({assetsFile, "", it.key(), "expected a list"});
+        if (!kind || kind->folder)
+          errors.push_back({assetsFile, "", it.key(), "unknown asset kind"});
+        else if (!it.value().is_array())
+          errors.push_back({assetsFile, "", it.key(), "expected a list"});
       }
       for (const auto& kindPtr : TypeRegistry::global().assetKinds()) {
         const AssetKind& kind = *kindPtr;
-        if (kind.folder || !assets.is_object() || !assets.contains(kind.name) || !assets[kind.name].is_array()) continue;
+        if (kind.folder || !assets.is_object() || !assets.contains(kind.name) || !assets[kind.name].is_array())
+          continue;
         const json& list = assets[kind.name];
         for (std::size_t i = 0; i < list.size(); ++i) {
           const json& e = list[i];

@@ -27,7 +27,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), rng_(optio
   if (options_.settingsPath.empty())
     settings_ = std::make_unique<SettingsFile>();
   else
-    settings_ = std::make_unique<SettingsFile>(options_.settingsPath, [this](const std::string& w) { log("warning", w); });
+    settings_ =
+        std::make_unique<SettingsFile>(options_.settingsPath, [this](const std::string& w) { log("warning", w); });
 }
 
 Engine::~Engine() {
@@ -251,8 +252,10 @@ void Engine::destroyDue() {
   due.assign(std::make_move_iterator(split), std::make_move_iterator(pendingDestroy_.end()));
   pendingDestroy_.erase(split, pendingDestroy_.end());
   for (auto& p : due) {
-    if (SceneObject* o = p.object.get()) destroyNow(*o);
-    else if (Component* c = p.component.get()) destroyNow(*c);
+    if (SceneObject* o = p.object.get())
+      destroyNow(*o);
+    else if (Component* c = p.component.get())
+      destroyNow(*c);
   }
 }
 

@@ -25,8 +25,8 @@ struct ContentError;
 
 struct EngineOptions {
   std::uint64_t seed = 1;
-  std::filesystem::path settingsPath;  // empty: settings in memory only
-  std::ostream* trace = nullptr;       // null: no trace
+  std::filesystem::path settingsPath;   // empty: settings in memory only
+  std::ostream* trace = nullptr;        // null: no trace
   std::ostream* diagnostics = nullptr;  // warnings and errors of the log, null: stderr
   double frameSeconds = 1.0 / 60.0;     // real seconds per headless frame
 };

@@ -7,12 +7,12 @@ namespace aw {
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  virtual void sceneLoaded() {}          // after the new scene's objects are awake and enabled
+  virtual void sceneLoaded() {}              // after the new scene's objects are awake and enabled
   virtual void physicsStep(float /*dt*/) {}  // after fixedUpdate and physics-step routines
-  virtual void input() {}                // after the frame's input is applied, before update
-  virtual void animate(float /*dt*/) {}  // after update and the due routines
-  virtual void render() {}               // after lateUpdate: camera moments, the GUI pass
-  virtual void endFrame() {}             // after end-of-frame routines, before destruction
+  virtual void input() {}                    // after the frame's input is applied, before update
+  virtual void animate(float /*dt*/) {}      // after update and the due routines
+  virtual void render() {}                   // after lateUpdate: camera moments, the GUI pass
+  virtual void endFrame() {}                 // after end-of-frame routines, before destruction
   virtual void applicationQuit() {}
 };
 

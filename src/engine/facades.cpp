@@ -85,7 +85,8 @@ namespace Store {
 namespace {
 void written(std::string_view key, TraceValue value, bool ok) {
   E().trace().write("setting", {{"key", key}, {"value", std::move(value)}});
-  if (!ok) E().log("error", "stored setting \"" + std::string(key) + "\" kept in memory only: " + E().settings().lastError());
+  if (!ok)
+    E().log("error", "stored setting \"" + std::string(key) + "\" kept in memory only: " + E().settings().lastError());
 }
 }  // namespace
 int getInt(std::string_view key, int defaultValue) {
@@ -105,7 +106,9 @@ void deleteKey(std::string_view key) {
   if (!hasKey(key)) return;
   bool ok = E().settings().erase(key);
   E().trace().write("setting_deleted", {{"key", key}});
-  if (!ok) E().log("error", "stored setting \"" + std::string(key) + "\" deleted in memory only: " + E().settings().lastError());
+  if (!ok)
+    E().log("error",
+            "stored setting \"" + std::string(key) + "\" deleted in memory only: " + E().settings().lastError());
 }
 }  // namespace Store
 
@@ -169,7 +172,9 @@ SceneObject* instantiate(const Template& tmpl, Transform* parent) {
   enter(*root, tmpl);
   return root;
 }
-const Template* findTemplate(std::string_view name) { return E().content() ? E().content()->findTemplate(name) : nullptr; }
+const Template* findTemplate(std::string_view name) {
+  return E().content() ? E().content()->findTemplate(name) : nullptr;
+}
 
 void destroy(SceneObject& object, float delaySeconds) { E().destroy(object, delaySeconds); }
 void destroy(Component& component, float delaySeconds) { E().destroy(component, delaySeconds); }

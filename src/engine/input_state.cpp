@@ -17,10 +17,12 @@ bool parseInputTimeline(const std::string& text, std::vector<InputAction>& out, 
     error = "expected a list of actions";
     return false;
   }
-  static const std::map<std::string, InputAction::Kind> kinds = {
-      {"press", InputAction::Kind::Press},           {"hold", InputAction::Kind::Hold},
-      {"release", InputAction::Kind::Release},       {"back", InputAction::Kind::Back},
-      {"pointerDown", InputAction::Kind::PointerDown}, {"pointerUp", InputAction::Kind::PointerUp}};
+  static const std::map<std::string, InputAction::Kind> kinds = {{"press", InputAction::Kind::Press},
+                                                                 {"hold", InputAction::Kind::Hold},
+                                                                 {"release", InputAction::Kind::Release},
+                                                                 {"back", InputAction::Kind::Back},
+                                                                 {"pointerDown", InputAction::Kind::PointerDown},
+                                                                 {"pointerUp", InputAction::Kind::PointerUp}};
   out.clear();
   for (std::size_t i = 0; i < doc.size(); ++i) {
     const json& e = doc[i];

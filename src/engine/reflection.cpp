@@ -60,8 +60,10 @@ SceneObject* readObjectRef(ContentReader& r) {
 void readFields(const TypeInfo& type, void* self, ContentReader& r) {
   r.members([&](std::string_view name, ContentReader& value) {
     const FieldInfo* f = type.field(name);
-    if (!f) value.error(type.name.empty() ? std::string("unknown field") : "unknown field of " + type.name);
-    else f->read(self, value);
+    if (!f)
+      value.error(type.name.empty() ? std::string("unknown field") : "unknown field of " + type.name);
+    else
+      f->read(self, value);
   });
 }
 
@@ -149,11 +151,16 @@ void readActionList(ContentReader& r, ActionList& list) {
       std::string typeName, opName;
       bool hasArg = false;
       e.members([&](std::string_view key, ContentReader& v) {
-        if (key == "target") call.target = readObjectRef(v);
-        else if (key == "type" && v.expect(ContentReader::Kind::String)) typeName = v.string();
-        else if (key == "op" && v.expect(ContentReader::Kind::String)) opName = v.string();
-        else if (key == "arg") hasArg = true;
-        else if (key != "type" && key != "op") v.error("unknown field of an action call (target, type, op, arg)");
+        if (key == "target")
+          call.target = readObjectRef(v);
+        else if (key == "type" && v.expect(ContentReader::Kind::String))
+          typeName = v.string();
+        else if (key == "op" && v.expect(ContentReader::Kind::String))
+          opName = v.string();
+        else if (key == "arg")
+          hasArg = true;
+        else if (key != "type" && key != "op")
+          v.error("unknown field of an action call (target, type, op, arg)");
       });
       const TypeInfo* type = TypeRegistry::global().find(typeName);
       if (!type) {
@@ -215,8 +222,10 @@ void FieldTraits<LayerMask>::read(ContentReader& r, LayerMask& v) {
     r.element(i, [&](ContentReader& e) {
       if (!e.expect(ContentReader::Kind::String)) return;
       int layer = Layers::nameToLayer(e.string());
-      if (layer < 0) e.error("unknown layer '" + e.string() + "'");
-      else v.bits |= 1 << layer;
+      if (layer < 0)
+        e.error("unknown layer '" + e.string() + "'");
+      else
+        v.bits |= 1 << layer;
     });
 }
 

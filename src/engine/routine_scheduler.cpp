@@ -74,19 +74,18 @@ void RoutineScheduler::arm(Entry& e) {
   e.sinceFrame = clock_.frame;
   e.sinceStep = clock_.physicsSteps;
   e.sincePhase = phaseTick_;
-  if (e.wait.kind == Wait::Kind::GameSeconds) e.deadline = clock_.now() + e.wait.seconds;
-  else if (e.wait.kind == Wait::Kind::RealSeconds) e.deadline = clock_.real + e.wait.seconds;
+  if (e.wait.kind == Wait::Kind::GameSeconds)
+    e.deadline = clock_.now() + e.wait.seconds;
+  else if (e.wait.kind == Wait::Kind::RealSeconds)
+    e.deadline = clock_.real + e.wait.seconds;
 }
 
 bool RoutineScheduler::due(const Entry& e, Phase phase) const {
   if (e.stopped || e.running || e.waitingForChild) return false;
   switch (e.wait.kind) {
-    case Wait::Kind::FixedStep:
-      return phase == Phase::FixedStep && clock_.physicsSteps > e.sinceStep;
-    case Wait::Kind::EndOfFrame:
-      return phase == Phase::EndOfFrame && e.sincePhase < phaseTick_;
-    case Wait::Kind::Frame:
-      return phase == Phase::Frame && clock_.frame > e.sinceFrame;
+    case Wait::Kind::FixedStep: return phase == Phase::FixedStep && clock_.physicsSteps > e.sinceStep;
+    case Wait::Kind::EndOfFrame: return phase == Phase::EndOfFrame && e.sincePhase < phaseTick_;
+    case Wait::Kind::Frame: return phase == Phase::Frame && clock_.frame > e.sinceFrame;
     case Wait::Kind::GameSeconds:
       return phase == Phase::Frame && clock_.frame > e.sinceFrame && clock_.game >= e.deadline - kTimeSlack;
     case Wait::Kind::RealSeconds:

@@ -70,8 +70,10 @@ void Transform::translate(Vec3 delta, Space space) {
 }
 
 void Transform::rotate(Vec3 e, Space space) {
-  if (space == Space::Self) setLocalRotation(localRotation_ * Quat::euler(e));
-  else setRotation(Quat::euler(e) * rotation());
+  if (space == Space::Self)
+    setLocalRotation(localRotation_ * Quat::euler(e));
+  else
+    setRotation(Quat::euler(e) * rotation());
 }
 
 void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {

@@ -61,7 +61,8 @@ bool writeAll(int fd, const std::string& data) {
 
 }  // namespace
 
-SettingsFile::SettingsFile(fs::path path, const std::function<void(const std::string&)>& warn) : path_(std::move(path)) {
+SettingsFile::SettingsFile(fs::path path, const std::function<void(const std::string&)>& warn)
+    : path_(std::move(path)) {
   auto report = [&](const std::string& s) {
     if (warn) warn(s);
   };
@@ -122,8 +123,10 @@ bool SettingsFile::save() {
   if (!writable_) return false;
   json doc = {{"ints", json::object()}, {"floats", json::object()}};
   for (auto& [key, v] : values_) {
-    if (auto* i = std::get_if<int>(&v)) doc["ints"][key] = *i;
-    else doc["floats"][key] = std::get<float>(v);
+    if (auto* i = std::get_if<int>(&v))
+      doc["ints"][key] = *i;
+    else
+      doc["floats"][key] = std::get<float>(v);
   }
   std::string text = doc.dump(2) + "\n";
 

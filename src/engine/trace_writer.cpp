@@ -57,10 +57,14 @@ void TraceWriter::write(const char* event, std::initializer_list<TraceField> fie
     std::visit(
         [&](const auto& v) {
           using V = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<V, bool>) line += v ? "true" : "false";
-          else if constexpr (std::is_same_v<V, std::int64_t>) line += std::to_string(v);
-          else if constexpr (std::is_same_v<V, double>) appendJsonNumber(line, v);
-          else appendJsonString(line, v);
+          if constexpr (std::is_same_v<V, bool>)
+            line += v ? "true" : "false";
+          else if constexpr (std::is_same_v<V, std::int64_t>)
+            line += std::to_string(v);
+          else if constexpr (std::is_same_v<V, double>)
+            appendJsonNumber(line, v);
+          else
+            appendJsonString(line, v);
         },
         value.v);
   }

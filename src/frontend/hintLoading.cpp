@@ -8,11 +8,15 @@ namespace aw {
 
 Routine hintLoading::ShowHints() {
   int count = static_cast<int>(hints.size());
-  if (isLinear) ++hintsIndex;
-  else hintsIndex = Random::range(0, count);
+  if (isLinear)
+    ++hintsIndex;
+  else
+    hintsIndex = Random::range(0, count);
   // Loading screens over a frozen mission still rotate.
-  if (Time::timeScale() != 0) co_await waitSeconds(3);
-  else co_await waitRealSeconds(3);
+  if (Time::timeScale() != 0)
+    co_await waitSeconds(3);
+  else
+    co_await waitRealSeconds(3);
   // A negative index (scene data) counts as past the end rather than reading before the list.
   if (hintsIndex >= 0 && hintsIndex < count) {
     if (Text* t = componentOf<Text>(hint_text)) t->setText(hints[static_cast<std::size_t>(hintsIndex)]);

@@ -42,8 +42,10 @@ Routine CutSceneManager_New::PlayCutScene(int k) {
   ++currentCutScene;
   ++currentText;
   ++currentTextCam;
-  if (currentCutScene > static_cast<int>(Intro_CutScenes.size()) - 1) handOver();
-  else startRoutine("PlayCutScene", currentCutScene);
+  if (currentCutScene > static_cast<int>(Intro_CutScenes.size()) - 1)
+    handOver();
+  else
+    startRoutine("PlayCutScene", currentCutScene);
 }
 
 void CutSceneManager_New::handOver() {

@@ -28,8 +28,10 @@ void GameManager::start() {
   // Scene 4's sun keeps the shadows its scene data gives.
   if (Scene::buildIndex() != 4 && directional_Light) {
     if (Light* sun = directional_Light->getComponent<Light>()) {
-      if (graphicsQuality == 1) sun->shadows = LightShadows::Soft;
-      else if (graphicsQuality == 0) sun->shadows = LightShadows::None;
+      if (graphicsQuality == 1)
+        sun->shadows = LightShadows::Soft;
+      else if (graphicsQuality == 0)
+        sun->shadows = LightShadows::None;
     }
   }
   if (MainMenuController::isCS) dressChosenCharacter();
@@ -106,8 +108,10 @@ Routine GameManager::LevelComplete(int delay) {
 Routine GameManager::LevelFailed(int delay) {
   co_await waitSeconds(delay);
   if (!claimEnd()) co_return;
-  if (ThirdPersonController* c = playerController()) c->timeScale = 0;
-  else Time::setTimeScale(0);
+  if (ThirdPersonController* c = playerController())
+    c->timeScale = 0;
+  else
+    Time::setTimeScale(0);
   if (uicontroller) uicontroller->LevelFailed();
 }
 

@@ -43,8 +43,8 @@ class ThirdPersonController : public Behaviour {
   // Health.
   float maxHealth = 100;
   float currentHealth = 100;
-  float healthRecovery = 0;        // health per second once the recovery countdown has run out
-  float healthRecoveryDelay = 0;   // seconds after a hit before recovery starts
+  float healthRecovery = 0;       // health per second once the recovery countdown has run out
+  float healthRecoveryDelay = 0;  // seconds after a hit before recovery starts
   float currentHealthRecoveryDelay = 0;
   Ref<HealthDisplay> hud;
 
@@ -53,7 +53,7 @@ class ThirdPersonController : public Behaviour {
 
   // Flags the game reads and writes.
   bool lockMovement = false;
-  bool walkOnly = false;   // walk instead of run
+  bool walkOnly = false;  // walk instead of run
   bool isCrouching = false;
   bool movementInput = true;  // false: the stick is ignored
   bool isJumping = false;     // a move is running; the controller starts none of its own

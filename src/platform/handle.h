@@ -31,8 +31,7 @@ class Ref {
     if (target) token_ = target->lifetime().token();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
   T* get() const { return token_.expired() ? nullptr : target_; }
   T* operator->() const { return get(); }

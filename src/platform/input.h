@@ -20,8 +20,8 @@ float axis(std::string_view name);
 // On-screen sticks and pedals set their virtual axes here.
 void setAxis(std::string_view name, float value);
 
-bool backPressed();  // this frame
-bool pointerPressed();  // went down this frame
+bool backPressed();      // this frame
+bool pointerPressed();   // went down this frame
 bool pointerReleased();  // went up this frame
 bool pointerHeld();
 Vec2 pointerPosition();  // screen pixels, origin bottom left

@@ -12,9 +12,9 @@ namespace aw {
 
 class LockContainer : public Behaviour {
  public:
-  Ref<Behaviour> gameManager;  // the mission manager; its routines are started by name
+  Ref<Behaviour> gameManager;                   // the mission manager; its routines are started by name
   std::vector<Ref<SceneObject>> screenObjects;  // hidden while the mini-game runs
-  Ref<SceneObject> miniGame;  // switched on while it runs
+  Ref<SceneObject> miniGame;                    // switched on while it runs
   ActionList onSuccess;
   ActionList onFailure;
 

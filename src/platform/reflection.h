@@ -112,7 +112,9 @@ template <class T, class = void>
 struct FieldTraits;  // undefined: a field of an unsupported type fails to compile
 
 template <class T>
-concept Readable = requires(ContentReader& r, T& v) { FieldTraits<T>::read(r, v); };
+concept Readable = requires(ContentReader& r, T& v) {
+  FieldTraits<T>::read(r, v);
+};
 
 template <>
 struct FieldTraits<bool> {
@@ -204,7 +206,7 @@ struct FieldTraits<const Template*> {
 };
 
 struct AssetKind {
-  std::string name;    // the key in assets.json, or the folder name for one-file-per-asset kinds
+  std::string name;     // the key in assets.json, or the folder name for one-file-per-asset kinds
   bool folder = false;  // each file of content/<name>/ is one asset named by its file name
   std::function<std::unique_ptr<Asset>(ContentReader&)> read;
 };
@@ -239,7 +241,9 @@ template <class T>
 const TypeInfo& recordInfo();
 
 template <class T>
-concept Record = !std::is_base_of_v<Component, T> && requires { &T::reflect; };
+concept Record = !std::is_base_of_v<Component, T> && requires {
+  &T::reflect;
+};
 
 template <Record T>
 struct FieldTraits<T> {
@@ -283,25 +287,39 @@ struct FieldTraits<LayerMask> {
 template <class A>
 constexpr ValueKind argKind() {
   using D = std::remove_cvref_t<A>;
-  if constexpr (std::is_same_v<D, bool>) return ValueKind::Bool;
-  else if constexpr (std::is_same_v<D, int> || std::is_enum_v<D>) return ValueKind::Int;
-  else if constexpr (std::is_same_v<D, float>) return ValueKind::Float;
-  else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) return ValueKind::String;
-  else if constexpr (std::is_same_v<D, SceneObject*> || std::is_same_v<D, Ref<SceneObject>>) return ValueKind::Object;
-  else static_assert(sizeof(D) == 0, "unsupported argument type");
+  if constexpr (std::is_same_v<D, bool>)
+    return ValueKind::Bool;
+  else if constexpr (std::is_same_v<D, int> || std::is_enum_v<D>)
+    return ValueKind::Int;
+  else if constexpr (std::is_same_v<D, float>)
+    return ValueKind::Float;
+  else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+    return ValueKind::String;
+  else if constexpr (std::is_same_v<D, SceneObject*> || std::is_same_v<D, Ref<SceneObject>>)
+    return ValueKind::Object;
+  else
+    static_assert(sizeof(D) == 0, "unsupported argument type");
 }
 
 template <class A>
 decltype(auto) argFrom(const Value& v) {
   using D = std::remove_cvref_t<A>;
-  if constexpr (std::is_same_v<D, bool>) return std::get<bool>(v);
-  else if constexpr (std::is_same_v<D, int>) return std::get<int>(v);
-  else if constexpr (std::is_enum_v<D>) return static_cast<D>(std::get<int>(v));
-  else if constexpr (std::is_same_v<D, float>) return std::get<float>(v);
-  else if constexpr (std::is_same_v<D, std::string>) return std::get<std::string>(v);
-  else if constexpr (std::is_same_v<D, std::string_view>) return std::string_view(std::get<std::string>(v));
-  else if constexpr (std::is_same_v<D, SceneObject*>) return std::get<Ref<SceneObject>>(v).get();
-  else return std::get<Ref<SceneObject>>(v);
+  if constexpr (std::is_same_v<D, bool>)
+    return std::get<bool>(v);
+  else if constexpr (std::is_same_v<D, int>)
+    return std::get<int>(v);
+  else if constexpr (std::is_enum_v<D>)
+    return static_cast<D>(std::get<int>(v));
+  else if constexpr (std::is_same_v<D, float>)
+    return std::get<float>(v);
+  else if constexpr (std::is_same_v<D, std::string>)
+    return std::get<std::string>(v);
+  else if constexpr (std::is_same_v<D, std::string_view>)
+    return std::string_view(std::get<std::string>(v));
+  else if constexpr (std::is_same_v<D, SceneObject*>)
+    return std::get<Ref<SceneObject>>(v).get();
+  else
+    return std::get<Ref<SceneObject>>(v);
 }
 
 template <class T>
@@ -310,9 +328,9 @@ class Reflect {
   explicit Reflect(TypeInfo& info) : info_(info) {}
 
   template <class M>
-    requires Readable<M>
-  Reflect& field(const char* name, M T::*member) {
-    info_.fields.push_back({name, [member](void* self, ContentReader& r) { FieldTraits<M>::read(r, cast(self)->*member); }});
+  requires Readable<M> Reflect& field(const char* name, M T::*member) {
+    info_.fields.push_back(
+        {name, [member](void* self, ContentReader& r) { FieldTraits<M>::read(r, cast(self)->*member); }});
     return *this;
   }
   // A field written through a setter, for types that must react to the change.
@@ -349,15 +367,20 @@ class Reflect {
 
  private:
   static T* cast(void* self) {
-    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(self));
-    else if constexpr (std::is_same_v<T, SceneObject>) return static_cast<SceneObject*>(self);
-    else return static_cast<T*>(self);
+    if constexpr (std::is_base_of_v<Component, T>)
+      return static_cast<T*>(static_cast<Component*>(self));
+    else if constexpr (std::is_same_v<T, SceneObject>)
+      return static_cast<SceneObject*>(self);
+    else
+      return static_cast<T*>(self);
   }
   TypeInfo& info_;
 };
 
 template <class T>
-concept Reflected = requires(Reflect<T>& r) { T::reflect(r); };
+concept Reflected = requires(Reflect<T>& r) {
+  T::reflect(r);
+};
 
 template <class T>
 const TypeInfo& recordInfo() {
@@ -400,8 +423,10 @@ class TypeRegistry {
     kind->folder = folder;
     kind->read = [](ContentReader& r) -> std::unique_ptr<Asset> {
       auto a = std::make_unique<T>();
-      if constexpr (requires(T& t, ContentReader& rr) { t.read(rr); }) a->read(r);
-      else if (r.expect(ContentReader::Kind::Map)) readFields(recordInfo<T>(), a.get(), r);
+      if constexpr (requires(T & t, ContentReader & rr) { t.read(rr); })
+        a->read(r);
+      else if (r.expect(ContentReader::Kind::Map))
+        readFields(recordInfo<T>(), a.get(), r);
       return a;
     };
     AssetSlot<T>::kind = kind.get();

@@ -16,8 +16,7 @@ struct TraceValue {
 
   TraceValue(bool b) : v(b) {}
   template <std::integral I>
-    requires(!std::same_as<I, bool>)
-  TraceValue(I i) : v(static_cast<std::int64_t>(i)) {}
+  requires(!std::same_as<I, bool>) TraceValue(I i) : v(static_cast<std::int64_t>(i)) {}
   template <std::floating_point F>
   TraceValue(F f) : v(static_cast<double>(f)) {}
   TraceValue(const char* s) : v(std::string(s)) {}

@@ -1,7 +1,7 @@
 #include "player/PlayerTypes.h"
 
-#include "player/vHealthItem.h"
 #include "platform/reflection.h"
+#include "player/vHealthItem.h"
 
 namespace aw {
 

@@ -34,8 +34,10 @@ void vHealthItem::onTriggerEnter(Collider& other) {
     case ItemType::Drink_Item: {
       setActive(buyButton, true);
       ThirdPersonController* c = other.object().getComponent<ThirdPersonController>();
-      if (c && c->currentHealth != c->maxHealth) offer("Buy Drink for ");
-      else setPrompt("Health is full !", false);
+      if (c && c->currentHealth != c->maxHealth)
+        offer("Buy Drink for ");
+      else
+        setPrompt("Health is full !", false);
       break;
     }
     case ItemType::LockPick:

@@ -1,4 +1,6 @@
 // The command line: argument and input errors, content checks, and reproducible traces.
+#include "app/cli.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/cli.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -60,15 +61,17 @@ class CommandLine : public ::testing::Test {
     return runCommandLine(args, out, err);
   }
   std::vector<std::string> runArgs(const std::string& seed) {
-    return {"run", "--content", (dir / "content").string(), "--seconds", "3", "--seed", seed,
-            "--data-dir", (dir / ("data" + seed)).string(), "--trace", "--input", (dir / "input.json").string()};
+    return {
+        "run", "--content",  (dir / "content").string(),       "--seconds", "3",       "--seed",
+        seed,  "--data-dir", (dir / ("data" + seed)).string(), "--trace",   "--input", (dir / "input.json").string()};
   }
   fs::path dir;
   std::ostringstream out, err;
 };
 
 TEST_F(CommandLine, SameContentSeedAndInputGiveTheSameTraceByteForByte) {
-  put("input.json", R"([{"at":1.0,"action":"press","button":"Go"},{"at":2,"action":"hold","axis":"Horizontal","value":0.5}])");
+  put("input.json",
+      R"([{"at":1.0,"action":"press","button":"Go"},{"at":2,"action":"hold","axis":"Horizontal","value":0.5}])");
   ASSERT_EQ(run(runArgs("7")), 0) << err.str();
   std::string first = out.str();
   fs::remove_all(dir / "data7");
@@ -126,7 +129,8 @@ TEST_F(CommandLine, BadArgumentsAndInputFilesExitWithTwoAndSayWhy) {
 TEST_F(CommandLine, CheckListsEveryContentErrorAndExitsWithOne) {
   std::string content = (dir / "content").string();
   EXPECT_EQ(run({"check", content}), 0) << err.str();
-  put("content/scenes/only.json", R"({"objects":[{"name":"A","components":[{"type":"Dice","sides":6}]},{"name":"B","tag":"Boss"}]})");
+  put("content/scenes/only.json",
+      R"({"objects":[{"name":"A","components":[{"type":"Dice","sides":6}]},{"name":"B","tag":"Boss"}]})");
   EXPECT_EQ(run({"check", content}), 1);
   EXPECT_NE(err.str().find("scenes/only.json: A: sides: unknown field of Dice"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("scenes/only.json: B: tag: unknown tag 'Boss'"), std::string::npos) << err.str();

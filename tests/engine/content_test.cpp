@@ -115,8 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "A: count: expected int, found string"},
         BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","count":1.5}]}]})",
                 "A: count: expected int, found float"},
-        BadCase{R"({"objects":[{"name":"P","children":[{"name":"A","components":[{"type":"Widgetish","target":"zz"}]}]}]})",
-                "P/A: target: unknown object id 'zz'"},
+        BadCase{
+            R"({"objects":[{"name":"P","children":[{"name":"A","components":[{"type":"Widgetish","target":"zz"}]}]}]})",
+            "P/A: target: unknown object id 'zz'"},
         BadCase{R"({"objects":[{"id":"b","name":"B"},{"name":"A","components":[{"type":"Widgetish","partner":"b"}]}]})",
                 "A: partner: object 'b' has no component Widgetish"},
         BadCase{R"({"objects":[{"id":"x","name":"A"},{"id":"x","name":"B"}]})", "B: id: duplicate id 'x'"},
@@ -126,10 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "A: items[0]: expected string, found int"},
         BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","entries":[{"id":1,"of":2}]}]}]})",
                 "A: entries[0].of: unknown field"},
-        BadCase{R"({"objects":[{"id":"a","name":"A","components":[{"type":"Widgetish","onUse":[{"target":"a","type":"Widgetish","op":"Fly"}]}]}]})",
-                "A: onUse[0]: Widgetish has no operation 'Fly'"},
-        BadCase{R"({"objects":[{"id":"a","name":"A","components":[{"type":"Widgetish","onUse":[{"target":"a","type":"Widgetish","op":"Use","arg":"x"}]}]}]})",
-                "A: onUse[0].arg: expected int, found string"},
+        BadCase{
+            R"({"objects":[{"id":"a","name":"A","components":[{"type":"Widgetish","onUse":[{"target":"a","type":"Widgetish","op":"Fly"}]}]}]})",
+            "A: onUse[0]: Widgetish has no operation 'Fly'"},
+        BadCase{
+            R"({"objects":[{"id":"a","name":"A","components":[{"type":"Widgetish","onUse":[{"target":"a","type":"Widgetish","op":"Use","arg":"x"}]}]}]})",
+            "A: onUse[0].arg: expected int, found string"},
         BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","spawn":"Nothing"}]}]})",
                 "A: spawn: unknown template 'Nothing'"},
         BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","mask":["Sky"]}]}]})",
@@ -142,9 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(ContentLoading, CheckReportsEveryErrorAtOnce) {
-  auto src = test::makeSource({R"({"objects":[{"name":"A","tag":"Boss","components":[{"type":"Nope"}]}]})",
-                               R"({"objects":[{"name":"B","layer":"Sky"}]})"},
-                              {{"templates/T.json", R"({"name":"T","components":[{"type":"Widgetish","count":false}]})"}});
+  auto src =
+      test::makeSource({R"({"objects":[{"name":"A","tag":"Boss","components":[{"type":"Nope"}]}]})",
+                        R"({"objects":[{"name":"B","layer":"Sky"}]})"},
+                       {{"templates/T.json", R"({"name":"T","components":[{"type":"Widgetish","count":false}]})"}});
   EXPECT_EQ(errorsOf(src).size(), 4u);
   src.files.erase("scenes/scene1.json");
   auto errors = errorsOf(src);
@@ -153,7 +157,8 @@ TEST_F(ContentLoading, CheckReportsEveryErrorAtOnce) {
 }
 
 TEST_F(ContentLoading, AFailedLoadKeepsTheCurrentSceneAndReportsWithoutCrashing) {
-  test::SceneFixture f({R"({"objects":[{"name":"Keep"}]})", R"({"objects":[{"name":"A","components":[{"type":"Widgetish","count":"x"}]}]})"});
+  test::SceneFixture f({R"({"objects":[{"name":"Keep"}]})",
+                        R"({"objects":[{"name":"A","components":[{"type":"Widgetish","count":"x"}]}]})"});
   ASSERT_TRUE(f.load(0));
   std::vector<ContentError> errors;
   EXPECT_FALSE(f.engine->loadScene(1, &errors));

@@ -1,9 +1,9 @@
 // The life-cycle moments, their order, and objects made, switched or destroyed mid-frame.
 #include <gtest/gtest.h>
 
-#include "support/fixture.h"
 #include "platform/reflection.h"
 #include "platform/time.h"
+#include "support/fixture.h"
 
 namespace aw {
 namespace {
@@ -62,8 +62,8 @@ const char* kTwoObjects = R"({"objects":[
 TEST_F(Lifecycle, LoadAwakensActiveObjectsInOrderAndStartsBeforeTheFirstUpdate) {
   test::SceneFixture f({kTwoObjects});
   ASSERT_TRUE(f.load());
-  EXPECT_EQ(take(), (std::vector<std::string>{"A1.awake", "A1.onEnable", "A2.awake", "A2.onEnable", "C.awake",
-                                              "C.onEnable"}));
+  EXPECT_EQ(take(),
+            (std::vector<std::string>{"A1.awake", "A1.onEnable", "A2.awake", "A2.onEnable", "C.awake", "C.onEnable"}));
   // One frame at 60 Hz holds no 0.02 s physics step yet; the second frame holds one.
   f.engine->runFrame();
   EXPECT_EQ(take(), (std::vector<std::string>{"A1.start", "A2.start", "C.start", "A1.update", "A2.update", "C.update",
@@ -99,7 +99,8 @@ TEST_F(Lifecycle, ObjectThatStartsOffAwakensWhenFirstSwitchedOnAndStartsBeforeIt
 }
 
 TEST_F(Lifecycle, DisabledBehaviourAwakensButNeitherEnablesNorStartsUntilEnabled) {
-  test::SceneFixture f({R"({"objects":[{"name":"A","components":[{"type":"Recorder","label":"D","enabled":false}]}]})"});
+  test::SceneFixture f(
+      {R"({"objects":[{"name":"A","components":[{"type":"Recorder","label":"D","enabled":false}]}]})"});
   ASSERT_TRUE(f.load());
   f.engine->runFrames(3);
   EXPECT_EQ(take(), (std::vector<std::string>{"D.awake"}));
@@ -126,7 +127,8 @@ TEST_F(Lifecycle, SwitchingOffAParentDisablesTheSubtreeAndStopsItsUpdates) {
 }
 
 TEST_F(Lifecycle, ObjectCreatedDuringUpdateAwakensAtOnceAndUpdatesFromTheNextFrame) {
-  test::SceneFixture f({R"({"objects":[{"name":"A","components":[{"type":"Recorder","label":"A","spawnInUpdate":true}]}]})"});
+  test::SceneFixture f(
+      {R"({"objects":[{"name":"A","components":[{"type":"Recorder","label":"A","spawnInUpdate":true}]}]})"});
   ASSERT_TRUE(f.load());
   take();
   f.engine->runFrame();

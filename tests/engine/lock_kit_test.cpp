@@ -1,7 +1,8 @@
 // Lock containers end the mission through the manager's routines after their mini-game.
+#include "platform/lock_kit.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/lock_kit.h"
 #include "platform/reflection.h"
 #include "support/fixture.h"
 

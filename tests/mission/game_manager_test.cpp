@@ -69,8 +69,7 @@ TEST(GameManager, KillsPastTheCountOrWithoutTheFlagDoNotComplete) {
   f.gm->EnemyKilled();
   f.play(120);
   EXPECT_FALSE(f.panelOpen("LevelCompletePanel"));
-  EXPECT_TRUE(f.events("routine").empty() ||
-              f.events("routine").back().find("LevelComplete") == std::string::npos);
+  EXPECT_TRUE(f.events("routine").empty() || f.events("routine").back().find("LevelComplete") == std::string::npos);
 }
 
 TEST(GameManager, CashGainsStopAbove999AndRemovalsAtZero) {

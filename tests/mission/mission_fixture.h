@@ -68,7 +68,8 @@ inline const char* kMissionScene = R"({"objects":[
 ]})";
 
 inline std::map<std::string, std::string> missionFiles() {
-  return {{"assets.json", R"({"clips":[{"name":"cash","length":0.5},{"name":"click","length":0.1},{"name":"title","length":1}]})"},
+  return {{"assets.json",
+           R"({"clips":[{"name":"cash","length":0.5},{"name":"click","length":0.1},{"name":"title","length":1}]})"},
           {"animators/Player.json", readSourceFile("content/animators/Player.json")}};
 }
 

@@ -19,7 +19,8 @@ TEST(UIController, StartFreezesTheFirstFrameAndTheIntroHandsOverToThePlayer) {
   ASSERT_EQ(scales.size(), 2u);
   EXPECT_NE(scales[0].find("\"frame\":1,"), std::string::npos);
   EXPECT_NE(scales[0].find("\"value\":0"), std::string::npos);
-  EXPECT_NE(scales[1].find("\"frame\":1,"), std::string::npos) << "the controller's copy ends the freeze with the frame";
+  EXPECT_NE(scales[1].find("\"frame\":1,"), std::string::npos)
+      << "the controller's copy ends the freeze with the frame";
   EXPECT_EQ(Time::timeScale(), 1);
   EXPECT_TRUE(f.panelOpen("LevelTitle"));
   f.engine->runSeconds(2.5);

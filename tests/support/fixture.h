@@ -24,8 +24,8 @@ inline ContentSource makeSource(const std::vector<std::string>& scenes, std::map
     src.files["scenes/" + name + ".json"] = scenes[i];
   }
   if (!files.count("project.json"))
-    src.files["project.json"] =
-        "{\"scenes\":[" + list + "],\"layers\":{\"8\":\"Ground\",\"9\":\"Characters\"},\"tags\":[\"Player\",\"Enemy\"]}";
+    src.files["project.json"] = "{\"scenes\":[" + list +
+                                "],\"layers\":{\"8\":\"Ground\",\"9\":\"Characters\"},\"tags\":[\"Player\",\"Enemy\"]}";
   for (auto& [k, v] : files) src.files[k] = v;
   return src;
 }

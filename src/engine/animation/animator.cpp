@@ -42,18 +42,12 @@ struct LayerRun {
 bool holds(const anim::Condition& c, const ParamValue& v) {
   bool isInt = c.type == ParamType::Int;
   switch (c.mode) {
-    case anim::Mode::Greater:
-      return isInt ? v.i > c.threshold.i : v.f > c.threshold.f;
-    case anim::Mode::Less:
-      return isInt ? v.i < c.threshold.i : v.f < c.threshold.f;
-    case anim::Mode::Equals:
-      return v.i == c.threshold.i;
-    case anim::Mode::NotEquals:
-      return v.i != c.threshold.i;
-    case anim::Mode::If:
-      return v.b;
-    case anim::Mode::IfNot:
-      return !v.b;
+    case anim::Mode::Greater: return isInt ? v.i > c.threshold.i : v.f > c.threshold.f;
+    case anim::Mode::Less: return isInt ? v.i < c.threshold.i : v.f < c.threshold.f;
+    case anim::Mode::Equals: return v.i == c.threshold.i;
+    case anim::Mode::NotEquals: return v.i != c.threshold.i;
+    case anim::Mode::If: return v.b;
+    case anim::Mode::IfNot: return !v.b;
   }
   return false;
 }

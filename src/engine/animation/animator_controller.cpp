@@ -59,14 +59,11 @@ constexpr ModeName kModes[] = {{"greater", Mode::Greater},     {"less", Mode::Le
 bool modeApplies(Mode m, ParamType t) {
   switch (m) {
     case Mode::Greater:
-    case Mode::Less:
-      return t == ParamType::Int || t == ParamType::Float;
+    case Mode::Less: return t == ParamType::Int || t == ParamType::Float;
     case Mode::Equals:
-    case Mode::NotEquals:
-      return t == ParamType::Int;  // floats are compared by greater/less only
+    case Mode::NotEquals: return t == ParamType::Int;  // floats are compared by greater/less only
     case Mode::If:
-    case Mode::IfNot:
-      return t == ParamType::Bool || t == ParamType::Trigger;
+    case Mode::IfNot: return t == ParamType::Bool || t == ParamType::Trigger;
   }
   return false;
 }
@@ -109,8 +106,7 @@ bool readValue(ContentReader& v, ParamType type, ParamValue& out) {
       if (!v.expect(Kind::Float)) return false;
       out.f = static_cast<float>(v.number());
       return true;
-    case ParamType::Trigger:
-      break;
+    case ParamType::Trigger: break;
   }
   v.error("a trigger has no value");
   return false;
@@ -387,18 +383,10 @@ class GraphReader {
         bool named = withMember(e, "op", [&](ContentReader& v) { ok = readName(v, ev.operation) && ok; });
         withMember(e, "arg", [&](ContentReader& v) {
           switch (v.kind()) {
-            case Kind::Bool:
-              ev.arg = v.boolean();
-              break;
-            case Kind::Int:
-              ev.arg = static_cast<int>(v.integer());
-              break;
-            case Kind::Float:
-              ev.arg = static_cast<float>(v.number());
-              break;
-            case Kind::String:
-              ev.arg = v.string();
-              break;
+            case Kind::Bool: ev.arg = v.boolean(); break;
+            case Kind::Int: ev.arg = static_cast<int>(v.integer()); break;
+            case Kind::Float: ev.arg = static_cast<float>(v.number()); break;
+            case Kind::String: ev.arg = v.string(); break;
             default:
               v.error(std::string("an event argument is a bool, int, float or string, found ") +
                       contentKindName(v.kind()));

@@ -19,14 +19,10 @@ enum class ParamType { Bool, Int, Float, Trigger };
 
 inline const char* typeName(ParamType t) {
   switch (t) {
-    case ParamType::Bool:
-      return "bool";
-    case ParamType::Int:
-      return "int";
-    case ParamType::Float:
-      return "float";
-    case ParamType::Trigger:
-      return "trigger";
+    case ParamType::Bool: return "bool";
+    case ParamType::Int: return "int";
+    case ParamType::Float: return "float";
+    case ParamType::Trigger: return "trigger";
   }
   return "?";
 }

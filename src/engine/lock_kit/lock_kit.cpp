@@ -63,7 +63,9 @@ void SafeDial::Dial(int digit) {
 }
 
 void SafeDial::reflect(Reflect<SafeDial>& r) {
-  r.field("container", &SafeDial::container).field("code", &SafeDial::code).field("maxAttempts", &SafeDial::maxAttempts);
+  r.field("container", &SafeDial::container)
+      .field("code", &SafeDial::code)
+      .field("maxAttempts", &SafeDial::maxAttempts);
   r.op("Dial", &SafeDial::Dial);
 }
 

@@ -28,9 +28,7 @@ void reportBadDimensions(const Collider& c) {
       if (s.x < 0 || s.y < 0 || s.z < 0) Log::error(where + "size must not be negative, found " + describe(s));
       break;
     }
-    case Collider::Shape::Sphere:
-      negative("radius", static_cast<const SphereCollider&>(c).radius());
-      break;
+    case Collider::Shape::Sphere: negative("radius", static_cast<const SphereCollider&>(c).radius()); break;
     case Collider::Shape::Capsule: {
       const auto& cap = static_cast<const CapsuleCollider&>(c);
       negative("radius", cap.radius());

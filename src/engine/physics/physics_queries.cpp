@@ -178,8 +178,7 @@ struct RayQuery {
         found = rayCapsule(o, d, cap->getUpAxis(), cap->getRadius(), cap->getHalfHeight(), best, h);
         break;
       }
-      default:
-        break;
+      default: break;
     }
     if (!found || h.t > best) return;
     best = h.t;

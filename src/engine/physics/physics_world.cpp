@@ -164,9 +164,7 @@ void PhysicsWorld::Impl::rebuildShape(ColliderRecord& r) {
   Vec3 s = r.scale;
   r.parts.clear();
   switch (c.shape()) {
-    case Collider::Shape::Box:
-      r.shape = boxShape(boxHalfExtents(static_cast<const BoxCollider&>(c).size(), s));
-      break;
+    case Collider::Shape::Box: r.shape = boxShape(boxHalfExtents(static_cast<const BoxCollider&>(c).size(), s)); break;
     case Collider::Shape::Sphere:
       r.shape = std::make_unique<btSphereShape>(sphereRadius(static_cast<const SphereCollider&>(c), s));
       break;

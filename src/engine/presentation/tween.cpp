@@ -11,14 +11,10 @@ namespace aw {
 float evaluateCurve(TweenCurve curve, float t) {
   t = math::clamp01(t);
   switch (curve) {
-    case TweenCurve::Linear:
-      return t;
-    case TweenCurve::EaseIn:
-      return t * t;
-    case TweenCurve::EaseOut:
-      return 1 - (1 - t) * (1 - t);
-    case TweenCurve::EaseInOut:
-      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case TweenCurve::Linear: return t;
+    case TweenCurve::EaseIn: return t * t;
+    case TweenCurve::EaseOut: return 1 - (1 - t) * (1 - t);
+    case TweenCurve::EaseInOut: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
   }
   return t;
 }
@@ -135,14 +131,9 @@ void TweenPanel::apply(float t) {
 void TweenPanel::finished() {
   if (open_) return;
   switch (whenClosed) {
-    case PanelClosedAction::Nothing:
-      break;
-    case PanelClosedAction::Deactivate:
-      object().setActive(false);
-      break;
-    case PanelClosedAction::Destroy:
-      Scene::destroy(object());
-      break;
+    case PanelClosedAction::Nothing: break;
+    case PanelClosedAction::Deactivate: object().setActive(false); break;
+    case PanelClosedAction::Destroy: Scene::destroy(object()); break;
   }
 }
 
