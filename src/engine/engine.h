@@ -31,6 +31,15 @@ struct EngineOptions {
   double frameSeconds = 1.0 / 60.0;     // real seconds per headless frame
 };
 
+// Calls f on every enabled behaviour of an active object, in component order; components added
+// meanwhile wait for the next call.
+template <class F>
+void forLiveBehaviours(const SceneObject& object, F&& f) {
+  const auto& components = object.components();
+  for (std::size_t i = 0, n = components.size(); i < n; ++i)
+    if (auto* b = dynamic_cast<Behaviour*>(components[i].get()); b && b->isActiveAndEnabled()) f(*b);
+}
+
 class Engine {
  public:
   explicit Engine(EngineOptions options = {});

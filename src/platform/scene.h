@@ -161,6 +161,8 @@ class Behaviour : public Component {
   virtual void onCollisionEnter(const Collision&) {}
   virtual void onCollisionExit(const Collision&) {}
   virtual void onPointerDown() {}
+  // The pointer went up after pressing this object's collider, wherever it is now.
+  virtual void onPointerUp() {}
   virtual void onPreRender() {}
   virtual void onPostRender() {}
   virtual void onGUI() {}

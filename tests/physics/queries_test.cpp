@@ -145,7 +145,7 @@ TEST(Queries, SeeChangesMadeBeforeTheQuery) {
   EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
 }
 
-TEST(Queries, PointerPressReachesTheObjectUnderThePointer) {
+TEST(Queries, PointerPressAndReleaseReachTheObjectUnderThePointer) {
   PhysicsScene s(R"(
     {"name":"Camera","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera"}]},
     {"name":"Crate","components":[{"type":"BoxCollider"}]},
@@ -155,9 +155,12 @@ TEST(Queries, PointerPressReachesTheObjectUnderThePointer) {
   s.engine->input().pointerDown({Screen::width() / 2.0f, Screen::height() / 2.0f});
   s.step();
   EXPECT_EQ(s.take(), (std::vector<std::string>{"Crate pointer"}));
-  s.engine->input().pointerUp({0, 0});
+  s.engine->input().pointerUp({0, 0});  // released away from it: the pressed object hears it
   s.step();
+  EXPECT_EQ(s.take(), (std::vector<std::string>{"Crate pointer up"}));
   s.engine->input().pointerDown({1, 1});  // a corner: nothing there
+  s.step();
+  s.engine->input().pointerUp({1, 1});
   s.step();
   EXPECT_TRUE(s.take().empty());
 }

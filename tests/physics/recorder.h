@@ -21,6 +21,7 @@ struct Recorder : Behaviour {
   void onCollisionEnter(const Collision& c) override { note("begin", *c.collider); }
   void onCollisionExit(const Collision& c) override { note("end", *c.collider); }
   void onPointerDown() override { log->push_back(object().name() + " pointer"); }
+  void onPointerUp() override { log->push_back(object().name() + " pointer up"); }
 };
 
 inline EngineOptions oneStepPerFrame() {

@@ -37,13 +37,6 @@ std::unique_ptr<btCollisionShape> boxShape(Vec3 halfExtents) {
   return box;
 }
 
-// Calls f on every live behaviour of the object, in component order.
-template <class F>
-void forLiveBehaviours(SceneObject& o, F&& f) {
-  for (std::size_t i = 0; i < o.components().size(); ++i)
-    if (auto* b = dynamic_cast<Behaviour*>(o.components()[i].get()); b && b->isActiveAndEnabled()) f(*b);
-}
-
 // The behaviours of the collider's object, then those of its body's object.
 template <class F>
 void forRecipients(Collider& c, F&& f) {
@@ -623,12 +616,18 @@ void PhysicsWorld::physicsStep(float dt) {
 }
 
 void PhysicsWorld::input() {
-  if (!Input::pointerPressed()) return;
-  Camera* camera = Camera::main();
-  if (!camera) return;
-  RaycastHit hit;
-  if (!Physics::raycast(camera->screenPointToRay(Input::pointerPosition()), hit, camera->farClipPlane)) return;
-  forLiveBehaviours(hit.collider->object(), [](Behaviour& b) { b.onPointerDown(); });
+  if (Input::pointerPressed()) {
+    pressed_ = nullptr;
+    Camera* camera = Camera::main();
+    RaycastHit hit;
+    if (camera && Physics::raycast(camera->screenPointToRay(Input::pointerPosition()), hit, camera->farClipPlane)) {
+      pressed_ = &hit.collider->object();
+      forLiveBehaviours(*pressed_, [](Behaviour& b) { b.onPointerDown(); });
+    }
+  }
+  if (!Input::pointerReleased()) return;
+  if (SceneObject* o = std::exchange(pressed_, nullptr).get())
+    forLiveBehaviours(*o, [](Behaviour& b) { b.onPointerUp(); });
 }
 
 void PhysicsWorld::add(Collider& c) {

@@ -44,6 +44,7 @@ class PhysicsWorld : public EngineSystem {
 
   std::unique_ptr<Impl> impl_;
   std::vector<std::function<void(float)>> preSteps_;
+  Ref<SceneObject> pressed_;  // the object the pointer went down on
 };
 
 }  // namespace aw

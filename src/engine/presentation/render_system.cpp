@@ -33,17 +33,6 @@ void RenderSystem::render() {
   last_ = std::move(frame_);
 }
 
-namespace {
-// Calls `moment` on every live behaviour of the object, in component order.
-template <class F>
-void forLiveBehaviours(const SceneObject& o, F&& moment) {
-  // Components added by a moment wait for the next frame; removals happen at the frame's end.
-  const auto& components = o.components();
-  for (std::size_t i = 0, n = components.size(); i < n; ++i)
-    if (auto* b = dynamic_cast<Behaviour*>(components[i].get()); b && b->isActiveAndEnabled()) moment(*b);
-}
-}  // namespace
-
 void RenderSystem::renderCamera(Camera& camera) {
   forLiveBehaviours(camera.object(), [](Behaviour& b) { b.onPreRender(); });
   frame_.cameras.push_back(
