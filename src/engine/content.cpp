@@ -116,6 +116,7 @@ class JsonReader final : public ContentReader {
   }
   const Asset* asset(const AssetKind& kind, std::string_view name) override { return content_.findAsset(kind, name); }
   const Template* findTemplate(std::string_view name) override { return content_.findTemplate(name); }
+  int layer(std::string_view name) override { return content_.layer(name); }
   void error(const std::string& message) override { errors_.push_back({file_, objectPath_, field_, message}); }
 
  private:
@@ -326,7 +327,7 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
     if (!project.is_object())
       errors.push_back({projectFile, "", "", "expected an object"});
     else {
-      checkKeys(project, {"scenes", "layers", "tags"}, [&](const std::string& k) {
+      checkKeys(project, {"scenes", "layers", "tags", "physics"}, [&](const std::string& k) {
         errors.push_back({projectFile, "", k, "unknown field"});
       });
       if (project.contains("layers")) {
@@ -355,6 +356,10 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
             errors.push_back({projectFile, "", "tags[" + std::to_string(i) + "]", "expected a tag name"});
         }
         if (!tags.is_array()) errors.push_back({projectFile, "", "tags", "expected a list"});
+      }
+      if (project.contains("physics")) {
+        JsonReader r(project["physics"], nullptr, c, errors, projectFile, "", "physics");
+        FieldTraits<PhysicsSettings>::read(r, c.physics_);
       }
       const json* scenes = project.contains("scenes") ? &project["scenes"] : nullptr;
       if (!scenes || !scenes->is_array())

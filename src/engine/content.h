@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/physics.h"
 #include "platform/reflection.h"
 
 namespace aw {
@@ -64,6 +65,8 @@ class Content {
   int layer(std::string_view name) const;  // -1 when unknown
   const std::string& layerName(int layer) const { return layers_[static_cast<std::size_t>(layer & 31)]; }
   bool knownTag(std::string_view tag) const { return tags_.count(std::string(tag)) > 0; }
+  // The project's physics settings, applied when a physics world starts.
+  const PhysicsSettings& physics() const { return physics_; }
 
   static const std::array<std::string, 32>& builtinLayers();
 
@@ -75,6 +78,7 @@ class Content {
   std::map<std::pair<const AssetKind*, std::string>, std::unique_ptr<Asset>, std::less<>> assets_;
   std::array<std::string, 32> layers_;
   std::set<std::string> tags_;
+  PhysicsSettings physics_;
 };
 
 }  // namespace aw

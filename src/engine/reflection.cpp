@@ -221,7 +221,7 @@ void FieldTraits<LayerMask>::read(ContentReader& r, LayerMask& v) {
   for (std::size_t i = 0; i < r.size(); ++i)
     r.element(i, [&](ContentReader& e) {
       if (!e.expect(ContentReader::Kind::String)) return;
-      int layer = Layers::nameToLayer(e.string());
+      int layer = e.layer(e.string());
       if (layer < 0)
         e.error("unknown layer '" + e.string() + "'");
       else

@@ -244,6 +244,15 @@ struct Collision {
   SceneObject* object() const { return collider ? &collider->object() : nullptr; }
 };
 
+// Project-wide physics settings (the "physics" object of project.json).
+struct PhysicsSettings {
+  Vec3 gravity{0, -9.81f, 0};
+  bool queriesHitTriggers = true;
+  // Each entry names the layers that do not touch one another (one name: the layer with itself).
+  std::vector<LayerMask> ignoreLayerCollisions;
+  static void reflect(Reflect<PhysicsSettings>& r);
+};
+
 namespace Physics {
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 

@@ -52,6 +52,8 @@ class ContentReader {
   virtual SceneObject* object(std::string_view id) = 0;
   virtual const Asset* asset(const AssetKind& kind, std::string_view name) = 0;
   virtual const Template* findTemplate(std::string_view name) = 0;
+  // A layer of the content being read by name, -1 when it has none of that name.
+  virtual int layer(std::string_view name) = 0;
 
   // Records an error at this node's location (file, object path, field).
   virtual void error(const std::string& message) = 0;

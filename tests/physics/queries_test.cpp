@@ -188,3 +188,36 @@ TEST(Queries, StartingInsideAColliderSkipsIt) {
 
 }  // namespace
 }  // namespace aw::test
+
+namespace aw::test {
+namespace {
+
+TEST(PhysicsSettings, TheProjectFileSetsGravityTriggerQueriesAndTheLayerMatrix) {
+  std::string project = R"({"scenes":["scene0"],"layers":{"8":"Ground","9":"Characters"},
+    "physics":{"gravity":[0,-2,0],"queriesHitTriggers":false,"ignoreLayerCollisions":[["Ground","Characters"],["Water"]]}})";
+  SceneFixture f({R"({"objects":[{"name":"Zone","components":[{"type":"BoxCollider","isTrigger":true}]}]})"},
+                 {{"project.json", project}});
+  ASSERT_TRUE(f.load());
+  EXPECT_EQ(Physics::gravity(), (Vec3{0, -2, 0}));
+  EXPECT_FALSE(Physics::queriesHitTriggers());
+  EXPECT_TRUE(Physics::getIgnoreLayerCollision(8, 9));
+  EXPECT_TRUE(Physics::getIgnoreLayerCollision(4, 4));
+  EXPECT_FALSE(Physics::getIgnoreLayerCollision(8, 8));
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::raycast({0, 0, -5}, {0, 0, 1}, hit));
+
+  for (auto [physics, error] :
+       {std::pair{R"({"gravity":[0,-2]})", "physics.gravity: expected a list of 3 numbers"},
+        {R"({"ignoreLayerCollisions":[["Sky"]]})", "physics.ignoreLayerCollisions[0][0]: unknown layer 'Sky'"},
+        {R"({"drag":1})", "physics.drag: unknown field"}}) {
+    auto src = makeSource({R"({"objects":[]})"},
+                          {{"project.json", std::string(R"({"scenes":["scene0"],"physics":)") + physics + "}"}});
+    std::vector<ContentError> errors;
+    Content::load(src, errors);
+    ASSERT_EQ(errors.size(), 1u) << physics;
+    EXPECT_NE(errors[0].text().find(error), std::string::npos) << errors[0].text();
+  }
+}
+
+}  // namespace
+}  // namespace aw::test

@@ -125,6 +125,14 @@ struct PhysicsWorld::Impl {
   Vec3 gravity{0, -9.81f, 0};
   bool queriesHitTriggers = true;
   std::array<std::uint32_t, 32> ignoredLayers{};  // bit b of entry a: layers a and b do not touch
+  void setLayerPair(int a, int b, bool ignore) {
+    auto set = [&](int x, int y) {
+      auto& bits = ignoredLayers[static_cast<std::size_t>(x)];
+      bits = ignore ? bits | (1u << y) : bits & ~(1u << y);
+    };
+    set(a, b);
+    set(b, a);
+  }
 
   bool structureDirty = true;
   std::uint64_t syncedChange = ~0ULL;  // Transform::changeCount() when last in sync

@@ -333,12 +333,7 @@ void ignoreLayerCollision(int layerA, int layerB, bool ignore) {
     return;
   }
   Impl& w = PhysicsWorld::get().impl();
-  auto set = [&](int a, int b) {
-    auto& bits = w.ignoredLayers[static_cast<std::size_t>(a)];
-    bits = ignore ? bits | (1u << b) : bits & ~(1u << b);
-  };
-  set(layerA, layerB);
-  set(layerB, layerA);
+  w.setLayerPair(layerA, layerB, ignore);
   w.readdAll();
 }
 

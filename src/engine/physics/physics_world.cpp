@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/content.h"
 #include "engine/engine.h"
 #include "engine/physics/collider_extent.h"
 #include "engine/physics/physics_internal.h"
@@ -590,7 +591,26 @@ void PhysicsWorld::Impl::deliver(const std::vector<Touch>& now) {
 // ------------------------------------------------------------------------------------------
 // The system
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+  Engine* e = Engine::currentOrNull();
+  const Content* content = e ? e->content() : nullptr;
+  if (!content) return;
+  const PhysicsSettings& s = content->physics();
+  impl_->gravity = s.gravity;
+  impl_->world.setGravity(toBt(s.gravity));
+  impl_->queriesHitTriggers = s.queriesHitTriggers;
+  // Every pair of the named layers; a single name is the layer with itself.
+  for (const LayerMask& m : s.ignoreLayerCollisions)
+    for (int a = 0; a < Layers::kCount; ++a)
+      for (int b = a; b < Layers::kCount; ++b)
+        if (m.contains(a) && m.contains(b) && (a != b || m.bits == (1 << a))) impl_->setLayerPair(a, b, true);
+}
+
+void PhysicsSettings::reflect(Reflect<PhysicsSettings>& r) {
+  r.field("gravity", &PhysicsSettings::gravity)
+      .field("queriesHitTriggers", &PhysicsSettings::queriesHitTriggers)
+      .field("ignoreLayerCollisions", &PhysicsSettings::ignoreLayerCollisions);
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::get() { return Engine::current().system<PhysicsWorld>(); }
