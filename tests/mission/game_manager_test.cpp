@@ -69,7 +69,9 @@ TEST(GameManager, KillsPastTheCountOrWithoutTheFlagDoNotComplete) {
   f.gm->EnemyKilled();
   f.play(120);
   EXPECT_FALSE(f.panelOpen("LevelCompletePanel"));
-  EXPECT_TRUE(f.events("routine").empty() || f.events("routine").back().find("LevelComplete") == std::string::npos);
+  auto routines = f.events("routine");
+  EXPECT_TRUE(std::none_of(routines.begin(), routines.end(),
+                           [](const std::string& l) { return l.find("LevelComplete") != std::string::npos; }));
 }
 
 TEST(GameManager, CashGainsStopAbove999AndRemovalsAtZero) {
