@@ -66,7 +66,7 @@ class Camera : public Behaviour {
   LayerMask cullingMask{Layers::kAll};
   const Picture* targetTexture = nullptr;  // null: the screen
 
-  // The enabled camera on the active object tagged "MainCamera", or null.
+  // The enabled camera on an active object tagged "MainCamera" (the first enabled), or null.
   static Camera* main();
 
   // Screen points are in pixels with the origin at the bottom left.

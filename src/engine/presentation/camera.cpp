@@ -33,10 +33,10 @@ bool visible() { return Engine::current().system<ScreenState>().cursorVisible; }
 void setVisible(bool visible) { Engine::current().system<ScreenState>().cursorVisible = visible; }
 }  // namespace Cursor
 
+// Among the live cameras only: the controller and the pointer ask every frame.
 Camera* Camera::main() {
-  for (auto& o : Engine::current().objects())
-    if (o->activeInHierarchy() && o->compareTag("MainCamera"))
-      if (auto* c = o->getComponent<Camera>(); c && c->enabled()) return c;
+  for (const Ref<Camera>& c : Engine::current().system<RenderSystem>().cameras())
+    if (c && c->object().compareTag("MainCamera")) return c.get();
   return nullptr;
 }
 

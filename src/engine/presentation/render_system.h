@@ -46,6 +46,8 @@ class RenderSystem : public EngineSystem {
 
   void addCamera(Camera& camera);
   void removeCamera(const Camera& camera);
+  // The enabled cameras on active objects, in the order they were enabled.
+  const std::vector<Ref<Camera>>& cameras() const { return cameras_; }
 
   bool inGuiPass() const { return inGui_; }
   // The path of the object whose behaviour is in onGUI.
