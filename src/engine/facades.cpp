@@ -100,7 +100,15 @@ float getFloat(std::string_view key, float defaultValue) {
   const float* f = v ? std::get_if<float>(v) : nullptr;
   return f ? *f : defaultValue;
 }
-void setFloat(std::string_view key, float value) { written(key, value, E().settings().set(key, value)); }
+void setFloat(std::string_view key, float value) {
+  // JSON has no NaN or infinity: such a value would make the whole file unreadable next time.
+  if (!std::isfinite(value)) {
+    E().log("error", "stored setting \"" + std::string(key) + "\" not written: " + std::to_string(value) +
+                         " is not a finite number");
+    return;
+  }
+  written(key, value, E().settings().set(key, value));
+}
 bool hasKey(std::string_view key) { return E().settings().find(key) != nullptr; }
 void deleteKey(std::string_view key) {
   if (!hasKey(key)) return;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/settings_file.h"
 #include "platform/store.h"
@@ -67,7 +68,13 @@ TEST_F(Settings, StoreFacadeReadsDefaultsAndIgnoresValuesOfTheOtherType) {
   EXPECT_EQ(Store::getFloat("Sensitivity"), 1.5f);
   Store::deleteKey("Sensitivity");
   EXPECT_FALSE(Store::hasKey("Sensitivity"));
-  EXPECT_EQ(f.events("setting").size(), 2u);
+  Store::setFloat("Sensitivity", 2);
+  Store::setFloat("Sensitivity", std::numeric_limits<float>::quiet_NaN());
+  Store::setFloat("Sensitivity", std::numeric_limits<float>::infinity());
+  EXPECT_EQ(Store::getFloat("Sensitivity"), 2) << "non-finite values are refused";
+  EXPECT_NE(f.diagnostics.str().find("not a finite number"), std::string::npos);
+  EXPECT_EQ(std::get<float>(*SettingsFile(path).find("Sensitivity")), 2) << "the file stays readable";
+  EXPECT_EQ(f.events("setting").size(), 3u);
   EXPECT_EQ(f.events("setting_deleted").size(), 1u);
 }
 
