@@ -161,7 +161,11 @@ bool readVec3(const json& node, Vec3& out) {
 }
 
 // Pass one: the objects and their components, with ids recorded; fields wait for pass two.
-SceneObject* createTree(const json& node, Transform* parent, const std::string& parentPath, Engine& engine, Build& b) {
+// Deeper trees are refused: the scene graph walks them recursively.
+constexpr int kMaxDepth = 100;
+
+SceneObject* createTree(const json& node, Transform* parent, const std::string& parentPath, Engine& engine, Build& b,
+                        int depth = 0) {
   if (!node.is_object()) {
     b.error(parentPath, "", std::string("an object must be a JSON object, found ") + jsonKindName(node));
     return nullptr;
@@ -251,9 +255,12 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
   }
   if (node.contains("children")) {
     const json& list = node["children"];
-    if (!list.is_array()) b.error(path, "children", "expected a list");
-    for (std::size_t i = 0; list.is_array() && i < list.size(); ++i)
-      createTree(list[i], &o.transform(), path, engine, b);
+    if (!list.is_array())
+      b.error(path, "children", "expected a list");
+    else if (!list.empty() && depth + 1 >= kMaxDepth)
+      b.error(path, "children", "objects may nest at most " + std::to_string(kMaxDepth) + " levels deep");
+    for (std::size_t i = 0; list.is_array() && depth + 1 < kMaxDepth && i < list.size(); ++i)
+      createTree(list[i], &o.transform(), path, engine, b, depth + 1);
   }
   return &o;
 }

@@ -144,6 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"objects":[{"name":"A"})", "scenes/scene0.json: invalid JSON"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return "case" + std::to_string(info.index); });
 
+TEST_F(ContentLoading, ATreeTooDeepIsAnErrorNotACrash) {
+  std::string scene;
+  for (int i = 0; i < 5000; ++i) scene += R"({"name":"n","children":[)";
+  scene += R"({"name":"leaf"})";
+  for (int i = 0; i < 5000; ++i) scene += "]}";
+  auto errors = errorsOf(test::makeSource({R"({"objects":[)" + scene + "]}"}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("children: objects may nest at most 100 levels deep"), std::string::npos);
+}
+
 TEST_F(ContentLoading, CheckReportsEveryErrorAtOnce) {
   auto src =
       test::makeSource({R"({"objects":[{"name":"A","tag":"Boss","components":[{"type":"Nope"}]}]})",
