@@ -141,3 +141,19 @@ TEST(Navigation, AgentsOfAFreshSceneWaitQuietlyForItsMesh) {
 
 }  // namespace
 }  // namespace aw::test
+
+namespace aw::test {
+namespace {
+
+TEST(Navigation, ACellSizeTooFineForTheSceneIsAnErrorNotAnOutOfMemoryCrash) {
+  PhysicsScene s(R"(
+    {"name":"Settings","components":[{"type":"NavMeshSettings","cellSize":0.001}]},
+    {"name":"Ground","components":[{"type":"BoxCollider","size":[400,1,400],"center":[0,-0.5,0]}]},
+    {"name":"Agent","components":[{"type":"NavMeshAgent"}]})");
+  s.step(2);
+  EXPECT_NE(s.diagnostics.str().find("raise cellSize"), std::string::npos) << s.diagnostics.str();
+  EXPECT_FALSE(s.component<NavMeshAgent>("Agent").isOnNavMesh());
+}
+
+}  // namespace
+}  // namespace aw::test

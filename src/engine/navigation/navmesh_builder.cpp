@@ -73,6 +73,14 @@ dtNavMesh* buildNavMesh(const NavMeshInput& in, const NavMeshSettings& s, std::s
   cfg.detailSampleMaxError = cfg.ch;
   rcCalcBounds(in.vertices.data(), nv, cfg.bmin, cfg.bmax);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  // One tile holds the whole scene; past this the heightfield alone takes gigabytes.
+  constexpr long long kMaxCells = 4096LL * 4096;
+  if (static_cast<long long>(cfg.width) * cfg.height > kMaxCells) {
+    error = "NavMeshSettings: a cellSize of " + std::to_string(s.cellSize) + " makes a " + std::to_string(cfg.width) +
+            " x " + std::to_string(cfg.height) + " cell mesh (at most " + std::to_string(kMaxCells) +
+            " cells); raise cellSize";
+    return nullptr;
+  }
 
   rcContext ctx(false);
   Owned<rcHeightfield> hf(rcAllocHeightfield());
