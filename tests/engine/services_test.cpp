@@ -1,0 +1,95 @@
+// Random numbers, finding objects, templates under a parent, and rotations in Euler degrees.
+#include <gtest/gtest.h>
+
+#include "platform/random.h"
+#include "platform/reflection.h"
+#include "support/fixture.h"
+
+namespace aw {
+namespace {
+
+TEST(Random, RangesFollowThePlatformRulesAndTheSeedRepeatsThem) {
+  auto draw = [](std::uint64_t seed) {
+    EngineOptions o;
+    o.seed = seed;
+    Engine e(o);
+    std::vector<float> out;
+    for (int i = 0; i < 2000; ++i) {
+      float v = Random::value();
+      EXPECT_GE(v, 0);
+      EXPECT_LE(v, 1);
+      int r = Random::range(3, 7);
+      EXPECT_GE(r, 3);
+      EXPECT_LT(r, 7) << "the integer maximum is exclusive";
+      EXPECT_LE(Random::insideUnitSphere().length(), 1.0f + 1e-6f);
+      EXPECT_NEAR(Random::onUnitSphere().length(), 1.0f, 1e-5f);
+      out.push_back(v + static_cast<float>(r));
+    }
+    EXPECT_EQ(Random::range(5, 5), 5) << "an empty range answers its minimum";
+    EXPECT_EQ(Random::range(5, 2), 5);
+    EXPECT_EQ(Random::range(-3, -2), -3);
+    std::set<int> seen;
+    for (int i = 0; i < 200; ++i) seen.insert(Random::range(0, 4));
+    EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3}));
+    return out;
+  };
+  EXPECT_EQ(draw(42), draw(42));
+  EXPECT_NE(draw(42), draw(43));
+}
+
+TEST(Finding, ByNameAndTagFindsActiveObjectsOnlyInCreationOrder) {
+  test::SceneFixture f({R"({"objects":[
+    {"name":"Thug","tag":"Enemy","active":false},
+    {"name":"Thug","tag":"Enemy","children":[{"name":"Hidden","tag":"Player","active":false}]},
+    {"name":"Boss","tag":"Enemy"}]})"});
+  ASSERT_TRUE(f.load());
+  SceneObject* thug = Scene::find("Thug");
+  ASSERT_NE(thug, nullptr);
+  EXPECT_TRUE(thug->activeInHierarchy());
+  EXPECT_EQ(Scene::findWithTag("Enemy"), thug);
+  EXPECT_EQ(Scene::findAllWithTag("Enemy").size(), 2u);
+  EXPECT_EQ(Scene::find("Hidden"), nullptr);
+  EXPECT_EQ(Scene::findWithTag("Player"), nullptr);
+  EXPECT_NE(thug->transform().find("Hidden"), nullptr) << "a child is found by path even when inactive";
+}
+
+TEST(Templates, ACopyUnderAParentKeepsItsLocalPlacementAndItsOwnReferences) {
+  test::SceneFixture f({R"({"objects":[{"name":"Rack","position":[10,0,0]}]})"},
+                       {{"templates/Crate.json", R"({"name":"Crate","position":[0,1,0],
+                          "children":[{"id":"lid","name":"Lid"}],
+                          "components":[{"type":"SceneLoader"}]})"}});
+  ASSERT_TRUE(f.load());
+  const Template* crate = Scene::findTemplate("Crate");
+  ASSERT_NE(crate, nullptr);
+  SceneObject* a = Scene::instantiate(*crate, &f.object("Rack").transform());
+  SceneObject* b = Scene::instantiate(*crate, &f.object("Rack").transform());
+  ASSERT_TRUE(a && b && a != b);
+  EXPECT_EQ(a->transform().position(), (Vec3{10, 1, 0}));
+  EXPECT_EQ(a->parent(), &f.object("Rack"));
+  EXPECT_NE(a->transform().find("Lid"), b->transform().find("Lid"));
+  EXPECT_EQ(Scene::findTemplate("Barrel"), nullptr);
+  EXPECT_EQ(f.events("instantiate").size(), 2u);
+}
+
+TEST(Rotations, EulerAnglesRoundTripInZeroTo360AndLookAtFacesTheTarget) {
+  for (Vec3 e : {Vec3{0, 0, 0}, Vec3{10, 20, 30}, Vec3{350, 90, 0}, Vec3{45, 270, 180}, Vec3{89, 0, 0}}) {
+    Vec3 back = Quat::euler(e).eulerAngles();
+    EXPECT_LT(Quat::angle(Quat::euler(back), Quat::euler(e)), 0.05f) << e.x << " " << e.y << " " << e.z;
+    for (float c : {back.x, back.y, back.z}) {
+      EXPECT_GE(c, 0);
+      EXPECT_LT(c, 360);
+    }
+  }
+  EXPECT_NEAR(Quat::euler(0, -90, 0).eulerAngles().y, 270, 1e-3);
+  // Turning 90 degrees about Y faces +X; the forward of a look rotation is its direction.
+  Vec3 f = Quat::euler(0, 90, 0) * Vec3::forward();
+  EXPECT_NEAR(f.x, 1, 1e-6);
+  Engine e;
+  SceneObject& o = Scene::create("Eye");
+  o.transform().lookAt({0, 0, -5});
+  EXPECT_NEAR(o.transform().forward().z, -1, 1e-5);
+  EXPECT_NEAR(o.transform().eulerAngles().y, 180, 1e-3);
+}
+
+}  // namespace
+}  // namespace aw
