@@ -22,12 +22,34 @@ std::string sceneJson() {
   return s + "]}";
 }
 
-void RayCasts10kInto500Boxes(benchmark::State& state) {
+// The same city as one box set, the way level geometry is authored.
+std::string boxSetSceneJson() {
+  std::string boxes;
+  for (int i = 0; i < 499; ++i) {
+    int x = i % 25, z = i / 25;
+    boxes += std::string(i ? "," : "") + R"({"center":[)" + std::to_string(x * 10 - 120) + "," +
+             std::to_string(4 + (i % 7)) + "," + std::to_string(z * 10 - 95) + R"(],"size":[6,)" +
+             std::to_string(8 + 2 * (i % 7)) + ",6]}";
+  }
+  return R"({"objects":[{"name":"Ground","components":[{"type":"BoxCollider","size":[300,1,300],"center":[0,-0.5,0]}]},
+    {"name":"City","components":[{"type":"BoxSetCollider","boxes":[)" +
+         boxes + "]}]}]}";
+}
+
+void castRays(benchmark::State& state, const std::string& scene);
+
+void RayCasts10kInto500Boxes(benchmark::State& state) { castRays(state, sceneJson()); }
+BENCHMARK(RayCasts10kInto500Boxes)->Unit(benchmark::kMillisecond);
+
+void RayCasts10kIntoABoxSetOf500(benchmark::State& state) { castRays(state, boxSetSceneJson()); }
+BENCHMARK(RayCasts10kIntoABoxSetOf500)->Unit(benchmark::kMillisecond);
+
+void castRays(benchmark::State& state, const std::string& scene) {
   std::ostringstream diagnostics;
   aw::EngineOptions options;
   options.diagnostics = &diagnostics;
   aw::Engine engine(options);
-  if (!aw::bench::loadScene(engine, sceneJson(), state)) return;
+  if (!aw::bench::loadScene(engine, scene, state)) return;
   engine.runFrame();
   // Rays from points in the streets at eye height, in all directions, slightly downward, 100 long.
   std::vector<aw::Ray> rays;
@@ -47,6 +69,5 @@ void RayCasts10kInto500Boxes(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
   state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
-BENCHMARK(RayCasts10kInto500Boxes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

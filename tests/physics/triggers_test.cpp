@@ -220,3 +220,34 @@ TEST(Collisions, CompoundBodyReportsTheTouchingChild) {
 
 }  // namespace
 }  // namespace aw::test
+
+namespace aw::test {
+namespace {
+
+// A street of twenty buildings as one box set, turned to run along -z from z = 50; a trigger
+// carried by a body walks along it.
+TEST(Triggers, ATriggerMeetsOnlyTheBoxesOfALargeBoxSetThatItTouches) {
+  std::string boxes;
+  for (int i = 0; i < 20; ++i)
+    boxes += std::string(i ? "," : "") + R"({"center":[)" + std::to_string(i * 10) + R"(,2,0],"size":[4,4,4]})";
+  PhysicsScene s(R"({"name":"Street","position":[0,0,50],"rotation":[0,90,0],
+      "components":[{"type":"BoxSetCollider","boxes":[)" +
+                 boxes + R"(]}]},
+    {"name":"Scout","position":[0,2,45],"components":[{"type":"Rigidbody","isKinematic":true},
+      {"type":"SphereCollider","radius":1,"isTrigger":true}]})");
+  s.record("Scout");
+  s.step(2);
+  EXPECT_TRUE(s.take().empty()) << "between two buildings, inside the set's bounds";
+  s.object("Scout").transform().setPosition({2.5f, 2, -20});  // beside building 7
+  s.step();
+  EXPECT_EQ(s.take(), (std::vector<std::string>{"Scout enter Street"}));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({0, 2, 60}, {0, 0, -1}, hit));
+  EXPECT_NEAR(hit.distance, 8, 1e-3) << "the first building's near face";
+  ASSERT_TRUE(Physics::raycast({0, 2, -145}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 3, 1e-3) << "the last building, from its far side";
+  EXPECT_FALSE(Physics::raycast({-10, 2, 45}, {1, 0, 0}, hit, 20)) << "down the gap between two buildings";
+}
+
+}  // namespace
+}  // namespace aw::test

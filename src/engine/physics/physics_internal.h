@@ -167,6 +167,11 @@ struct PhysicsWorld::Impl {
   static bool live(const Ref<Collider>& ref, std::uint32_t serial);
   static void send(const Touch& t, Moment m);
   void piecesOf(const btCollisionObject* o, std::vector<Piece>& out) const;
+  // The pieces that may touch the world box [lo, hi]: a box set asks its own tree, so only the
+  // boxes near it are tested.
+  void piecesNear(const btCollisionObject* o, const btVector3& lo, const btVector3& hi, std::vector<Piece>& out) const;
+  // A box set's own tree of boxes, or null (a body, a single shape, a small set).
+  static const btCompoundShape* boxTree(const btCollisionObject* o);
   void testTriggerPair(const btCollisionObject* a, const btCollisionObject* b);
   std::vector<Touch> collectTouches() const;
   void deliver(const std::vector<Touch>& now);

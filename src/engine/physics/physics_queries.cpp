@@ -108,53 +108,80 @@ bool rayCapsule(const btVector3& o, const btVector3& d, int up, btScalar r, btSc
 // at the nearest hit so far, and shapes are tested exactly (no iterative solver).
 struct RayQuery {
   RayQuery(const Impl& w, int mask, const btVector3& from, const btVector3& dir, btScalar length)
-      : w(w), mask(mask), from(from), dir(dir), best(length) {
-    for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
-  }
+      : w(w), mask(mask), from(from), dir(dir), best(length) {}
+
+  // The ray in some frame (the world's, or a box set's own), for walking a tree of boxes.
+  struct Frame {
+    btVector3 origin, inverse;
+    Frame(const btVector3& o, const btVector3& d) : origin(o) {
+      for (int i = 0; i < 3; ++i) inverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+    }
+  };
 
   // Where the ray enters the box, or a value above `best` when it misses it before `best`.
-  btScalar entry(const btDbvtVolume& v) const {
+  btScalar entry(const btDbvtVolume& v, const Frame& f) const {
     btScalar near = 0, far = best;
     for (int i = 0; i < 3; ++i) {
-      btScalar a = (v.Mins()[i] - from[i]) * inverse[i], b = (v.Maxs()[i] - from[i]) * inverse[i];
+      btScalar a = (v.Mins()[i] - f.origin[i]) * f.inverse[i], b = (v.Maxs()[i] - f.origin[i]) * f.inverse[i];
       near = std::max(near, std::min(a, b));
       far = std::min(far, std::max(a, b));
     }
     return near <= far ? near : best + 1;
   }
 
-  void walk(const btDbvtNode* root) {
+  // Depth first, nearer child first, cut at the nearest hit so far; `leaf` gets each leaf the
+  // ray reaches before it.
+  template <class Leaf>
+  void walk(const btDbvtNode* root, const Frame& f, Leaf&& leaf) {
     if (!root) return;
     struct Item {
       const btDbvtNode* node;
       btScalar entry;
     };
-    // Depth first, nearer child first; a subtree deeper than the stack is walked on its own.
+    // A subtree deeper than the stack is walked on its own.
     Item stack[64];
     int top = 0;
-    stack[top++] = {root, entry(root->volume)};
+    stack[top++] = {root, entry(root->volume, f)};
     while (top > 0) {
       Item it = stack[--top];
       if (it.entry > best) continue;
       if (it.node->isleaf()) {
-        std::vector<Piece>& pieces = scratch();
-        pieces.clear();
-        w.piecesOf(
-            static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(it.node->data)->m_clientObject),
-            pieces);
-        for (const Piece& p : pieces) test(p);
+        leaf(it.node);
         continue;
       }
       if (top + 2 > 64) {
-        walk(it.node);
+        walk(it.node, f, leaf);
         continue;
       }
-      Item a{it.node->childs[0], entry(it.node->childs[0]->volume)},
-          b{it.node->childs[1], entry(it.node->childs[1]->volume)};
+      Item a{it.node->childs[0], entry(it.node->childs[0]->volume, f)},
+          b{it.node->childs[1], entry(it.node->childs[1]->volume, f)};
       if (a.entry > b.entry) std::swap(a, b);
       if (b.entry <= best) stack[top++] = b;
       if (a.entry <= best) stack[top++] = a;
     }
+  }
+
+  // The broadphase trees hold objects; a box set among them is walked through its own tree.
+  void walkWorld(const btDbvtNode* root) {
+    walk(root, Frame(from, dir), [this](const btDbvtNode* node) {
+      auto* o =
+          static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject);
+      if (const btCompoundShape* set = Impl::boxTree(o)) {
+        const btTransform& pose = o->getWorldTransform();
+        ColliderRecord* owner = w.colliderOf(o, -1);
+        walk(
+            set->getDynamicAabbTree()->m_root, Frame(pose.invXform(from), pose.getBasis().transpose() * dir),
+            [&](const btDbvtNode* box) {
+              int i = box->dataAsInt;
+              test({owner, static_cast<const btConvexShape*>(set->getChildShape(i)), pose * set->getChildTransform(i)});
+            });
+        return;
+      }
+      std::vector<Piece>& pieces = scratch();
+      pieces.clear();
+      w.piecesOf(o, pieces);
+      for (const Piece& p : pieces) test(p);
+    });
   }
   static std::vector<Piece>& scratch() {
     static std::vector<Piece> pieces;  // reused: queries never nest
@@ -188,7 +215,7 @@ struct RayQuery {
 
   const Impl& w;
   int mask;
-  btVector3 from, dir, inverse;
+  btVector3 from, dir;
   btScalar best;
   ColliderRecord* hit = nullptr;
   btVector3 normal;
@@ -269,7 +296,7 @@ bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, in
   btVector3 from = toBt(origin);
   btScalar length = reach(*w, from, maxDistance, 0);
   RayQuery q(*w, layerMask, from, toBt(dir), length);
-  for (const btDbvt& tree : w->broadphase.m_sets) q.walk(tree.m_root);
+  for (const btDbvt& tree : w->broadphase.m_sets) q.walkWorld(tree.m_root);
   if (!q.hit) return false;
   fill(hit, *q.hit, from + toBt(dir) * q.best, q.normal, q.best);
   return true;

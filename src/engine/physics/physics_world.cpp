@@ -479,10 +479,38 @@ void PhysicsWorld::Impl::piecesOf(const btCollisionObject* o, std::vector<Piece>
   }
 }
 
+const btCompoundShape* PhysicsWorld::Impl::boxTree(const btCollisionObject* o) {
+  if (o->getUserIndex() == static_cast<int>(OwnerKind::Body) || !o->getCollisionShape()->isCompound()) return nullptr;
+  auto* c = static_cast<const btCompoundShape*>(o->getCollisionShape());
+  return c->getDynamicAabbTree() && c->getDynamicAabbTree()->m_root ? c : nullptr;
+}
+
+void PhysicsWorld::Impl::piecesNear(const btCollisionObject* o, const btVector3& lo, const btVector3& hi,
+                                    std::vector<Piece>& out) const {
+  const btCompoundShape* c = boxTree(o);
+  if (!c) {
+    piecesOf(o, out);
+    return;
+  }
+  const btTransform& pose = o->getWorldTransform();
+  btVector3 localLo, localHi;
+  btTransformAabb(lo, hi, 0, pose.inverse(), localLo, localHi);
+  struct Collect : btDbvt::ICollide {
+    void Process(const btDbvtNode* leaf) override { found.push_back(leaf->dataAsInt); }
+    std::vector<int> found;
+  } collect;
+  const btDbvt* tree = c->getDynamicAabbTree();
+  tree->collideTV(tree->m_root, btDbvtVolume::FromMM(localLo, localHi), collect);
+  ColliderRecord* owner = colliderOf(o, -1);
+  for (int i : collect.found) addPieces(owner, c->getChildShape(i), pose * c->getChildTransform(i), out);
+}
+
 void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
   std::vector<Piece> pa, pb;
-  piecesOf(a, pa);
-  piecesOf(b, pb);
+  const btBroadphaseProxy* ha = a->getBroadphaseHandle();
+  const btBroadphaseProxy* hb = b->getBroadphaseHandle();
+  piecesNear(a, hb->m_aabbMin, hb->m_aabbMax, pa);
+  piecesNear(b, ha->m_aabbMin, ha->m_aabbMax, pb);
   std::size_t first = triggerOverlaps.size();
   for (const Piece& x : pa)
     for (const Piece& y : pb) {
