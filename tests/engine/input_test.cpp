@@ -1,0 +1,60 @@
+// The input timeline replayed frame by frame.
+#include "platform/input.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/reflection.h"
+#include "platform/time.h"
+#include "support/fixture.h"
+
+namespace aw {
+namespace {
+
+struct Counter : Behaviour, Pressable {
+  int presses = 0;
+  int backFrames = 0;
+  void press() override { ++presses; }
+  void update() override { backFrames += Input::backPressed(); }
+};
+
+TEST(InputTimeline, ActionsApplyAtTheirTimeAndLastAsLongAsTheySay) {
+  test::SceneFixture f({R"({"objects":[]})"});
+  ASSERT_TRUE(f.load());
+  auto& button = Scene::create("Go").addComponent<Counter>();
+  std::vector<InputAction> timeline;
+  std::string error;
+  ASSERT_TRUE(parseInputTimeline(R"([
+    {"at":0.5,"action":"release","axis":"Horizontal"},
+    {"at":0.1,"action":"hold","axis":"Horizontal","value":-0.5},
+    {"at":0.2,"action":"back"},
+    {"at":0.2,"action":"press","button":"Go"},
+    {"at":0.2,"action":"press","button":"Nobody"},
+    {"at":0.3,"action":"pointerDown","x":10,"y":20},
+    {"at":0.4,"action":"pointerUp","x":30,"y":40}])",
+                                 timeline, error))
+      << error;
+  EXPECT_EQ(timeline.front().at, 0.1) << "sorted by time";
+  f.engine->input().setTimeline(timeline);
+
+  auto runTo = [&](double t) {
+    while (Time::realtimeAsDouble() < t - 1e-9) f.engine->runFrame();
+  };
+  runTo(0.1);
+  EXPECT_EQ(Input::axis("Horizontal"), -0.5f);
+  EXPECT_EQ(Input::axis("Vertical"), 0) << "an axis nobody set reads 0";
+  runTo(0.2);
+  EXPECT_EQ(button.presses, 1);
+  EXPECT_NE(f.diagnostics.str().find("no active button named \"Nobody\""), std::string::npos);
+  runTo(0.3);
+  EXPECT_EQ(button.backFrames, 1) << "the back key is down for one frame";
+  EXPECT_TRUE(Input::pointerHeld());
+  EXPECT_EQ(Input::pointerPosition(), (Vec2{10, 20}));
+  runTo(0.4);
+  EXPECT_FALSE(Input::pointerHeld());
+  EXPECT_EQ(Input::pointerPosition(), (Vec2{30, 40}));
+  runTo(0.5);
+  EXPECT_EQ(Input::axis("Horizontal"), 0);
+}
+
+}  // namespace
+}  // namespace aw
