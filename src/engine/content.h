@@ -54,13 +54,6 @@ class Content {
 
   const Template* findTemplate(std::string_view name) const;
   const Asset* findAsset(const AssetKind& kind, std::string_view name) const;
-  template <class T>
-  std::vector<const T*> assetsOf() const {
-    std::vector<const T*> out;
-    for (auto& [key, a] : assets_)
-      if (auto* t = dynamic_cast<const T*>(a.get())) out.push_back(t);
-    return out;
-  }
 
   int layer(std::string_view name) const;  // -1 when unknown
   const std::string& layerName(int layer) const { return layers_[static_cast<std::size_t>(layer & 31)]; }

@@ -64,7 +64,6 @@ class Engine {
   void runFrames(int count);
   void runSeconds(double realSeconds);
   void quit();  // runs the quit moment; the runner then stops
-  bool quitRequested() const { return quitRequested_; }
 
   // --- objects
   // In the world: awake and enable run as components are added. Otherwise (the loader's

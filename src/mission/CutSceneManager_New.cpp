@@ -15,9 +15,7 @@ Ref<SceneObject> at(const std::vector<Ref<SceneObject>>& list, int i) {
 }
 }  // namespace
 
-void CutSceneManager_New::start() {
-  if (SceneObject* o = Scene::find("UIController")) uicontroller = o->getComponent<UIController>();
-}
+void CutSceneManager_New::start() { uicontroller = Scene::findComponentOn<UIController>("UIController"); }
 
 void CutSceneManager_New::StartCutScenes(int cutSceneNo) { startRoutine("PlayCutScene", cutSceneNo); }
 

@@ -24,7 +24,7 @@ constexpr double kIntroWait = 2.5;
 
 void UIController::findManager() {
   if (gm) return;
-  if (SceneObject* o = Scene::find("GameManager")) gm = o->getComponent<GameManager>();
+  gm = Scene::findComponentOn<GameManager>("GameManager");
 }
 
 // The mission manager's start writes the first cash text through gm, so gm is found as soon as
@@ -71,8 +71,7 @@ void UIController::setPlayerTimeScale(float value) {
 }
 
 void UIController::setCarListener(bool on) {
-  if (SceneObject* car = Scene::find("CarCamera"))
-    if (AudioListener* l = car->getComponent<AudioListener>()) l->setEnabled(on);
+  if (AudioListener* l = Scene::findComponentOn<AudioListener>("CarCamera")) l->setEnabled(on);
 }
 
 void UIController::PauseGame() {

@@ -329,6 +329,12 @@ namespace Scene {
 SceneObject& create(std::string name);
 // Active objects only; the first in creation order.
 SceneObject* find(std::string_view name);
+// The first component of type T on the active object of that name, or null.
+template <class T>
+T* findComponentOn(std::string_view objectName) {
+  SceneObject* o = find(objectName);
+  return o ? o->getComponent<T>() : nullptr;
+}
 SceneObject* findWithTag(std::string_view tag);
 std::vector<SceneObject*> findAllWithTag(std::string_view tag);
 

@@ -10,7 +10,7 @@ namespace aw {
 
 void vHealthItem::onEnable() {
   if (gm) return;
-  if (SceneObject* o = Scene::find("GameManager")) gm = o->getComponent<GameManager>();
+  gm = Scene::findComponentOn<GameManager>("GameManager");
 }
 
 void vHealthItem::setPrompt(const std::string& text, bool interactable) {

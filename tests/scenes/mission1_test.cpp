@@ -2,11 +2,6 @@
 // button, the loading screen, and the way back to the front end on level select.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "app/game_types.h"
-#include "engine/content.h"
-#include "engine/engine.h"
 #include "frontend/MainMenuController.h"
 #include "mission/GameManager.h"
 #include "mission/StoredFlags.h"
@@ -14,6 +9,7 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
+#include "support/fixture.h"
 
 namespace aw {
 namespace {
@@ -21,17 +17,8 @@ namespace {
 class MissionOne : public ::testing::Test {
  protected:
   void SetUp() override {
-    registerGameTypes();
-    std::vector<ContentError> errors;
-    content = Content::load(ContentSource::embedded(), errors);
-    for (auto& e : errors) ADD_FAILURE() << e.text();
-    EngineOptions o;
-    o.trace = &trace;
-    o.diagnostics = &diagnostics;
-    engine = std::make_unique<Engine>(o);
-    engine->setContent(content);
     MainMenuController::DirectLS = false;
-    ASSERT_TRUE(engine->loadScene(1));
+    ASSERT_TRUE(f.load(1));
   }
   void TearDown() override { MainMenuController::DirectLS = false; }
 
@@ -46,24 +33,10 @@ class MissionOne : public ::testing::Test {
     call.arg = 1;
     b.onClick.calls.push_back(call);
   }
-  bool open(std::string_view panel) {
-    SceneObject* o = nullptr;
-    Scene::forEachObject([&](SceneObject& s) {
-      if (!o && s.name() == panel) o = &s;
-    });
-    return o && o->getComponent<TweenPanel>()->isOpen();
-  }
-  std::vector<std::string> lines(std::string_view event) const {
-    std::vector<std::string> out;
-    std::istringstream in(trace.str());
-    for (std::string l; std::getline(in, l);)
-      if (l.find("\"event\":\"" + std::string(event) + "\"") != std::string::npos) out.push_back(l);
-    return out;
-  }
+  bool open(std::string_view panel) { return f.component<TweenPanel>(panel).isOpen(); }
 
-  std::ostringstream trace, diagnostics;
-  std::shared_ptr<Content> content;
-  std::unique_ptr<Engine> engine;
+  test::SceneFixture f{ContentSource::embedded()};
+  Engine* engine = f.engine.get();
 };
 
 TEST_F(MissionOne, FromLoadToLevelCompleteAndBackToLevelSelect) {
@@ -97,13 +70,13 @@ TEST_F(MissionOne, FromLoadToLevelCompleteAndBackToLevelSelect) {
   EXPECT_EQ(Scene::buildIndex(), 0);
   EXPECT_TRUE(MainMenuController::DirectLS);
 
-  auto loads = lines("scene_loaded");
+  auto loads = f.events("scene_loaded");
   ASSERT_EQ(loads.size(), 2u);
   EXPECT_NE(loads[1].find("\"index\":0"), std::string::npos);
   EXPECT_NE(loads[1].find("\"real\":21,"), std::string::npos) << loads[1];
-  EXPECT_FALSE(lines("ad_request").empty());
-  EXPECT_GE(lines("text").size(), 2u) << "cash text and hints";
-  EXPECT_EQ(diagnostics.str(), "");
+  EXPECT_FALSE(f.events("ad_request").empty());
+  EXPECT_GE(f.events("text").size(), 2u) << "cash text and hints";
+  EXPECT_EQ(f.diagnostics.str(), "");
 }
 
 TEST_F(MissionOne, CrackingTheSafeCompletesTheMission) {
@@ -117,7 +90,7 @@ TEST_F(MissionOne, CrackingTheSafeCompletesTheMission) {
   engine->runSeconds(1);
   EXPECT_TRUE(open("LevelCompletePanel"));
   EXPECT_TRUE(Scene::find("Controls") == nullptr) << "the end screen hides the in-game interface";
-  EXPECT_EQ(diagnostics.str(), "");
+  EXPECT_EQ(f.diagnostics.str(), "");
 }
 
 }  // namespace

@@ -34,13 +34,16 @@ inline ContentSource makeSource(const std::vector<std::string>& scenes, std::map
 class SceneFixture {
  public:
   explicit SceneFixture(const std::vector<std::string>& scenes, std::map<std::string, std::string> files = {},
-                        EngineOptions options = {}) {
+                        EngineOptions options = {})
+      : SceneFixture(makeSource(scenes, std::move(files)), options) {}
+  // Any content, the bundled one for example.
+  explicit SceneFixture(const ContentSource& source, EngineOptions options = {}) {
     registerGameTypes();
     if (!options.trace) options.trace = &trace;
     if (!options.diagnostics) options.diagnostics = &diagnostics;
     engine = std::make_unique<Engine>(options);
     std::vector<ContentError> errors;
-    content = Content::load(makeSource(scenes, std::move(files)), errors);
+    content = Content::load(source, errors);
     for (auto& e : errors) ADD_FAILURE() << e.text();
     engine->setContent(content);
   }
