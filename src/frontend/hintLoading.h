@@ -11,6 +11,7 @@
 namespace aw {
 
 class hintLoading : public Behaviour {
+  AW_TYPE(hintLoading, Behaviour)
  public:
   std::vector<std::string> hints;
   Ref<SceneObject> hint_text;
@@ -19,7 +20,6 @@ class hintLoading : public Behaviour {
 
   Routine ShowHints();
 
-  static void reflect(Reflect<hintLoading>& r);
 };
 
 }  // namespace aw

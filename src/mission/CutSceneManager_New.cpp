@@ -59,15 +59,10 @@ void CutSceneManager_New::handOver() {
 }
 
 void CutSceneManager_New::reflect(Reflect<CutSceneManager_New>& r) {
-  r.field("hasCutscene", &CutSceneManager_New::hasCutscene)
-      .field("Intro_CutScenes", &CutSceneManager_New::Intro_CutScenes)
-      .field("cutscenes_Texts_Black", &CutSceneManager_New::cutscenes_Texts_Black)
-      .field("cutscenes_Texts_Cam", &CutSceneManager_New::cutscenes_Texts_Cam)
-      .field("currentCutScene", &CutSceneManager_New::currentCutScene)
-      .field("currentText", &CutSceneManager_New::currentText)
-      .field("currentTextCam", &CutSceneManager_New::currentTextCam);
-  r.op("StartCutScenes", &CutSceneManager_New::StartCutScenes);
-  r.routine("PlayCutScene", &CutSceneManager_New::PlayCutScene);
+  AW_FIELDS(hasCutscene, Intro_CutScenes, cutscenes_Texts_Black, cutscenes_Texts_Cam, currentCutScene, currentText,
+            currentTextCam);
+  AW_OPS(StartCutScenes);
+  AW_ROUTINES(PlayCutScene);
 }
 
 }  // namespace aw

@@ -12,6 +12,7 @@ namespace aw {
 class UIController;
 
 class CutSceneManager_New : public Behaviour {
+  AW_TYPE(CutSceneManager_New, Behaviour)
  public:
   bool hasCutscene = false;
   std::vector<Ref<SceneObject>> Intro_CutScenes;
@@ -26,7 +27,6 @@ class CutSceneManager_New : public Behaviour {
   void StartCutScenes(int cutSceneNo);
   Routine PlayCutScene(int cutSceneNo);
 
-  static void reflect(Reflect<CutSceneManager_New>& r);
 
  private:
   void handOver();

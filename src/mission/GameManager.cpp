@@ -188,41 +188,12 @@ Routine GameManager::Thunder() {
 }
 
 void GameManager::reflect(Reflect<GameManager>& r) {
-  r.field("minimapCam", &GameManager::minimapCam)
-      .field("player", &GameManager::player)
-      .field("player_Cam", &GameManager::player_Cam)
-      .field("car_Cam", &GameManager::car_Cam)
-      .field("carControllers", &GameManager::carControllers)
-      .field("uicontroller", &GameManager::uicontroller)
-      .field("audioManager", &GameManager::audioManager)
-      .field("levelEnemies", &GameManager::levelEnemies)
-      .field("Currency", &GameManager::Currency)
-      .field("cashRequired", &GameManager::cashRequired)
-      .field("healthRequired", &GameManager::healthRequired)
-      .field("lockpickCount", &GameManager::lockpickCount)
-      .field("lockPickRequired", &GameManager::lockPickRequired)
-      .field("allKilledComplete", &GameManager::allKilledComplete)
-      .field("directional_Light", &GameManager::directional_Light)
-      .field("allowPublic_Firing", &GameManager::allowPublic_Firing)
-      .field("CharacterMeshes", &GameManager::CharacterMeshes)
-      .field("CharacterHairProps", &GameManager::CharacterHairProps)
-      .field("CharacterNPCs", &GameManager::CharacterNPCs);
-  r.op("AddCash", &GameManager::AddCash)
-      .op("RemoveCash", &GameManager::RemoveCash)
-      .op("AddLockPick", &GameManager::AddLockPick)
-      .op("RemoveLockPick", &GameManager::RemoveLockPick)
-      .op("EnemyKilled", &GameManager::EnemyKilled)
-      .op("CheckObjectives", &GameManager::CheckObjectives)
-      .op("LevelComplete_Direct", &GameManager::LevelComplete_Direct)
-      .op("LevelFailed_Direct", &GameManager::LevelFailed_Direct)
-      .op("UseItem", &GameManager::UseItem)
-      .op("PauseGame", &GameManager::PauseGame)
-      .op("LockUnlockPlayerMovement", &GameManager::LockUnlockPlayerMovement)
-      .op("ConversationUpdate", &GameManager::ConversationUpdate)
-      .op("ConversationComplete", &GameManager::ConversationComplete);
-  r.routine("LevelComplete", &GameManager::LevelComplete)
-      .routine("LevelFailed", &GameManager::LevelFailed)
-      .routine("Thunder", &GameManager::Thunder);
+  AW_FIELDS(minimapCam, player, player_Cam, car_Cam, carControllers, uicontroller, audioManager, levelEnemies, Currency,
+            cashRequired, healthRequired, lockpickCount, lockPickRequired, allKilledComplete, directional_Light,
+            allowPublic_Firing, CharacterMeshes, CharacterHairProps, CharacterNPCs);
+  AW_OPS(AddCash, RemoveCash, AddLockPick, RemoveLockPick, EnemyKilled, CheckObjectives, LevelComplete_Direct,
+         LevelFailed_Direct, UseItem, PauseGame, LockUnlockPlayerMovement, ConversationUpdate, ConversationComplete);
+  AW_ROUTINES(LevelComplete, LevelFailed, Thunder);
 }
 
 }  // namespace aw

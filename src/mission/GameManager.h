@@ -17,6 +17,7 @@ class vHealthItem;
 class ThirdPersonController;
 
 class GameManager : public Behaviour {
+  AW_TYPE(GameManager, Behaviour)
  public:
   Ref<SceneObject> minimapCam;
   Ref<SceneObject> player;
@@ -69,7 +70,6 @@ class GameManager : public Behaviour {
   // True once an end sequence has frozen play and opened its panel.
   bool missionEnded() const { return missionEnded_; }
 
-  static void reflect(Reflect<GameManager>& r);
 
  private:
   void dressChosenCharacter();

@@ -180,51 +180,14 @@ void UIController::DisplayCurrencyAmount(float value) {
 }
 
 void UIController::reflect(Reflect<UIController>& r) {
-  r.field("gm", &UIController::gm)
-      .field("controls", &UIController::controls)
-      .field("InGameUI", &UIController::InGameUI)
-      .field("vehicleControls", &UIController::vehicleControls)
-      .field("steerUI_Car", &UIController::steerUI_Car)
-      .field("buttonUI_Car", &UIController::buttonUI_Car)
-      .field("LevelCompletePanel", &UIController::LevelCompletePanel)
-      .field("LevelFailedPanel", &UIController::LevelFailedPanel)
-      .field("PausePanel", &UIController::PausePanel)
-      .field("FadePanel", &UIController::FadePanel)
-      .field("loading", &UIController::loading)
-      .field("levelTitle", &UIController::levelTitle)
-      .field("Tutorial_Intro_Panel", &UIController::Tutorial_Intro_Panel)
-      .field("blockedAreaText", &UIController::blockedAreaText)
-      .field("cash_text_UI", &UIController::cash_text_UI)
-      .field("cash_image_UI", &UIController::cash_image_UI)
-      .field("people_text_UI", &UIController::people_text_UI)
-      .field("lockPick_Count_UI", &UIController::lockPick_Count_UI)
-      .field("throw_Count_UI", &UIController::throw_Count_UI)
-      .field("gunAmmo_Count_UI", &UIController::gunAmmo_Count_UI)
-      .field("EnterCarDoor_UI", &UIController::EnterCarDoor_UI)
-      .field("ExitCarDoor_UI", &UIController::ExitCarDoor_UI)
-      .field("LockPick_UI", &UIController::LockPick_UI)
-      .field("isShop", &UIController::isShop)
-      .field("CurrencyImage", &UIController::CurrencyImage)
-      .field("Shops", &UIController::Shops)
-      .field("InventoryPanel", &UIController::InventoryPanel)
-      .field("Detail_Section", &UIController::Detail_Section)
-      .field("noWeaponImage", &UIController::noWeaponImage)
-      .field("NoThrowWeaponUIButtonImage", &UIController::NoThrowWeaponUIButtonImage)
-      .field("buttonPress", &UIController::buttonPress);
-  r.op("PauseGame", &UIController::PauseGame)
-      .op("ResumeGame", &UIController::ResumeGame)
-      .op("OpenCloseInventory", &UIController::OpenCloseInventory)
-      .op("CloseAllDetailPanels", &UIController::CloseAllDetailPanels)
-      .op("LevelComplete", &UIController::LevelComplete)
-      .op("LevelFailed", &UIController::LevelFailed)
-      .op("LoadNextLevel", &UIController::LoadNextLevel)
-      .op("Restart", &UIController::Restart)
-      .op("GoToMainMenu", &UIController::GoToMainMenu)
-      .op("ChangeDriveInput", &UIController::ChangeDriveInput)
-      .op("DisplayCurrencyAmount", &UIController::DisplayCurrencyAmount);
-  r.routine("StartingShashka", &UIController::StartingShashka)
-      .routine("Loading", &UIController::Loading)
-      .routine("GameFinishLoading", &UIController::GameFinishLoading);
+  AW_FIELDS(gm, controls, InGameUI, vehicleControls, steerUI_Car, buttonUI_Car, LevelCompletePanel, LevelFailedPanel,
+            PausePanel, FadePanel, loading, levelTitle, Tutorial_Intro_Panel, blockedAreaText, cash_text_UI,
+            cash_image_UI, people_text_UI, lockPick_Count_UI, throw_Count_UI, gunAmmo_Count_UI, EnterCarDoor_UI,
+            ExitCarDoor_UI, LockPick_UI, isShop, CurrencyImage, Shops, InventoryPanel, Detail_Section, noWeaponImage,
+            NoThrowWeaponUIButtonImage, buttonPress);
+  AW_OPS(PauseGame, ResumeGame, OpenCloseInventory, CloseAllDetailPanels, LevelComplete, LevelFailed, LoadNextLevel,
+         Restart, GoToMainMenu, ChangeDriveInput, DisplayCurrencyAmount);
+  AW_ROUTINES(StartingShashka, Loading, GameFinishLoading);
 }
 
 }  // namespace aw

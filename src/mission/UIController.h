@@ -16,6 +16,7 @@ struct Picture;
 struct AudioClip;
 
 class UIController : public Behaviour {
+  AW_TYPE(UIController, Behaviour)
  public:
   Ref<GameManager> gm;
   Ref<SceneObject> controls;
@@ -68,7 +69,6 @@ class UIController : public Behaviour {
   void ChangeDriveInput();
   void DisplayCurrencyAmount(float value);
 
-  static void reflect(Reflect<UIController>& r);
 
  private:
   void findManager();

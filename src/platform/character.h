@@ -17,6 +17,7 @@ class Text;
 // The head-up display of the kit: a health filler (fill = health / 100), a damage image shown
 // when the player is hurt and fading out, and a message text.
 class HealthDisplay : public Behaviour {
+  AW_TYPE(HealthDisplay, Behaviour)
  public:
   Ref<Image> healthFiller;
   Ref<Image> damageImage;
@@ -30,7 +31,6 @@ class HealthDisplay : public Behaviour {
   void showText(const std::string& text, float seconds, float fadeSeconds);
 
   void update() override;
-  static void reflect(Reflect<HealthDisplay>& r);
 
  private:
   Routine ShowText(std::string text, float seconds, float fadeSeconds);
@@ -39,6 +39,7 @@ class HealthDisplay : public Behaviour {
 };
 
 class ThirdPersonController : public Behaviour {
+  AW_TYPE(ThirdPersonController, Behaviour)
  public:
   // Health.
   float maxHealth = 100;
@@ -95,7 +96,6 @@ class ThirdPersonController : public Behaviour {
   void update() override;
   void lateUpdate() override;
 
-  static void reflect(Reflect<ThirdPersonController>& r);
 
  private:
   bool inState(std::initializer_list<std::string_view> names) const;

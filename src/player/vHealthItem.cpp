@@ -64,17 +64,8 @@ void vHealthItem::ActivateItemUse() {
 }
 
 void vHealthItem::reflect(Reflect<vHealthItem>& r) {
-  r.field("value", &vHealthItem::value)
-      .field("Item_Type", &vHealthItem::Item_Type)
-      .field("item_cost", &vHealthItem::item_cost)
-      .field("hud", &vHealthItem::hud)
-      .field("buyButton", &vHealthItem::buyButton)
-      .field("buyText", &vHealthItem::buyText)
-      .field("buyid", &vHealthItem::buyid)
-      .field("ThisBought", &vHealthItem::ThisBought)
-      .field("NoOfBought", &vHealthItem::NoOfBought)
-      .field("noOfBought", &vHealthItem::noOfBought);
-  r.op("ActivateItemUse", &vHealthItem::ActivateItemUse);
+  AW_FIELDS(value, Item_Type, item_cost, hud, buyButton, buyText, buyid, ThisBought, NoOfBought, noOfBought);
+  AW_OPS(ActivateItemUse);
 }
 
 }  // namespace aw

@@ -12,8 +12,9 @@ class Text;
 class Collider;
 
 class vHealthItem : public Behaviour {
+  AW_TYPE(vHealthItem, Behaviour)
  public:
-  enum class ItemType : int { Drink_Item = 0, LockPick = 1, MeleeWeapon = 2, ThrowWeapon = 3, RangedWeapon = 4 };
+  AW_ENUM(ItemType, 0, Drink_Item, LockPick, MeleeWeapon, ThrowWeapon, RangedWeapon)
 
   float value = 0;
   ItemType Item_Type = ItemType::Drink_Item;
@@ -33,7 +34,6 @@ class vHealthItem : public Behaviour {
   // Switches the item's own collider on again after a sale.
   void ActivateItemUse();
 
-  static void reflect(Reflect<vHealthItem>& r);
 
  private:
   // The prompt and button for price C: "Need C K to buy" when the player cannot pay, otherwise

@@ -4,8 +4,7 @@
 namespace aw {
 
 void registerCharacterTypes() {
-  TypeRegistry::global().add<HealthDisplay, Behaviour>("HealthDisplay");
-  TypeRegistry::global().add<ThirdPersonController, Behaviour>("ThirdPersonController");
+  TypeRegistry::global().addAll<HealthDisplay, ThirdPersonController>();
 }
 
 }  // namespace aw

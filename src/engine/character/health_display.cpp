@@ -57,10 +57,7 @@ Routine HealthDisplay::ShowText(std::string text, float seconds, float fadeSecon
 }
 
 void HealthDisplay::reflect(Reflect<HealthDisplay>& r) {
-  r.field("healthFiller", &HealthDisplay::healthFiller)
-      .field("damageImage", &HealthDisplay::damageImage)
-      .field("messageText", &HealthDisplay::messageText)
-      .field("damageFadeSeconds", &HealthDisplay::damageFadeSeconds);
+  AW_FIELDS(healthFiller, damageImage, messageText, damageFadeSeconds);
 }
 
 }  // namespace aw

@@ -181,19 +181,9 @@ void ThirdPersonController::recoverHealth(float dt) {
 void ThirdPersonController::lateUpdate() { Time::setTimeScale(timeScale); }
 
 void ThirdPersonController::reflect(Reflect<ThirdPersonController>& r) {
-  r.field("maxHealth", &ThirdPersonController::maxHealth)
-      .field("currentHealth", &ThirdPersonController::currentHealth)
-      .field("healthRecovery", &ThirdPersonController::healthRecovery)
-      .field("healthRecoveryDelay", &ThirdPersonController::healthRecoveryDelay)
-      .field("hud", &ThirdPersonController::hud)
-      .field("lockMovement", &ThirdPersonController::lockMovement)
-      .field("walkOnly", &ThirdPersonController::walkOnly)
-      .field("isCrouching", &ThirdPersonController::isCrouching)
-      .field("walkSpeed", &ThirdPersonController::walkSpeed)
-      .field("runSpeed", &ThirdPersonController::runSpeed)
-      .field("crouchSpeed", &ThirdPersonController::crouchSpeed)
-      .field("turnSpeed", &ThirdPersonController::turnSpeed);
-  r.op("CustomDamage", &ThirdPersonController::CustomDamage).op("PauseGame", &ThirdPersonController::PauseGame);
+  AW_FIELDS(maxHealth, currentHealth, healthRecovery, healthRecoveryDelay, hud, lockMovement, walkOnly, isCrouching,
+            walkSpeed, runSpeed, crouchSpeed, turnSpeed);
+  AW_OPS(CustomDamage, PauseGame);
 }
 
 }  // namespace aw

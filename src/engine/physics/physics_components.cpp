@@ -70,12 +70,12 @@ bool finite(const Rigidbody& rb, const char* what, Vec3 v) {
 // ------------------------------------------------------------------------------------------
 // Colliders
 
-void Collider::onActivated() {
+void Collider::onEnable() {
   reportBadDimensions(*this);
   PhysicsWorld::get().add(*this);
 }
 
-void Collider::onDeactivated() {
+void Collider::onDisable() {
   if (record_) PhysicsWorld::get().remove(*this);
 }
 
@@ -135,9 +135,7 @@ void CapsuleCollider::reflect(Reflect<CapsuleCollider>& r) {
       .property("direction", &CapsuleCollider::setDirection);
 }
 
-void BoxSetBox::reflect(Reflect<BoxSetBox>& r) {
-  r.field("center", &BoxSetBox::center).field("size", &BoxSetBox::size).field("rotation", &BoxSetBox::rotation);
-}
+void BoxSetBox::reflect(Reflect<BoxSetBox>& r) { AW_FIELDS(center, size, rotation); }
 
 void BoxSetCollider::setBoxes(std::vector<BoxSetBox> boxes) {
   boxes_ = std::move(boxes);
@@ -177,8 +175,8 @@ void FieldTraits<RigidbodyConstraints>::read(ContentReader& r, RigidbodyConstrai
     });
 }
 
-void Rigidbody::onActivated() { PhysicsWorld::get().add(*this); }
-void Rigidbody::onDeactivated() {
+void Rigidbody::onEnable() { PhysicsWorld::get().add(*this); }
+void Rigidbody::onDisable() {
   if (record_) PhysicsWorld::get().remove(*this);
 }
 
@@ -303,17 +301,11 @@ void Rigidbody::reflect(Reflect<Rigidbody>& r) {
 // ------------------------------------------------------------------------------------------
 // The spring
 
-void SpringJoint::onActivated() { PhysicsWorld::get().add(*this); }
-void SpringJoint::onDeactivated() {
+void SpringJoint::onEnable() { PhysicsWorld::get().add(*this); }
+void SpringJoint::onDisable() {
   if (record_) PhysicsWorld::get().remove(*this);
 }
 
-void SpringJoint::reflect(Reflect<SpringJoint>& r) {
-  r.field("spring", &SpringJoint::spring)
-      .field("damper", &SpringJoint::damper)
-      .field("maxDistance", &SpringJoint::maxDistance)
-      .field("anchor", &SpringJoint::anchor)
-      .field("targetPosition", &SpringJoint::targetPosition);
-}
+void SpringJoint::reflect(Reflect<SpringJoint>& r) { AW_FIELDS(spring, damper, maxDistance, anchor, targetPosition); }
 
 }  // namespace aw

@@ -3,30 +3,9 @@
 
 namespace aw {
 
-void readEnumNumber(ContentReader& r, int& out, int first, int last, const char* values) {
-  if (!r.expect(ContentReader::Kind::Int)) return;
-  long long n = r.integer();
-  if (n < first || n > last) {
-    r.error("expected one of " + std::string(values) + ", found " + std::to_string(n));
-    return;
-  }
-  out = static_cast<int>(n);
-}
+void Material::reflect(Reflect<Material>& r) { AW_FIELDS(shader, color, texture, textureOffset); }
 
-void Material::reflect(Reflect<Material>& r) {
-  r.field("shader", &Material::shader)
-      .field("color", &Material::color)
-      .field("texture", &Material::texture)
-      .field("textureOffset", &Material::textureOffset);
-}
-
-void Light::reflect(Reflect<Light>& r) {
-  r.field("type", &Light::type)
-      .field("color", &Light::color)
-      .field("intensity", &Light::intensity)
-      .field("range", &Light::range)
-      .field("shadows", &Light::shadows);
-}
+void Light::reflect(Reflect<Light>& r) { AW_FIELDS(type, color, intensity, range, shadows); }
 
 void Renderer::setSharedMaterial(const Material* material) {
   shared_ = material;
