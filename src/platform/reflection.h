@@ -422,7 +422,7 @@ class TypeRegistry {
  public:
   static TypeRegistry& global();
 
-  // Registers T under `name`, below Base (a registered type) when given. Idempotent.
+  // Registers T under `name`, below Base when given, which must be registered first. Idempotent.
   template <class T, class Base = void>
   TypeInfo& add(const char* name) {
     if (TypeSlot<T>::info) return const_cast<TypeInfo&>(*TypeSlot<T>::info);
