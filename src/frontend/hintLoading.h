@@ -19,7 +19,6 @@ class hintLoading : public Behaviour {
   bool isLinear = false;
 
   Routine ShowHints();
-
 };
 
 }  // namespace aw

@@ -15,7 +15,6 @@ class AutoType : public Behaviour {
 
   void onEnable() override;
   Routine PlayText();
-
 };
 
 }  // namespace aw

@@ -50,10 +50,9 @@ void CutSceneManager_New::handOver() {
   GameManager* gm = getComponent<GameManager>();
   if (Camera* cam = gm ? componentOf<Camera>(gm->player_Cam) : nullptr) cam->setEnabled(true);
   if (uicontroller) togglePanel(uicontroller->Tutorial_Intro_Panel);
-  // The minimap drawer belongs to the minimap; it is switched on by its type's name.
+  // The minimap drawer belongs to the camera folder, above this one: it is found by its type's name.
   if (SceneObject* mini = Scene::find("MiniMapCamera"))
-    if (const TypeInfo* drawer = TypeRegistry::global().find("GUIManager"))
-      if (Component* c = mini->getComponent(*drawer)) c->setEnabled(true);
+    if (Component* drawer = mini->getComponent("GUIManager")) drawer->setEnabled(true);
   if (SceneObject* props = Scene::find("CutScenes_Samaan")) props->setActive(false);
   RenderSettings::setFog(false);
 }

@@ -27,7 +27,6 @@ class CutSceneManager_New : public Behaviour {
   void StartCutScenes(int cutSceneNo);
   Routine PlayCutScene(int cutSceneNo);
 
-
  private:
   void handOver();
 };

@@ -2,11 +2,11 @@
 
 #include "ads/AdsManager.h"
 #include "frontend/MainMenuController.h"
+#include "frontend/StoredFlags.h"
 #include "frontend/hintLoading.h"
 #include "mission/CutSceneManager_New.h"
 #include "mission/GameManager.h"
 #include "mission/NumberText.h"
-#include "mission/StoredFlags.h"
 #include "platform/character.h"
 #include "platform/rendering.h"
 #include "platform/sound.h"
@@ -32,6 +32,7 @@ void UIController::findManager() {
 void UIController::awake() { findManager(); }
 
 void UIController::start() {
+  // Only the global scale: the player's controller releases it at the end of this frame.
   Time::setTimeScale(0);
   findManager();
   isSteering = true;
@@ -66,18 +67,13 @@ void UIController::playButtonPress() {
   if (AudioSource* s = getComponent<AudioSource>()) s->playOneShot(buttonPress);
 }
 
-void UIController::setPlayerTimeScale(float value) {
-  if (ThirdPersonController* c = gm ? gm->playerController() : nullptr) c->timeScale = value;
-}
-
 void UIController::setCarListener(bool on) {
   if (AudioListener* l = Scene::findComponentOn<AudioListener>("CarCamera")) l->setEnabled(on);
 }
 
 void UIController::PauseGame() {
   setActive(controls, false);
-  Time::setTimeScale(0);
-  setPlayerTimeScale(0);
+  Time::setPlayTimeScale(0);
   setCarListener(false);
   playButtonPress();
   togglePanel(PausePanel);
@@ -86,8 +82,7 @@ void UIController::PauseGame() {
 
 void UIController::ResumeGame() {
   setActive(controls, true);
-  Time::setTimeScale(1);
-  setPlayerTimeScale(1);
+  Time::setPlayTimeScale(1);
   setCarListener(true);
   playButtonPress();
   togglePanel(PausePanel);
@@ -95,9 +90,7 @@ void UIController::ResumeGame() {
 
 void UIController::OpenCloseInventory() {
   playButtonPress();
-  float next = Time::timeScale() == 1 ? 0.0f : 1.0f;
-  setPlayerTimeScale(next);
-  Time::setTimeScale(next);
+  Time::setPlayTimeScale(Time::timeScale() == 1 ? 0.0f : 1.0f);
   togglePanel(InventoryPanel);
 }
 

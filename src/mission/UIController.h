@@ -69,11 +69,9 @@ class UIController : public Behaviour {
   void ChangeDriveInput();
   void DisplayCurrencyAmount(float value);
 
-
  private:
   void findManager();
   void playButtonPress();
-  void setPlayerTimeScale(float value);
   void setCarListener(bool on);
   // The shared steps of the two loading routines; `seconds` the loading screen stays.
   Routine showLoadingScreen(double seconds);

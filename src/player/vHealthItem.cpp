@@ -3,7 +3,9 @@
 #include "mission/GameManager.h"
 #include "mission/NumberText.h"
 #include "platform/character.h"
+#include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/sound.h"
 #include "platform/widgets.h"
 
 namespace aw {
@@ -57,6 +59,42 @@ void vHealthItem::onTriggerExit(Collider& other) {
   setActive(buyButton, false);
   if (buyText) buyText->setText("");
   if (gm) gm->currentItem = nullptr;
+}
+
+void vHealthItem::handOver() {
+  if (AudioSource* s = getComponent<AudioSource>()) s->play();
+  if (Collider* c = getComponent<Collider>()) c->setEnabled(false);
+  setActive(buyButton, false);
+  if (buyText) buyText->setText("");
+  invoke("ActivateItemUse", 1);
+}
+
+void vHealthItem::sell(GameManager& gm) {
+  switch (Item_Type) {
+    case ItemType::Drink_Item: {
+      ThirdPersonController* c = gm.playerController();
+      if (!c || c->currentHealth >= c->maxHealth) return;
+      ++gm.HealthConsumed;
+      c->currentHealth += value;
+      if (HealthDisplay* display = componentOf<HealthDisplay>(hud)) display->setHealth(c->currentHealth);
+      gm.RemoveCash(item_cost);
+      handOver();
+      if (gm.HealthConsumed == noOfBought) NoOfBought.invoke();
+      ThisBought.invoke();
+      break;
+    }
+    case ItemType::LockPick:
+      gm.AddLockPick(static_cast<int>(value));
+      gm.RemoveCash(item_cost);
+      handOver();
+      break;
+    case ItemType::MeleeWeapon:
+    case ItemType::ThrowWeapon:
+    case ItemType::RangedWeapon:
+      // Weapons are the player's; sold once the player's weapon lists exist.
+      Log::warning("UseItem: weapon sales need the player's weapon lists");
+      break;
+  }
 }
 
 void vHealthItem::ActivateItemUse() {

@@ -2,6 +2,7 @@
 // the player stands in its trigger volume; the sale is GameManager::UseItem.
 #pragma once
 
+#include "mission/ShopItem.h"
 #include "platform/reflection.h"
 #include "platform/scene.h"
 
@@ -11,7 +12,7 @@ class GameManager;
 class Text;
 class Collider;
 
-class vHealthItem : public Behaviour {
+class vHealthItem : public ShopItem {
   AW_TYPE(vHealthItem, Behaviour)
  public:
   AW_ENUM(ItemType, 0, Drink_Item, LockPick, MeleeWeapon, ThrowWeapon, RangedWeapon)
@@ -33,13 +34,15 @@ class vHealthItem : public Behaviour {
   void onTriggerExit(Collider& other) override;
   // Switches the item's own collider on again after a sale.
   void ActivateItemUse();
-
+  void sell(GameManager& gm) override;
 
  private:
   // The prompt and button for price C: "Need C K to buy" when the player cannot pay, otherwise
   // prefix + "C K" with this item on offer.
   void offer(const char* prefix);
   void setPrompt(const std::string& text, bool interactable);
+  // Plays the sale, hides the offer and offers the item again a second later.
+  void handOver();
 };
 
 }  // namespace aw

@@ -3,7 +3,7 @@
 
 #include "frontend/CharacterSelect.h"
 #include "frontend/MainMenuController.h"
-#include "mission/StoredFlags.h"
+#include "frontend/StoredFlags.h"
 #include "mission_fixture.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"

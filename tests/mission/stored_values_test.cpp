@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "mission/NumberText.h"
-#include "mission/StoredFlags.h"
+#include "frontend/StoredFlags.h"
 #include "platform/store.h"
 #include "support/fixture.h"
 

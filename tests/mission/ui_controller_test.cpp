@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/MainMenuController.h"
-#include "mission/StoredFlags.h"
+#include "frontend/StoredFlags.h"
 #include "mission_fixture.h"
 #include "platform/sound.h"
 #include "platform/store.h"

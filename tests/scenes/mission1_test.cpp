@@ -4,7 +4,7 @@
 
 #include "frontend/MainMenuController.h"
 #include "mission/GameManager.h"
-#include "mission/StoredFlags.h"
+#include "frontend/StoredFlags.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"

@@ -109,6 +109,12 @@ bool ThirdPersonController::counterKnockOut2End() { return endFlagMove("CounterK
 
 void ThirdPersonController::PauseGame(int value) { timeScale = static_cast<float>(value); }
 
+void Time::setPlayTimeScale(float scale) {
+  ThirdPersonController* running = Scene::findComponent<ThirdPersonController>();
+  if (running && running->enabled()) running->timeScale = scale >= 0 ? scale : 0;  // NaN too
+  setTimeScale(scale);
+}
+
 void ThirdPersonController::CustomDamage(int amount) {
   currentHealth -= static_cast<float>(amount);
   currentHealthRecoveryDelay = healthRecoveryDelay;
