@@ -109,14 +109,25 @@ TEST(GameManager, LockPicksStopAtOneHundredAndZero) {
   EXPECT_EQ(f.gm->lockpickCount, 0);
 }
 
-TEST(GameManager, LevelFailedWithThePlayerDestroyedFreezesThroughTheGlobalTimeScale) {
-  MissionFixture f;
-  f.play();
-  f.gm->LevelFailed_Direct(1);
-  Scene::destroy(f.object("Player"));
-  f.play(61);
-  EXPECT_EQ(Time::timeScale(), 0);
-  EXPECT_TRUE(f.panelOpen("LevelFailedPanel"));
+TEST(GameManager, EndsWithoutARunningPlayerFreezeThroughTheGlobalTimeScale) {
+  // Destroyed, or switched off as while driving: either way no controller copies its value.
+  for (bool destroyed : {true, false}) {
+    SCOPED_TRACE(destroyed ? "destroyed" : "in a car");
+    MissionFixture f;
+    f.play();
+    if (destroyed) {
+      f.gm->LevelFailed_Direct(1);
+      Scene::destroy(f.object("Player"));
+    } else {
+      f.gm->LevelComplete_Direct(1);
+      f.object("Player").setActive(false);
+    }
+    f.play(61);
+    EXPECT_EQ(Time::timeScale(), 0);
+    f.play(30);
+    EXPECT_EQ(Time::timeScale(), 0) << "stays frozen";
+    EXPECT_TRUE(f.panelOpen(destroyed ? "LevelFailedPanel" : "LevelCompletePanel"));
+  }
 }
 
 TEST(GameManager, TheFirstEndWinsAndLaterRequestsChangeNothing) {
