@@ -1,5 +1,6 @@
 #include "engine/content.h"
 
+#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -159,6 +160,41 @@ bool readVec3(const json& node, Vec3& out) {
   out = {node[0].get<float>(), node[1].get<float>(), node[2].get<float>()};
   return true;
 }
+
+// The project file's layer names, written as {"8": "Ground"}: layers 8 to 31 can be named.
+struct LayerNames {
+  std::array<std::string, 32>* names = nullptr;
+};
+
+}  // namespace
+
+template <>
+struct FieldTraits<LayerNames> {
+  static void read(ContentReader& r, LayerNames& v) {
+    if (!r.expect(ContentReader::Kind::Map)) return;
+    r.members([&](std::string_view key, ContentReader& name) {
+      int index = -1;
+      std::from_chars(key.data(), key.data() + key.size(), index);
+      if (index < 8 || index > 31 || std::to_string(index) != key)
+        name.error("layers 8 to 31 can be named");
+      else if (name.kind() != ContentReader::Kind::String || name.string().empty())
+        name.error("expected a layer name");
+      else
+        (*v.names)[static_cast<std::size_t>(index)] = name.string();
+    });
+  }
+};
+
+namespace {
+
+struct ProjectFile {
+  std::vector<std::string> scenes;
+  LayerNames layers;
+  std::vector<std::string> tags;
+  PhysicsSettings physics;
+  AW_RECORD(ProjectFile)
+};
+void ProjectFile::reflect(Reflect<ProjectFile>& r) { AW_FIELDS(scenes, layers, tags, physics); }
 
 // Pass one: the objects and their components, with ids recorded; fields wait for pass two.
 // Deeper trees are refused: the scene graph walks them recursively.
@@ -327,70 +363,31 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
   auto content = std::make_shared<Content>();
   Content& c = *content;
 
-  // Project: scenes by build index, extra layers and tags.
+  // Project: scenes by build index, extra layers and tags, physics settings.
   const std::string projectFile = "project.json";
-  json project;
-  if (parseJson(src, projectFile, project, errors)) {
-    if (!project.is_object())
-      errors.push_back({projectFile, "", "", "expected an object"});
-    else {
-      checkKeys(project, {"scenes", "layers", "tags", "physics"}, [&](const std::string& k) {
-        errors.push_back({projectFile, "", k, "unknown field"});
-      });
-      if (project.contains("layers")) {
-        const json& layers = project["layers"];
-        if (!layers.is_object()) errors.push_back({projectFile, "", "layers", "expected an object of index: name"});
-        for (auto it = layers.begin(); layers.is_object() && it != layers.end(); ++it) {
-          int index = -1;
-          try {
-            index = std::stoi(it.key());
-          } catch (...) {
-          }
-          if (index < 8 || index > 31 || std::to_string(index) != it.key())
-            errors.push_back({projectFile, "", "layers." + it.key(), "layers 8 to 31 can be named"});
-          else if (!it.value().is_string() || it.value().get<std::string>().empty())
-            errors.push_back({projectFile, "", "layers." + it.key(), "expected a layer name"});
-          else
-            c.layers_[static_cast<std::size_t>(index)] = it.value().get<std::string>();
-        }
+  json projectDoc;
+  if (parseJson(src, projectFile, projectDoc, errors)) {
+    ProjectFile project;
+    project.layers.names = &c.layers_;
+    JsonReader r(projectDoc, nullptr, c, errors, projectFile, "", "");
+    FieldTraits<ProjectFile>::read(r, project);
+    c.tags_.insert(project.tags.begin(), project.tags.end());
+    c.physics_ = project.physics;
+    if (project.scenes.empty()) errors.push_back({projectFile, "", "scenes", "expected a list of scene names"});
+    for (const std::string& name : project.scenes) {
+      auto scene = std::make_unique<SceneFile>();
+      scene->name = name;
+      scene->file = "scenes/" + name + ".json";
+      if (parseJson(src, scene->file, scene->doc, errors)) {
+        scene->valid = scene->doc.is_object() && scene->doc.contains("objects") && scene->doc["objects"].is_array();
+        if (!scene->valid)
+          errors.push_back({scene->file, "", "objects", "a scene is an object with an \"objects\" list"});
+        else
+          checkKeys(scene->doc, {"objects"}, [&](const std::string& k) {
+            errors.push_back({scene->file, "", k, "unknown field"});
+          });
       }
-      if (project.contains("tags")) {
-        const json& tags = project["tags"];
-        for (std::size_t i = 0; tags.is_array() && i < tags.size(); ++i) {
-          if (tags[i].is_string())
-            c.tags_.insert(tags[i].get<std::string>());
-          else
-            errors.push_back({projectFile, "", "tags[" + std::to_string(i) + "]", "expected a tag name"});
-        }
-        if (!tags.is_array()) errors.push_back({projectFile, "", "tags", "expected a list"});
-      }
-      if (project.contains("physics")) {
-        JsonReader r(project["physics"], nullptr, c, errors, projectFile, "", "physics");
-        FieldTraits<PhysicsSettings>::read(r, c.physics_);
-      }
-      const json* scenes = project.contains("scenes") ? &project["scenes"] : nullptr;
-      if (!scenes || !scenes->is_array())
-        errors.push_back({projectFile, "", "scenes", "expected a list of scene names"});
-      for (std::size_t i = 0; scenes && scenes->is_array() && i < scenes->size(); ++i) {
-        const json& s = (*scenes)[i];
-        if (!s.is_string()) {
-          errors.push_back({projectFile, "", "scenes[" + std::to_string(i) + "]", "expected a scene name"});
-          continue;
-        }
-        auto scene = std::make_unique<SceneFile>();
-        scene->name = s.get<std::string>();
-        scene->file = "scenes/" + scene->name + ".json";
-        if (parseJson(src, scene->file, scene->doc, errors)) {
-          scene->valid = scene->doc.is_object() && scene->doc.contains("objects") && scene->doc["objects"].is_array();
-          if (!scene->valid)
-            errors.push_back({scene->file, "", "objects", "a scene is an object with an \"objects\" list"});
-          else
-            checkKeys(scene->doc, {"objects"}, [&](const std::string& k) {
-              errors.push_back({scene->file, "", k, "unknown field"});
-            });
-        }
-        c.scenes_.push_back(std::move(scene));
-      }
+      c.scenes_.push_back(std::move(scene));
     }
   }
 

@@ -175,6 +175,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"objects":[{"name":"A"})", "scenes/scene0.json: invalid JSON"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return "case" + std::to_string(info.index); });
 
+TEST_F(ContentLoading, TheProjectFileNamesItsBadFields) {
+  struct Case {
+    const char* project;
+    const char* expected;
+  };
+  for (Case c : {Case{R"({"scenes":["scene0"],"layer":{}})", "project.json: layer: unknown field"},
+                 Case{R"({"scenes":["scene0"],"layers":{"5":"Roof"}})", "project.json: layers.5: layers 8 to 31"},
+                 Case{R"({"scenes":["scene0"],"layers":{"08":"Roof"}})", "project.json: layers.08: layers 8 to 31"},
+                 Case{R"({"scenes":["scene0"],"layers":{"9":""}})", "project.json: layers.9: expected a layer name"},
+                 Case{R"({"scenes":["scene0"],"tags":["Boss",3]})", "project.json: tags[1]: expected string"},
+                 Case{R"({"scenes":["scene0"],"physics":{"gravity":1}})", "project.json: physics.gravity: expected"},
+                 Case{R"({"layers":{}})", "project.json: scenes: expected a list of scene names"},
+                 Case{R"([])", "project.json: expected object, found list"}}) {
+    SCOPED_TRACE(c.project);
+    auto errors = errorsOf(test::makeSource({R"({"objects":[]})"}, {{"project.json", c.project}}));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+  }
+}
+
 TEST_F(ContentLoading, ATreeTooDeepIsAnErrorNotACrash) {
   std::string scene;
   for (int i = 0; i < 5000; ++i) scene += R"({"name":"n","children":[)";
