@@ -18,7 +18,6 @@ class AdsManager : public Behaviour {
 
   // The live dispatcher's interstitial for `placement`; nothing when there is none.
   static void requestInterstitial(int placement);
-
 };
 
 }  // namespace aw

@@ -127,7 +127,6 @@ class Animator : public Component {
   void onEnable() override;
   void onDisable() override;
 
-
   struct Run;  // the engine's per-animator state
 
  private:

@@ -96,7 +96,6 @@ class ThirdPersonController : public Behaviour {
   void update() override;
   void lateUpdate() override;
 
-
  private:
   bool inState(std::initializer_list<std::string_view> names) const;
   bool beginMove();

@@ -61,13 +61,12 @@ const EnumTable& enumTable() {
 
 #define AW_ENUM_NAME_(member) #member,
 #define AW_ENUM_FIRST_(first, member, ...) member = (first)__VA_OPT__(, __VA_ARGS__)
-#define AW_ENUM_DECLARE_(specifier, Name, first, ...)                                   \
-  enum class Name : int { AW_ENUM_FIRST_(first, __VA_ARGS__) };                         \
-  specifier const ::aw::EnumTable& awEnumTable(Name) {                                  \
-    static const char* const members[] = {AW_FOR_EACH(AW_ENUM_NAME_, __VA_ARGS__)};     \
-    static const ::aw::EnumTable table{#Name, (first), members,                         \
-                                       static_cast<int>(sizeof members / sizeof *members)}; \
-    return table;                                                                       \
+#define AW_ENUM_DECLARE_(specifier, Name, first, ...)                                                                \
+  enum class Name : int { AW_ENUM_FIRST_(first, __VA_ARGS__) };                                                      \
+  specifier const ::aw::EnumTable& awEnumTable(Name) {                                                               \
+    static const char* const members[] = {AW_FOR_EACH(AW_ENUM_NAME_, __VA_ARGS__)};                                  \
+    static const ::aw::EnumTable table{#Name, (first), members, static_cast<int>(sizeof members / sizeof *members)}; \
+    return table;                                                                                                    \
   }
 
 #define AW_ENUM(Name, first, ...) AW_ENUM_DECLARE_(friend, Name, first, __VA_ARGS__)

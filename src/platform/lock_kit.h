@@ -31,7 +31,6 @@ class LockContainer : public Behaviour {
   void LevelComplete();
   void LevelFail();
 
-
  private:
   void finish(const ActionList& list);
   void endMission(const char* routine);
@@ -50,7 +49,6 @@ class SafeDial : public Behaviour {
   void Dial(int digit);
   const std::string& entered() const { return entered_; }
   int attemptsLeft() const { return maxAttempts - failures_; }
-
 
  private:
   std::string entered_;

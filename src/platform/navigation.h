@@ -25,7 +25,6 @@ class NavMeshSettings : public Component {
   float cellHeight = 0.1f;
   int maxAgents = 256;
 
-
  private:
   void onEnable() override;  // makes sure the mesh is built when the scene loads
 };
@@ -54,7 +53,6 @@ class NavMeshAgent : public Component {
   float remainingDistance() const;
   Vec3 velocity() const;
   bool isOnNavMesh() const;
-
 
  private:
   friend class NavigationSystem;
@@ -85,7 +83,6 @@ class CharacterSteering : public Component {
   void setTarget(SceneObject* t) { target = t; }
   // Standing: no target, or within the stopping distance of it.
   bool standing() const { return standing_; }
-
 
  private:
   friend class NavigationSystem;

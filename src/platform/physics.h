@@ -33,7 +33,6 @@ class Collider : public Component {
   // The live body this collider moves with, or null when it is static.
   Rigidbody* attachedRigidbody() const;
 
-
  protected:
   explicit Collider(Shape shape) : shape_(shape) {}
   // Subclasses call this when their dimensions change.
@@ -187,7 +186,6 @@ class Rigidbody : public Component {
   void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
   void addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
 
-
  private:
   friend class PhysicsWorld;
   void onEnable() override;
@@ -213,7 +211,6 @@ class SpringJoint : public Component {
   float maxDistance = 0;  // slack around the target
   Vec3 anchor;            // the pulled point, in the body object's local space
   Vec3 targetPosition;    // world point pulled toward
-
 
  private:
   friend class PhysicsWorld;

@@ -77,7 +77,6 @@ class Light : public Component {
   float intensity = 1;
   float range = 10;
   LightShadows shadows = LightShadows::None;
-
 };
 
 // Base of everything that draws itself in the world; switched off with setEnabled(false).
@@ -89,7 +88,6 @@ class Renderer : public Component {
   void setSharedMaterial(const Material* material);
   // This renderer's own copy of its material, made on first use; changes stay on this renderer.
   Material& material();
-
 
  protected:
   Renderer() = default;

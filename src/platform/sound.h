@@ -38,7 +38,6 @@ class AudioSource : public Component {
   // seconds), and until stopped when looping. Switching the source off stops it.
   bool isPlaying() const;
 
-
  protected:
   void onEnable() override;
   void onDisable() override { stop(); }

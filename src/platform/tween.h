@@ -31,7 +31,6 @@ class Tween : public Component {
   // How far the current (or last) animation has run, 0 to 1.
   float progress() const { return progress_; }
 
-
  protected:
   Tween() = default;
   // Starts an animation from its beginning.
@@ -92,7 +91,6 @@ class TweenPanel : public Tween {
   // The fade alpha, 1 when open; widgets beneath are drawn with it.
   float alpha() const { return pose_.alpha; }
 
-
  protected:
   void awake() override { settle(); }
   void apply(float t) override;
@@ -129,7 +127,6 @@ class OneShotTween : public Tween {
   Vec3 from;
   Vec3 to;
   TweenCurve curve = TweenCurve::Linear;
-
 
  protected:
   OneShotTween() = default;

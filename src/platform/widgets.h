@@ -43,7 +43,6 @@ class RectTransform : public Component {
   // Lower left, upper left, upper right, lower right, in screen pixels.
   std::array<Vec2, 4> screenCorners() const;
   bool containsScreenPoint(Vec2 screenPoint) const;
-
 };
 
 // Base of the drawn widgets.
@@ -51,7 +50,6 @@ class Graphic : public Component {
   AW_TYPE(Graphic, Component)
  public:
   Color color;
-
 
  protected:
   Graphic() = default;
@@ -64,7 +62,6 @@ class Text : public Graphic {
   // Traced as "text" when the text changes.
   void setText(std::string text);
 
-
  private:
   std::string text_;
 };
@@ -76,7 +73,6 @@ class Image : public Graphic {
 
   float fillAmount() const { return fillAmount_; }
   void setFillAmount(float amount);  // clamped to [0, 1]
-
 
  private:
   float fillAmount_ = 1;
@@ -94,7 +90,6 @@ class Selectable : public Component, public Pressable {
   void press() final;
   void setInteractable(bool on) { interactable = on; }
 
-
  protected:
   Selectable() = default;
   virtual void clicked() = 0;
@@ -108,7 +103,6 @@ class Button : public Selectable {
 
   // A call after the click list, dropped once `owner` is destroyed.
   void addListener(Component& owner, std::function<void()> listener);
-
 
  protected:
   void clicked() override;
@@ -129,7 +123,6 @@ class Toggle : public Selectable {
   bool isOn() const { return isOn_; }
   // Fires onValueChanged when the value changes.
   void setIsOn(bool on);
-
 
  protected:
   void clicked() override { setIsOn(!isOn_); }

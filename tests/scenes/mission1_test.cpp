@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "frontend/MainMenuController.h"
-#include "mission/GameManager.h"
 #include "frontend/StoredFlags.h"
+#include "mission/GameManager.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"

@@ -59,8 +59,6 @@ void SafeDial::reflect(Reflect<SafeDial>& r) {
   AW_OPS(Dial);
 }
 
-void registerLockKitTypes() {
-  TypeRegistry::global().addAll<LockContainer, SafeDial>();
-}
+void registerLockKitTypes() { TypeRegistry::global().addAll<LockContainer, SafeDial>(); }
 
 }  // namespace aw
