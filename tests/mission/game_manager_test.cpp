@@ -233,8 +233,6 @@ TEST(GameManager, CharacterSelectionDressesOnlyTheChosenCharacter) {
       EXPECT_TRUE(!on("M0") && on("M1") && !on("H0") && on("H1") && on("N0") && !on("N1"));
     }
   }
-  MainMenuController::isCS = false;
-  CharacterSelect::SelectedCharacterIndex = 0;
 }
 
 }  // namespace
