@@ -25,19 +25,20 @@ TEST(AutoType, TypesOneLetterEvery30MillisecondsAndRestartsWhenSwitchedOnAgain) 
 }
 
 TEST(CutScenes, ThreeCutscenesWithTwoCaptionsHandOverAfter27Seconds) {
-  std::string scene = test::kMissionScene;
+  nlohmann::json scene = test::missionScene();
   // Three staged scenes, two captions, three story lines on the manager.
-  std::string extra = R"({"id":"c0","name":"Cut0","active":false},{"id":"c1","name":"Cut1","active":false},
-    {"id":"c2","name":"Cut2","active":false},
+  for (auto& o : nlohmann::json::parse(R"([{"id":"c0","name":"Cut0","active":false},
+    {"id":"c1","name":"Cut1","active":false},{"id":"c2","name":"Cut2","active":false},
     {"id":"cap0","name":"Caption0","components":[{"type":"TweenPanel"}]},
     {"id":"cap1","name":"Caption1","components":[{"type":"TweenPanel"}]},
-    {"id":"s0","name":"Story0","active":false},{"id":"s1","name":"Story1","active":false},{"id":"s2","name":"Story2","active":false},)";
-  scene.insert(scene.find("{\"id\":\"cashSound\""), extra);
-  std::string from = R"({"type":"CutSceneManager_New"})";
-  scene.replace(scene.find(from), from.size(),
-                R"({"type":"CutSceneManager_New","hasCutscene":true,"Intro_CutScenes":["c0","c1","c2"],
-                   "cutscenes_Texts_Cam":["cap0","cap1"],"cutscenes_Texts_Black":["s0","s1","s2"]})");
-  test::SceneFixture f(std::vector<std::string>(2, scene), test::missionFiles());
+    {"id":"s0","name":"Story0","active":false},{"id":"s1","name":"Story1","active":false},
+    {"id":"s2","name":"Story2","active":false}])"))
+    scene["objects"].push_back(o);
+  for (auto& c : scene["objects"][0]["components"])
+    if (c["type"] == "CutSceneManager_New")
+      c.update(nlohmann::json::parse(R"({"hasCutscene":true,"Intro_CutScenes":["c0","c1","c2"],
+        "cutscenes_Texts_Cam":["cap0","cap1"],"cutscenes_Texts_Black":["s0","s1","s2"]})"));
+  test::SceneFixture f(std::vector<std::string>(2, scene.dump()), test::missionFiles());
   ASSERT_TRUE(f.load(1));
   f.engine->runFrame();
   f.engine->runSeconds(5);  // the title card: 2.5 s open, 2.5 s after it closes

@@ -160,18 +160,34 @@ TEST(GameManager, PauseValueFreezesTheEndDelay) {
   EXPECT_TRUE(f.panelOpen("LevelCompletePanel"));
 }
 
-TEST(GameManager, ThunderFlashesInRealTimeAndRepeats) {
+// Two flashes 0.1 s apart, then the routine starts itself again, so the next cycle's first flash
+// comes 5 s after the last grey.
+TEST(GameManager, ThunderFlashesInRealTimeAndRestartsItself) {
   MissionFixture f;
   f.play();
   f.gm->startRoutine("Thunder");
-  f.gm->PauseGame(0);
-  f.runRealSeconds(5.05);
-  EXPECT_EQ(RenderSettings::ambientLight(), (Color{1, 1, 1, 1}));
-  f.runRealSeconds(0.1);
-  EXPECT_EQ(RenderSettings::ambientLight(), (Color{0.5f, 0.5f, 0.5f, 1}));
-  f.runRealSeconds(0.25);
-  f.runRealSeconds(5.3);
-  EXPECT_EQ(f.events("routine").size() >= 2, true);
+  f.gm->PauseGame(0);  // real-time waits run on while play is frozen
+  struct Change {
+    double at;
+    Color colour;
+  };
+  std::vector<Change> changes;
+  const double start = Time::realtimeAsDouble();
+  while (Time::realtimeAsDouble() - start < 11) {
+    Color before = RenderSettings::ambientLight();
+    f.play();
+    if (RenderSettings::ambientLight() != before)
+      changes.push_back({Time::realtimeAsDouble() - start, RenderSettings::ambientLight()});
+  }
+  const Color white{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};
+  ASSERT_EQ(changes.size(), 8u) << "two cycles of white, grey, white, grey";
+  const double halfFrame = 0.5 / 60;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(changes[i].colour, i % 2 ? grey : white);
+    double gap = changes[i].at - (i ? changes[i - 1].at : 0);
+    EXPECT_NEAR(gap, i % 4 ? 0.1 : 5, halfFrame) << "to the frame";
+  }
 }
 
 class Sales : public ::testing::Test {
@@ -244,8 +260,6 @@ TEST(GameManager, CharacterSelectionDressesOnlyTheChosenCharacter) {
       EXPECT_TRUE(!on("M0") && on("M1") && !on("H0") && on("H1") && on("N0") && !on("N1"));
     }
   }
-  MainMenuController::isCS = false;
-  CharacterSelect::SelectedCharacterIndex = 0;
 }
 
 }  // namespace

@@ -113,7 +113,6 @@ TEST(UIController, LevelsUnlockedRisesOnlyToTheNextSceneAndNeverAboveEight) {
 }
 
 TEST(UIController, NextLevelShowsHintsAndLoadsTheFrontEndAfterElevenRealSeconds) {
-  MainMenuController::DirectLS = false;
   MissionFixture f(3);
   f.play();
   f.ui->LevelComplete();
@@ -128,11 +127,9 @@ TEST(UIController, NextLevelShowsHintsAndLoadsTheFrontEndAfterElevenRealSeconds)
   f.engine->runSeconds(0.1);
   EXPECT_EQ(Scene::buildIndex(), 0);
   EXPECT_TRUE(MainMenuController::DirectLS);
-  MainMenuController::DirectLS = false;
 }
 
 TEST(UIController, TheLastMissionReturnsToTheMainMenuAfterNineRealSeconds) {
-  MainMenuController::DirectLS = false;
   MissionFixture f(8);
   f.play();
   f.ui->LoadNextLevel();

@@ -16,11 +16,7 @@ namespace {
 
 class MissionOne : public ::testing::Test {
  protected:
-  void SetUp() override {
-    MainMenuController::DirectLS = false;
-    ASSERT_TRUE(f.load(1));
-  }
-  void TearDown() override { MainMenuController::DirectLS = false; }
+  void SetUp() override { ASSERT_TRUE(f.load(1)); }
 
   // A button that only this test has: it ends the mission as a finished objective would.
   void addWinButton() {
