@@ -1,6 +1,7 @@
 #include "app/game_types.h"
 
 #include "ads/AdsTypes.h"
+#include "enemies/EnemyTypes.h"
 #include "engine/engine_types.h"
 #include "frontend/FrontendTypes.h"
 #include "mission/MissionTypes.h"
@@ -13,6 +14,7 @@ void registerGameTypes() {
   registerAdsTypes();
   registerFrontendTypes();
   registerMissionTypes();
+  registerEnemyTypes();
   registerPlayerTypes();
 }
 
