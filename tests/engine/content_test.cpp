@@ -1,6 +1,9 @@
 // Strict loading: every error names its file, object path and field; good content loads.
+#include "engine/content.h"
+
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "platform/reflection.h"
 #include "support/fixture.h"
 

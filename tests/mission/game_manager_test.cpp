@@ -30,7 +30,7 @@ TEST(GameManager, LowGraphicsTurnsShadowsOffExceptInSceneFour) {
   for (int scene : {2, 4}) {
     MissionFixture f(scene);
     Store::setInt(StoredKeys::Graphics, 0);
-    f.engine->loadScene(scene);
+    f.load(scene);
     auto& sun = f.component<Light>("Sun");
     f.play();
     EXPECT_EQ(sun.shadows, scene == 4 ? LightShadows::Hard : LightShadows::None) << scene;
@@ -154,12 +154,12 @@ TEST(GameManager, ThunderFlashesInRealTimeAndRepeats) {
   f.play();
   f.gm->startRoutine("Thunder");
   f.gm->PauseGame(0);
-  f.runRealSeconds(5.05);
+  f.runSeconds(5.05);
   EXPECT_EQ(RenderSettings::ambientLight(), (Color{1, 1, 1, 1}));
-  f.runRealSeconds(0.1);
+  f.runSeconds(0.1);
   EXPECT_EQ(RenderSettings::ambientLight(), (Color{0.5f, 0.5f, 0.5f, 1}));
-  f.runRealSeconds(0.25);
-  f.runRealSeconds(5.3);
+  f.runSeconds(0.25);
+  f.runSeconds(5.3);
   EXPECT_EQ(f.events("routine").size() >= 2, true);
 }
 
@@ -225,7 +225,7 @@ TEST(GameManager, CharacterSelectionDressesOnlyTheChosenCharacter) {
     CharacterSelect::SelectedCharacterIndex = 1;
     test::SceneFixture f({scene});
     ASSERT_TRUE(f.load());
-    f.engine->runFrame();
+    f.runFrame();
     auto on = [&](const char* n) { return f.object(n).activeSelf(); };
     if (!isCS) {
       EXPECT_TRUE(on("M0") && !on("M1") && on("H0") && !on("H1") && on("N0") && on("N1"));

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/content.h"
+#include "engine/engine.h"
 #include "platform/physics.h"
 #include "support/fixture.h"
 
