@@ -46,6 +46,24 @@ CMakeFiles/aw_game.dir/src/mission/GameManager.cpp.o: #deps 6, deps mtime 1798 (
             "src/mission/GameManager.cpp includes player/vHealthItem.h: against the layers (player is above mission)");
 }
 
+TEST(Layering, WhatAReportedHeaderBringsFromItsOwnFolderIsCountedNotListed) {
+  Result result =
+      check(kStandard + entry("/w/src/mission/Save.cpp",
+                              {"/usr/include/nlohmann/json.hpp", "/usr/include/nlohmann/detail/value_t.hpp",
+                               "/usr/include/c++/12/vector", "/usr/include/nlohmann/adl_serializer.hpp",
+                               "/w/build/game_include/player/vHealthItem.h",
+                               "/w/build/game_include/mission/../engine/engine.h", "/w/src/engine/clock.h"}),
+            kLayers);
+  ASSERT_EQ(result.findings.size(), 3u);
+  EXPECT_EQ(result.findings[0].text(),
+            "src/mission/Save.cpp includes /usr/include/nlohmann/json.hpp: not a standard library header (third-party "
+            "headers stay in the engine) (and 2 more under /usr/include/nlohmann/)");
+  EXPECT_EQ(result.findings[1].header, "player/vHealthItem.h");
+  EXPECT_EQ(result.findings[1].more, 0);
+  EXPECT_EQ(result.findings[2].header, "engine/engine.h");
+  EXPECT_EQ(result.findings[2].more, 1);
+}
+
 struct Include {
   const char* source;
   const char* header;

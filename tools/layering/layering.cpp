@@ -37,10 +37,14 @@ std::vector<Entry> parse(std::string_view listing) {
 
 std::string normal(std::string_view path) { return fs::path(path).lexically_normal().generic_string(); }
 
-std::string folderOf(const std::string& relative) {
+// The first folder of a relative path ("mission"), empty for none.
+std::string firstFolder(const std::string& relative) {
   auto slash = relative.find('/');
   return slash == std::string::npos ? std::string() : relative.substr(0, slash);
 }
+
+// The folder of a path with its slash ("mission/", "/usr/include/nlohmann/").
+std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 class Checker {
  public:
@@ -75,7 +79,7 @@ class Checker {
     if (relative.empty())
       return standard_.count(normal(path)) ? ""
                                            : "not a standard library header (third-party headers stay in the engine)";
-    std::string folder = folderOf(relative);
+    std::string folder = firstFolder(relative);
     if (folder == "platform") return "";
     int other = layer(folder);
     if (other >= 0 && other <= own) return "";
@@ -85,7 +89,7 @@ class Checker {
   }
 
   static std::string engineReason(const std::string& relative) {
-    std::string folder = folderOf(relative);
+    std::string folder = firstFolder(relative);
     return relative.empty() || folder == "engine" || folder == "platform"
                ? ""
                : "the engine includes only engine/ and platform/ headers";
@@ -99,7 +103,11 @@ class Checker {
 
 }  // namespace
 
-std::string Finding::text() const { return file + (header.empty() ? "" : " includes " + header) + ": " + reason; }
+std::string Finding::text() const {
+  std::string out = file + (header.empty() ? "" : " includes " + header) + ": " + reason;
+  if (more) out += " (and " + std::to_string(more) + " more under " + folderOf(header) + ")";
+  return out;
+}
 
 Result check(std::string_view listing, const Layers& layers) {
   Result result;
@@ -121,7 +129,7 @@ Result check(std::string_view listing, const Layers& layers) {
       continue;
     }
     std::string source = checker.relative(entry.deps.front());
-    std::string folder = folderOf(source);
+    std::string folder = firstFolder(source);
     int layer = checker.layer(folder);
     if (layer < 0 && folder != "engine") continue;
     ++result.checked;
@@ -130,10 +138,23 @@ Result check(std::string_view listing, const Layers& layers) {
       result.findings.push_back({file, "", "changed since its dependencies were recorded: build it first"});
       continue;
     }
+    // One finding per include the file makes: what a reported header includes from its own
+    // folder is only counted.
+    std::size_t first = result.findings.size();
     for (auto dep = entry.deps.begin() + 1; dep != entry.deps.end(); ++dep) {
       std::string relative = checker.relative(*dep);
       std::string reason = layer >= 0 ? checker.gameReason(layer, relative, *dep) : Checker::engineReason(relative);
-      if (!reason.empty()) result.findings.push_back({file, relative.empty() ? *dep : relative, reason});
+      if (reason.empty()) continue;
+      std::string header = relative.empty() ? normal(*dep) : relative;
+      auto same = std::find_if(result.findings.begin() + static_cast<std::ptrdiff_t>(first), result.findings.end(),
+                               [&](const Finding& f) {
+                                 std::string folder = folderOf(f.header);
+                                 return !folder.empty() && header.starts_with(folder);
+                               });
+      if (same != result.findings.end())
+        ++same->more;
+      else
+        result.findings.push_back({file, header, reason});
     }
   }
   return result;

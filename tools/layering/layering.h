@@ -23,6 +23,7 @@ struct Finding {
   std::string file;    // the object's source ("src/mission/GameManager.cpp"), else the object
   std::string header;  // relative to a root ("engine/engine.h"), else as recorded
   std::string reason;
+  int more = 0;  // further offending headers of the file under the header's folder, not listed
   std::string text() const;
 };
 
