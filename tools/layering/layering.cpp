@@ -74,7 +74,7 @@ class Checker {
     return it == games_.end() ? -1 : static_cast<int>(it - games_.begin());
   }
 
-  // Why a game object of `layer` may not include the header; empty when it may.
+  // Why a game object of layer `own` may not include the header; empty when it may.
   std::string gameReason(int own, const std::string& relative, const std::string& path) const {
     if (relative.empty())
       return standard_.count(normal(path)) ? ""
