@@ -59,10 +59,9 @@ class MissionFixture : public SceneFixture {
   ~MissionFixture() { EXPECT_EQ(diagnostics.str(), ""); }
 
   // Past the intro's first frame, running.
-  void play(int frames = 1) { engine->runFrames(frames); }
+  void play(int frames = 1) { runFrames(frames); }
   bool panelOpen(std::string_view name) { return component<TweenPanel>(name).isOpen(); }
   std::string text(std::string_view name) { return component<Text>(name).text(); }
-  void runRealSeconds(double s) { engine->runSeconds(s); }
 
   GameManager* gm;
   UIController* ui;
