@@ -14,6 +14,8 @@ void AdsManager::awake() {
   Scene::keepAcrossLoads(object());
 }
 
+void AdsManager::onDestroy() {}
+
 void AdsManager::ShowInterstitial(int sceneIndex) {
   Trace::event("ad_request", {{"kind", "interstitial"}, {"placement", sceneIndex}});
 }
