@@ -40,18 +40,20 @@ class AdsManager : public Behaviour {
  public:
   static inline Ref<AdsManager> Instance;
   static inline bool userConsent = false;
-  static inline std::string uniqueUserId = "alleyway-player";
 
-  bool adfail = false;
+  bool adfail = false;  // a network had no ad ready: no further fallback until cleared
   std::vector<AdPlaceholder> adPlaceholdersList;
-  std::string ProviderAAppId;
-  std::string ProviderAInterstitialId;
-  std::string ProviderABannerId;
-  std::string ProviderABigBannerId;
-  std::string ProviderARewardedVideoId;
-  std::string ProviderBAdsId;
-  std::string ProviderCappKey;
-  std::string ProviderD_SDK_KEY;
+  // Ids and keys: the project's settings unless scene data sets them.
+  std::string ProviderAAppId = ads::networkIds().ProviderAAppId;
+  std::string ProviderAInterstitialId = ads::networkIds().ProviderAInterstitialId;
+  std::string ProviderABannerId = ads::networkIds().ProviderABannerId;
+  std::string ProviderABigBannerId = ads::networkIds().ProviderABigBannerId;
+  std::string ProviderARewardedVideoId = ads::networkIds().ProviderARewardedVideoId;
+  std::string ProviderBAdsId = ads::networkIds().ProviderBAdsId;
+  std::string ProviderBRewardedPlacement = ads::networkIds().ProviderBRewardedPlacement;
+  std::string ProviderCappKey = ads::networkIds().ProviderCappKey;
+  std::string ProviderD_SDK_KEY = ads::networkIds().ProviderD_SDK_KEY;
+  std::string uniqueUserId = ads::networkIds().uniqueUserId;
 
   std::unique_ptr<ads::ProviderAInterstitial> interstitial;
   std::unique_ptr<ads::ProviderABannerView> bannerView;
@@ -111,6 +113,26 @@ class AdsManager : public Behaviour {
 
   // The live dispatcher's interstitial for `placement`; nothing when there is none.
   static void requestInterstitial(int placement);
+
+ private:
+  using Network = AdPlaceholder::RewardedAdNetwork;
+  // The placement at `sceneIndex`, or null (logged) outside the table.
+  AdPlaceholder* placement(int sceneIndex);
+  // Sets the fallback block and starts the timer that clears it.
+  void blockFallback();
+  // A video started: its placement's reward waits for that network's completion.
+  bool videoStarted(int sceneIndex, Network network);
+  // A network reports a video watched to the end.
+  void rewardEarned(Network network);
+  void releaseReward(int sceneIndex);
+
+  struct PendingReward {
+    int placement;
+    Network network;
+  };
+  std::optional<PendingReward> pendingReward_;
+  RoutineHandle failTimer_;
+  int providerAEvents_ = 0, providerCEvents_ = 0, providerDMessages_ = 0;  // subscriptions, 0: none
 };
 
 // Scene-data wiring to the live dispatcher.

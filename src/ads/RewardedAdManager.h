@@ -20,6 +20,13 @@ class RewardedAdManager : public Behaviour {
   void start() override;
   void ShowRewardedAd(int type);
   Routine GiveReward();
+
+  // The dispatcher's word that a video of the reward placement was watched to the end: the
+  // reward is due, and the manager that asked for the video pays it.
+  static void rewardReleased();
+
+ private:
+  static inline Ref<RewardedAdManager> asking_;
 };
 
 }  // namespace aw

@@ -10,7 +10,27 @@
 #include <string>
 #include <string_view>
 
+#include "platform/reflection.h"
+
 namespace aw::ads {
+
+// The networks' identifiers and keys: the "ids" of the "ads" object in project.json. Unset ones
+// keep these placeholders, which no network accepts as real; they are never logged or traced.
+struct NetworkIds {
+  std::string ProviderAAppId = "placeholder-providerA-app";
+  std::string ProviderAInterstitialId = "placeholder-providerA-interstitial";
+  std::string ProviderABannerId = "placeholder-providerA-banner";
+  std::string ProviderABigBannerId = "placeholder-providerA-big-banner";
+  std::string ProviderARewardedVideoId = "placeholder-providerA-rewarded";
+  std::string ProviderBAdsId = "placeholder-providerB-game";
+  std::string ProviderBRewardedPlacement = "rewardedVideo";
+  std::string ProviderCappKey = "placeholder-providerC-app-key";
+  std::string ProviderD_SDK_KEY = "placeholder-providerD-sdk-key";
+  std::string uniqueUserId = "placeholder-user";
+  AW_RECORD(NetworkIds)
+};
+// The loaded content's, or the placeholders when there is none.
+const NetworkIds& networkIds();
 
 // ---------------------------------------------------------------------------------------------
 // ProviderA: interstitials, the rewarded video and two banner views.
@@ -40,7 +60,7 @@ class ProviderABannerView {
   virtual void hide() = 0;
 };
 
-enum class ProviderARewardedEvent { Loaded, FailedToLoad, Opening, Started, Rewarded, Closed, LeftApplication };
+AW_NAMESPACE_ENUM(ProviderARewardedEvent, 0, Loaded, FailedToLoad, Opening, Started, Rewarded, Closed, LeftApplication)
 struct ProviderARewardedEventArgs {
   ProviderARewardedEvent event = ProviderARewardedEvent::Loaded;
   std::string message;     // FailedToLoad: the reason
@@ -74,7 +94,7 @@ class ProviderA {
 // ---------------------------------------------------------------------------------------------
 // ProviderB: placements by id, the default one for interstitials.
 
-enum class ShowResult { Failed = 0, Skipped = 1, Finished = 2 };
+AW_NAMESPACE_ENUM(ShowResult, 0, Failed, Skipped, Finished)
 struct ShowOptions {
   std::function<void(ShowResult)> resultCallback;
 };
@@ -94,7 +114,7 @@ class ProviderB {
 // ---------------------------------------------------------------------------------------------
 // ProviderC: one interstitial and the rewarded video.
 
-enum class ProviderCRewardedEvent { Opened, Closed, AvailabilityChanged, Started, Ended, Rewarded, ShowFailed };
+AW_NAMESPACE_ENUM(ProviderCRewardedEvent, 0, Opened, Closed, AvailabilityChanged, Started, Ended, Rewarded, ShowFailed)
 struct ProviderCRewardedEventArgs {
   ProviderCRewardedEvent event = ProviderCRewardedEvent::Opened;
   bool available = false;  // AvailabilityChanged
