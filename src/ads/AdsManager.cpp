@@ -55,11 +55,8 @@ void AdsManager::onDestroy() {
 }
 
 AdPlaceholder* AdsManager::placement(int sceneIndex) {
-  if (sceneIndex >= 0 && static_cast<std::size_t>(sceneIndex) < adPlaceholdersList.size())
-    return &adPlaceholdersList[static_cast<std::size_t>(sceneIndex)];
-  Log::warning("AdsManager on '" + object().name() + "': no placement " + std::to_string(sceneIndex) +
-               " in adPlaceholdersList (" + std::to_string(adPlaceholdersList.size()) + " entries)");
-  return nullptr;
+  if (sceneIndex < 0 || static_cast<std::size_t>(sceneIndex) >= adPlaceholdersList.size()) return nullptr;
+  return &adPlaceholdersList[static_cast<std::size_t>(sceneIndex)];
 }
 
 // ------------------------------------------------------------------------------ set-up

@@ -116,7 +116,7 @@ class AdsManager : public Behaviour {
 
  private:
   using Network = AdPlaceholder::RewardedAdNetwork;
-  // The placement at `sceneIndex`, or null (logged) outside the table.
+  // The placement at `sceneIndex`, or null outside the table.
   AdPlaceholder* placement(int sceneIndex);
   // Sets the fallback block and starts the timer that clears it.
   void blockFallback();
