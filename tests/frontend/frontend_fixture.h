@@ -33,8 +33,9 @@ inline const char* kStandInMission = R"({"objects":[
 
 class FrontEnd : public SceneFixture {
  public:
-  explicit FrontEnd(const nlohmann::json& scene = frontEndScene())
-      : SceneFixture(scenes(scene), {{"assets.json", R"({"clips":[{"name":"click","length":0.1}]})"}}) {}
+  // `files` adds to the content (or replaces the project file).
+  explicit FrontEnd(const nlohmann::json& scene = frontEndScene(), std::map<std::string, std::string> files = {})
+      : SceneFixture(scenes(scene), withAssets(std::move(files))) {}
   // A well-formed front end logs no warnings or errors.
   ~FrontEnd() { EXPECT_EQ(diagnostics.str(), ""); }
 
@@ -78,6 +79,10 @@ class FrontEnd : public SceneFixture {
   }
 
  private:
+  static std::map<std::string, std::string> withAssets(std::map<std::string, std::string> files) {
+    files.emplace("assets.json", R"({"clips":[{"name":"click","length":0.1}]})");
+    return files;
+  }
   static std::vector<std::string> scenes(const nlohmann::json& frontEnd) {
     std::vector<std::string> all(9, kStandInMission);
     all[0] = frontEnd.dump();

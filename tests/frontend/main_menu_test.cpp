@@ -199,6 +199,32 @@ TEST(MainMenu, TheRewardedVideoPopupAsksForAVideoAndAWatchedOneStartsTheLevel) {
   EXPECT_EQ(Store::getInt(StoredKeys::LevelsAttempted), 3);
 }
 
+TEST(MainMenu, AVideoWatchedToTheEndThroughTheDispatcherStartsTheLevel) {
+  nlohmann::json scene = menuScene();
+  test::setFields(scene, "Mainmenu", "MainMenuController", R"({"isCharacterSelection":false})");
+  test::setFields(scene, "AdsManager", "AdsManager",
+                  R"({"adPlaceholdersList":[{},{},{},{},{},{},{"rewardedAds":["ProviderA"]}]})");
+  nlohmann::json project = nlohmann::json::parse(
+      R"({"layers":{"8":"Ground","9":"Characters"},"tags":["Player"],
+          "ads":{"simulation":{"ProviderA":{"latency":0}}}})");
+  for (int i = 0; i < 9; ++i) project["scenes"].push_back("scene" + std::to_string(i));
+  FrontEnd f(scene, {{"project.json", project.dump()}});
+  Store::setInt(StoredKeys::LevelsAttempted, 3);
+  Store::setInt(StoredKeys::LevelsUnlocked, 4);
+  f.startMenu();  // the stored answer starts the dispatcher
+  f.object("LevelSelectPanel").setActive(true);
+  f.setInput(R"([{"at":0,"action":"press","button":"Level4"}])");
+  f.runFrame();
+  ASSERT_TRUE(f.panelOpen("RewardedPopup4"));
+  f.setInput(R"([{"at":0,"action":"press","button":"WatchVideo"}])");
+  f.runSeconds(12);  // the video plays its course and rewards
+  ASSERT_EQ(f.count("ad_reward", "\"placement\":6"), 1u);
+  EXPECT_EQ(Store::getInt(StoredKeys::LevelsAttempted), 4);
+  EXPECT_TRUE(f.on("MenuLoading"));
+  f.runSeconds(16);
+  EXPECT_EQ(Scene::buildIndex(), 4);
+}
+
 TEST(MainMenu, CharacterSelectionStandsBetweenTheLevelAndItsLoadingScreen) {
   FrontEnd f(menuScene());
   f.startMenu();
