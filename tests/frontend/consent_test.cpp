@@ -93,6 +93,14 @@ TEST(Consent, ComingFromAnotherSceneSkipsTheStartOnceAndFreezesOnlyForAShownQues
     f.runSeconds(12.2);
     EXPECT_EQ(f.on("MainMenuPanel"), !dialogShownInSceneData);
   }
+  // A consent object without a dialog cannot ask: it does not freeze either.
+  nlohmann::json scene = test::frontEndScene();
+  test::setFields(scene, "Consent", "ConsentScript", R"({"dialog":null})");
+  FrontEnd f(scene);
+  ASSERT_TRUE(f.load(0));
+  f.runSeconds(12.2);
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_TRUE(f.on("MainMenuPanel"));
 }
 
 TEST(Consent, ThePrivacyLinkCountsAsSeenAndAQuitClearsTheOtherSceneFlag) {
