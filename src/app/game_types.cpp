@@ -5,6 +5,7 @@
 #include "frontend/FrontendTypes.h"
 #include "mission/MissionTypes.h"
 #include "player/PlayerTypes.h"
+#include "shop/ShopTypes.h"
 
 namespace aw {
 
@@ -14,6 +15,7 @@ void registerGameTypes() {
   registerFrontendTypes();
   registerMissionTypes();
   registerPlayerTypes();
+  registerShopTypes();
 }
 
 }  // namespace aw

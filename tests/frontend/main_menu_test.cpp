@@ -410,25 +410,25 @@ TEST(MainMenu, AdvertRoutinesByTheirNumberWaitASecond) {
 }
 
 TEST(MainMenu, TheChosenCharacterRunsInTheBackgroundWithTheCameraAndFollowersOnIt) {
-  CharacterSelect::SelectedCharacterIndex = 1;
-  FrontEnd f(menuScene());
-  f.startMenu();
-  EXPECT_FALSE(f.on("RunnerA"));
-  EXPECT_TRUE(f.on("RunnerB"));
-  EXPECT_EQ(f.component<FollowCamera>("MenuCamera").target.get(), &f.object("TargetB"));
-  EXPECT_TRUE(f.on("Follower"));
-  EXPECT_EQ(f.component<CharacterSteering>("Follower").target.get(), &f.object("RunnerB"));
-
+  {
+    CharacterSelect::SelectedCharacterIndex = 1;
+    FrontEnd f(menuScene());
+    f.startMenu();
+    EXPECT_FALSE(f.on("RunnerA"));
+    EXPECT_TRUE(f.on("RunnerB"));
+    EXPECT_EQ(f.component<FollowCamera>("MenuCamera").target.get(), &f.object("TargetB"));
+    EXPECT_TRUE(f.on("Follower"));
+    EXPECT_EQ(f.component<CharacterSteering>("Follower").target.get(), &f.object("RunnerB"));
+  }
   // Without character selection the background keeps its scene-data character.
-  CharacterSelect::SelectedCharacterIndex = 1;
   nlohmann::json scene = menuScene();
   test::setFields(scene, "Mainmenu", "MainMenuController", R"({"isCharacterSelection":false})");
-  FrontEnd g(scene);
-  g.startMenu();
-  EXPECT_TRUE(g.on("RunnerA"));
-  EXPECT_FALSE(g.on("RunnerB"));
-  EXPECT_FALSE(g.on("Follower"));
-  EXPECT_FALSE(g.component<FollowCamera>("MenuCamera").target);
+  FrontEnd f(scene);
+  f.startMenu();
+  EXPECT_TRUE(f.on("RunnerA"));
+  EXPECT_FALSE(f.on("RunnerB"));
+  EXPECT_FALSE(f.on("Follower"));
+  EXPECT_FALSE(f.component<FollowCamera>("MenuCamera").target);
 }
 
 }  // namespace
