@@ -1,5 +1,7 @@
 #include "ads/AdsManager.h"
 
+#include <sstream>
+
 #include "ads/RewardedAdManager.h"
 #include "platform/log.h"
 #include "platform/trace.h"
@@ -146,7 +148,9 @@ void AdsManager::RewardedEvents() {
     AdsManager* ads = self.get();
     if (!ads) return;
     if (e.event == ads::ProviderARewardedEvent::Rewarded) {
-      Log::info("ProviderA rewarded video: reward " + e.rewardType + " " + std::to_string(e.rewardAmount));
+      std::ostringstream text;
+      text << "ProviderA rewarded video: Rewarded, " << e.rewardAmount << " " << e.rewardType;
+      Log::info(text.str());
       ads->rewardEarned(Network::ProviderA);
     } else {
       Log::info(std::string("ProviderA rewarded video: ") + name(e.event) +

@@ -79,6 +79,9 @@ TEST(RewardedAds, RepeatedSetUpAndSceneVisitsStillPayOnce) {
   f.runSeconds(8);
   EXPECT_EQ(f.gm().cashEarned, 550);
   EXPECT_EQ(f.count("ad_reward"), 1u);
+  std::size_t heard = 0;  // each of the video's events reaches the dispatcher once
+  for (const std::string& line : f.events("log")) heard += line.find("rewarded video: Opening") != std::string::npos;
+  EXPECT_EQ(heard, 1u);
 }
 
 TEST(RewardedAds, AVideoOfTheLevelPopupPaysNoMissionBonus) {
