@@ -90,6 +90,7 @@ TEST(Journey, FromAColdStartThroughMissionOneBackToLevelSelectWithLevelTwoOpen) 
   EXPECT_TRUE(f.component<Button>("Level2").interactable) << "level 2 is open";
   EXPECT_FALSE(f.component<Button>("Level3").interactable);
   EXPECT_EQ(Time::timeScale(), 1) << "the front end runs after the frozen end of the mission";
+  f.runSeconds(1);  // level select's advert, 2 s after the return
 
   EXPECT_EQ(field(f, "screen", "name"),
             (std::vector<std::string>{R"("splash")", R"("main_menu")", R"("loading")", R"("level_select")",
@@ -98,6 +99,10 @@ TEST(Journey, FromAColdStartThroughMissionOneBackToLevelSelectWithLevelTwoOpen) 
             (std::vector<std::string>{R"("consent")", R"("consent")", R"("exit")", R"("exit")", R"("rate_us")"}))
       << "returning with two levels open shows the rate-us popup";
   EXPECT_EQ(field(f, "scene_loaded", "index"), (std::vector<std::string>{"0", "1", "0"}));
+  // Level select's interstitial and banner, the loading screen's, the exit dialog's, level
+  // complete's, and level select's again.
+  EXPECT_EQ(field(f, "ad_request", "placement"), (std::vector<std::string>{"1", "8", "2", "7", "4", "1", "8"}));
+  EXPECT_FALSE(f.events("ad_show").empty()) << "the bundled networks serve them";
   EXPECT_EQ(f.events("character_selected").size(), 1u);
   EXPECT_EQ(f.diagnostics.str(), "");
 }
