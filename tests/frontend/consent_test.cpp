@@ -93,6 +93,15 @@ TEST(Consent, ComingFromAnotherSceneSkipsTheStartOnceAndFreezesOnlyForAShownQues
     f.runSeconds(12.2);
     EXPECT_EQ(f.on("MainMenuPanel"), !dialogShownInSceneData);
   }
+  // A stored value other than 0 or 1 (no part of the game writes one) counts as set, once.
+  {
+    FrontEnd f;
+    Store::setInt(StoredKeys::Coming_From_OtherScene, 5);
+    ASSERT_TRUE(f.load(0));
+    f.runFrame();
+    EXPECT_FALSE(f.on("ConsentDialog"));
+    EXPECT_EQ(Store::getInt(StoredKeys::Coming_From_OtherScene), 0);
+  }
   // A consent object without a dialog cannot ask: it does not freeze either.
   nlohmann::json scene = test::frontEndScene();
   test::setFields(scene, "Consent", "ConsentScript", R"({"dialog":null})");
