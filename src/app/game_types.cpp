@@ -6,6 +6,7 @@
 #include "frontend/FrontendTypes.h"
 #include "mission/MissionTypes.h"
 #include "player/PlayerTypes.h"
+#include "shop/ShopTypes.h"
 
 namespace aw {
 
@@ -16,6 +17,7 @@ void registerGameTypes() {
   registerMissionTypes();
   registerEnemyTypes();
   registerPlayerTypes();
+  registerShopTypes();
 }
 
 }  // namespace aw

@@ -2,7 +2,6 @@
 // button, the loading screen, and the way back to the front end on level select.
 #include <gtest/gtest.h>
 
-#include "frontend/MainMenuController.h"
 #include "frontend/StoredFlags.h"
 #include "mission/GameManager.h"
 #include "platform/store.h"
@@ -60,7 +59,7 @@ TEST_F(MissionOne, FromLoadToLevelCompleteAndBackToLevelSelect) {
   EXPECT_TRUE(Scene::find("Loading") != nullptr);
   f.runSeconds(0.2);
   EXPECT_EQ(Scene::buildIndex(), 0);
-  EXPECT_TRUE(MainMenuController::DirectLS);
+  EXPECT_TRUE(Scene::find("LevelSelectPanel") != nullptr) << "the front end opens on level select";
 
   auto loads = f.events("scene_loaded");
   ASSERT_EQ(loads.size(), 2u);
