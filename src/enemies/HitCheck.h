@@ -30,8 +30,11 @@ class HitCheck : public Behaviour {
   Damage dmg;
 
   void onTriggerEnter(Collider& other) override;
+  void onTriggerStay(Collider& other) override;
 
  private:
+  void strike(SceneObject& struck);
+
   Ref<SceneObject> warned_;  // the last struck object reported for lacking a controller
 };
 

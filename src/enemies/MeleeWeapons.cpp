@@ -1,12 +1,15 @@
 #include "enemies/MeleeWeapons.h"
 
-#include "enemies/EnemyAI_Alternate.h"
+#include "enemies/EquipWeapons.h"
 #include "enemies/HitCheck.h"
 
 namespace aw {
 
-void MeleeWeapons::awake() {}
-void MeleeWeapons::EquipMeleeWeapon() {}
+void MeleeWeapons::awake() { eai = getComponent<EnemyAI_Alternate>(); }
+
+void MeleeWeapons::EquipMeleeWeapon() {
+  if (eai) equipOwned(*eai, EnemyAI_Alternate::ATTACK_TYPE::MeleeWeapon, AvailableMeleeWeapon, Current_Equipped_Weapon);
+}
 
 void MeleeWeapons::reflect(Reflect<MeleeWeapons>& r) {
   AW_FIELDS(AvailableMeleeWeapon);

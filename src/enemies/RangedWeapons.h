@@ -47,6 +47,8 @@ class RangedWeapons : public Behaviour {
   Routine ResetBurstLimit();
 
  private:
+  void startResetBurstLimit();
+
   RoutineHandle burst_;
   Ref<SceneObject> warned_;  // the last struck object reported for lacking a controller
 };

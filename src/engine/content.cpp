@@ -32,6 +32,29 @@ struct Content::TemplateFile : Template {
   json root;
 };
 
+// The objects one build of a file gave its ids (a scene, a template copy, an object copy), and
+// for a copy the table its original resolved against: references outside a copy go there.
+struct FileObjects {
+  std::shared_ptr<const Content> content;
+  std::string file;
+  std::map<std::string, Ref<SceneObject>, std::less<>> ids;
+  std::shared_ptr<const FileObjects> outer;
+
+  // The id's entry, nearest table first; null when no table knows it.
+  const Ref<SceneObject>* find(std::string_view id) const {
+    for (const FileObjects* f = this; f; f = f->outer.get()) {
+      auto it = f->ids.find(id);
+      if (it != f->ids.end()) return &it->second;
+    }
+    return nullptr;
+  }
+};
+
+struct ObjectSource {
+  const json* node;
+  std::shared_ptr<FileObjects> file;
+};
+
 namespace {
 
 const char* jsonKindName(const json& j) {
@@ -54,6 +77,7 @@ struct Build {
   const Content& content;
   std::vector<ContentError>& errors;
   std::map<std::string, SceneObject*, std::less<>> ids;
+  std::shared_ptr<FileObjects> objects;  // the build's table, kept for later copies
   struct PendingFields {
     Component* component;
     const json* node;
@@ -113,14 +137,20 @@ class JsonReader final : public ContentReader {
   SceneObject* object(std::string_view id) override {
     if (!build_) return nullptr;
     auto it = build_->ids.find(id);
-    return it == build_->ids.end() ? nullptr : it->second;
+    if (it != build_->ids.end()) return it->second;
+    const Ref<SceneObject>* outer = outerEntry(id);
+    return outer ? outer->get() : nullptr;
   }
+  bool knownObjectId(std::string_view id) override { return build_ && (build_->ids.count(id) || outerEntry(id)); }
   const Asset* asset(const AssetKind& kind, std::string_view name) override { return content_.findAsset(kind, name); }
   const Template* findTemplate(std::string_view name) override { return content_.findTemplate(name); }
   int layer(std::string_view name) override { return content_.layer(name); }
   void error(const std::string& message) override { errors_.push_back({file_, objectPath_, field_, message}); }
 
  private:
+  const Ref<SceneObject>* outerEntry(std::string_view id) const {
+    return build_ && build_->objects->outer ? build_->objects->outer->find(id) : nullptr;
+  }
   const json& node_;
   Build* build_;
   const Content& content_;
@@ -213,6 +243,7 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
             [&](const std::string& k) { b.error(path, k, "unknown object field"); });
 
   SceneObject& o = engine.createObject(name, parent, false);
+  Content::setSource(o, std::make_shared<ObjectSource>(ObjectSource{&node, b.objects}));
   if (node.contains("id")) {
     const json& id = node["id"];
     if (!id.is_string() || id.get<std::string>().empty())
@@ -451,26 +482,54 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
   return content;
 }
 
+namespace {
+// A build of `file` whose ids are kept for later copies; a copy's references outside itself
+// resolve against `outer`, the table its original was built with.
+Build startBuild(const Content& content, const std::string& file, std::vector<ContentError>& errors,
+                 std::shared_ptr<const FileObjects> outer = nullptr) {
+  Build b{file, content, errors, {}, std::make_shared<FileObjects>(), {}};
+  b.objects->content = content.shared_from_this();
+  b.objects->file = file;
+  b.objects->outer = std::move(outer);
+  return b;
+}
+void finishBuild(Build& b) {
+  readAllFields(b);
+  for (auto& [id, o] : b.ids) b.objects->ids.emplace(id, o);
+}
+}  // namespace
+
 std::vector<SceneObject*> Content::buildScene(int index, Engine& engine, std::vector<ContentError>& errors) const {
   const SceneFile& scene = *scenes_.at(static_cast<std::size_t>(index));
-  Build b{scene.file, *this, errors, {}, {}};
   std::vector<SceneObject*> roots;
   if (!scene.valid) {
-    b.error("", "", "the scene file could not be read");
+    errors.push_back({scene.file, "", "", "the scene file could not be read"});
     return roots;
   }
+  Build b = startBuild(*this, scene.file, errors);
   for (const json& node : scene.doc["objects"])
     if (SceneObject* o = createTree(node, nullptr, "", engine, b)) roots.push_back(o);
-  readAllFields(b);
+  finishBuild(b);
   return roots;
 }
 
 SceneObject* Content::buildTemplate(const Template& tmpl, Engine& engine, Transform* parent,
                                     std::vector<ContentError>& errors) const {
   const auto& t = static_cast<const TemplateFile&>(tmpl);
-  Build b{t.file, *this, errors, {}, {}};
+  Build b = startBuild(*this, t.file, errors);
   SceneObject* root = createTree(t.root, parent, "", engine, b);
-  readAllFields(b);
+  finishBuild(b);
+  return root;
+}
+
+SceneObject* Content::buildCopy(const SceneObject& original, Engine& engine, Transform* parent,
+                                std::vector<ContentError>& errors) {
+  const ObjectSource* source = original.source_.get();
+  if (!source) return nullptr;
+  const FileObjects& file = *source->file;
+  Build b = startBuild(*file.content, file.file, errors, source->file);
+  SceneObject* root = createTree(*source->node, parent, "", engine, b);
+  finishBuild(b);
   return root;
 }
 

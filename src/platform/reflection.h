@@ -65,7 +65,10 @@ class ContentReader {
   virtual void members(const std::function<void(std::string_view, ContentReader&)>& f) = 0;
 
   // References, resolved within the file being read (null when unknown; the caller reports).
+  // An object copied after its references were made may name objects destroyed since: their
+  // ids are still known and read as empty.
   virtual SceneObject* object(std::string_view id) = 0;
+  virtual bool knownObjectId(std::string_view id) = 0;
   virtual const Asset* asset(const AssetKind& kind, std::string_view name) = 0;
   virtual const Template* findTemplate(std::string_view name) = 0;
   // A layer of the content being read by name, -1 when it has none of that name.

@@ -101,6 +101,15 @@ class MeshRenderer : public Renderer {};
 class TrailRenderer : public Renderer {};
 class LineRenderer : public Renderer {};
 
+// A picture drawn in the world at its object's transform: markers over characters, the radar's
+// blips, effects.
+class SpriteRenderer : public Renderer {
+  AW_TYPE(SpriteRenderer, Renderer)
+ public:
+  const Picture* sprite = nullptr;
+  Color color;
+};
+
 // The platform's own fog-mode numbers.
 AW_NAMESPACE_ENUM(FogMode, 1, Linear, Exponential, ExponentialSquared)
 

@@ -16,6 +16,8 @@ namespace aw {
 
 class SceneObject;
 class Component;
+class Content;
+struct ObjectSource;
 struct TypeInfo;
 struct Template;
 template <class T>
@@ -278,6 +280,7 @@ class SceneObject {
  private:
   friend class Engine;
   friend class Transform;
+  friend class Content;
   SceneObject();
   void attach(std::unique_ptr<Component> c, const TypeInfo* type);
   template <class T>
@@ -299,6 +302,7 @@ class SceneObject {
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
   Lifetime lifetime_;
+  std::shared_ptr<const ObjectSource> source_;  // the content it was built from, for copies
 };
 
 inline Transform& Component::transform() const { return object_->transform(); }
@@ -348,6 +352,11 @@ T* findComponent() {
 // Copies a template into the scene; traced as "instantiate".
 SceneObject* instantiate(const Template& tmpl, Vec3 position, Quat rotation);
 SceneObject* instantiate(const Template& tmpl, Transform* parent);
+// Copies a live object as its content authored it (its subtree and components with their scene
+// data, not their run-time state): references inside the subtree point into the copy, others to
+// the objects they name now. Null, with a warning, for an object not built from content.
+SceneObject* instantiate(const SceneObject& original, Vec3 position, Quat rotation);
+SceneObject* instantiate(const SceneObject& original, Transform* parent);
 const Template* findTemplate(std::string_view name);
 
 // Destroyed at the end of the frame, or after `delaySeconds` of game time.

@@ -18,6 +18,7 @@ void registerPresentationTypes() {
   reg.add<MeshRenderer, Renderer>("MeshRenderer");
   reg.add<TrailRenderer, Renderer>("TrailRenderer");
   reg.add<LineRenderer, Renderer>("LineRenderer");
+  reg.addAll<SpriteRenderer>();
   reg.addAll<SceneRenderSettings>();
 
   reg.addAll<RectTransform, Graphic, Text, Image, Selectable, Button, Toggle>();

@@ -21,6 +21,7 @@ Material& Renderer::material() {
 }
 
 void Renderer::reflect(Reflect<Renderer>& r) { r.property("material", &Renderer::setSharedMaterial); }
+void SpriteRenderer::reflect(Reflect<SpriteRenderer>& r) { AW_FIELDS(sprite, color); }
 
 void SceneRenderSettings::reflect(Reflect<SceneRenderSettings>& r) {
   using S = SceneRenderSettings;
