@@ -27,7 +27,7 @@ class HealthDisplay : public Behaviour {
 
   void setHealth(float currentHealth);
   void showDamage();
-  // Shows `text` for `seconds`, then fades it out over `fadeSeconds`.
+  // Shows `text` for `seconds`, then fades it out over `fadeSeconds`, in real time.
   void showText(const std::string& text, float seconds, float fadeSeconds);
 
   void update() override;
@@ -43,7 +43,7 @@ class ThirdPersonController : public Behaviour {
  public:
   // Health.
   float maxHealth = 100;
-  float currentHealth = 100;
+  float currentHealth = 100;  // starts at maxHealth
   float healthRecovery = 0;       // health per second once the recovery countdown has run out
   float healthRecoveryDelay = 0;  // seconds after a hit before recovery starts
   float currentHealthRecoveryDelay = 0;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
+#include "engine/content.h"
+#include "engine/engine.h"
 #include "platform/animation.h"
 #include "platform/reflection.h"
 #include "support/fixture.h"

@@ -1,6 +1,10 @@
 // Strict loading: every error names its file, object path and field; good content loads.
+#include "engine/content.h"
+
 #include <gtest/gtest.h>
 
+#include "app/game_types.h"
+#include "engine/engine.h"
 #include "platform/reflection.h"
 #include "support/fixture.h"
 

@@ -1,6 +1,7 @@
 // The life-cycle moments, their order, and objects made, switched or destroyed mid-frame.
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "platform/reflection.h"
 #include "platform/time.h"
 #include "support/fixture.h"

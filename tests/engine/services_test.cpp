@@ -1,6 +1,8 @@
 // Random numbers, finding objects, templates under a parent, and rotations in Euler degrees.
 #include <gtest/gtest.h>
 
+#include "app/game_types.h"
+#include "engine/engine.h"
 #include "platform/random.h"
 #include "platform/reflection.h"
 #include "support/fixture.h"

@@ -15,9 +15,9 @@ TEST(AutoType, TypesOneLetterEvery30MillisecondsAndRestartsWhenSwitchedOnAgain) 
   f.object("Line").setActive(true);
   auto& text = f.component<Text>("Line");
   EXPECT_EQ(text.text(), "H") << "cleared, then the first letter at once";
-  f.engine->runSeconds(0.05);  // at 60 frames a second a 0.03 s wait ends on the second frame
+  f.runSeconds(0.05);  // at 60 frames a second a 0.03 s wait ends on the second frame
   EXPECT_EQ(text.text(), "He");
-  f.engine->runSeconds(1);
+  f.runSeconds(1);
   EXPECT_EQ(text.text(), "Hello");
   f.object("Line").setActive(false);
   f.object("Line").setActive(true);
@@ -40,21 +40,21 @@ TEST(CutScenes, ThreeCutscenesWithTwoCaptionsHandOverAfter27Seconds) {
         "cutscenes_Texts_Cam":["cap0","cap1"],"cutscenes_Texts_Black":["s0","s1","s2"]})"));
   test::SceneFixture f(std::vector<std::string>(2, scene.dump()), test::missionFiles());
   ASSERT_TRUE(f.load(1));
-  f.engine->runFrame();
-  f.engine->runSeconds(5);  // the title card: 2.5 s open, 2.5 s after it closes
+  f.runFrame();
+  f.runSeconds(5);  // the title card: 2.5 s open, 2.5 s after it closes
   auto& cut = f.component<CutSceneManager_New>("GameManager");
   EXPECT_TRUE(f.object("Cut0").activeSelf());
-  f.engine->runSeconds(1.05);
+  f.runSeconds(1.05);
   EXPECT_TRUE(f.component<TweenPanel>("Caption0").isOpen());
-  f.engine->runSeconds(6);
+  f.runSeconds(6);
   EXPECT_TRUE(f.object("Story0").activeSelf());
-  f.engine->runSeconds(2);
+  f.runSeconds(2);
   EXPECT_FALSE(f.object("Cut0").activeSelf());
   EXPECT_TRUE(f.object("Cut1").activeSelf());
   EXPECT_EQ(cut.currentCutScene, 1);
-  f.engine->runSeconds(17.8);
+  f.runSeconds(17.8);
   EXPECT_FALSE(f.component<Camera>("PlayerCamera").enabled());
-  f.engine->runSeconds(0.2);
+  f.runSeconds(0.2);
   EXPECT_TRUE(f.component<Camera>("PlayerCamera").enabled()) << "hand-over 27 s after the start of the cutscenes";
   EXPECT_TRUE(f.component<TweenPanel>("TutorialPanel").isOpen());
   EXPECT_FALSE(f.object("Cut2").activeSelf());

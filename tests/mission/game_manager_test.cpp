@@ -30,7 +30,7 @@ TEST(GameManager, LowGraphicsTurnsShadowsOffExceptInSceneFour) {
   for (int scene : {2, 4}) {
     MissionFixture f(scene);
     Store::setInt(StoredKeys::Graphics, 0);
-    f.engine->loadScene(scene);
+    f.load(scene);
     auto& sun = f.component<Light>("Sun");
     f.play();
     EXPECT_EQ(sun.shadows, scene == 4 ? LightShadows::Hard : LightShadows::None) << scene;
@@ -252,7 +252,7 @@ TEST(GameManager, CharacterSelectionDressesOnlyTheChosenCharacter) {
     CharacterSelect::SelectedCharacterIndex = 1;
     test::SceneFixture f({scene});
     ASSERT_TRUE(f.load());
-    f.engine->runFrame();
+    f.runFrame();
     auto on = [&](const char* n) { return f.object(n).activeSelf(); };
     if (!isCS) {
       EXPECT_TRUE(on("M0") && !on("M1") && on("H0") && !on("H1") && on("N0") && on("N1"));

@@ -31,6 +31,14 @@ inline nlohmann::json missionScene() {
   return nlohmann::json::parse(readSourceFile("tests/mission/mission_fixture.json"));
 }
 
+// Merges `fields` into the component of that type on the root object of that name.
+inline void setFields(nlohmann::json& scene, std::string_view object, std::string_view type, const char* fields) {
+  for (auto& o : scene["objects"])
+    if (o["name"] == object)
+      for (auto& c : o["components"])
+        if (c["type"] == type) c.update(nlohmann::json::parse(fields));
+}
+
 inline std::map<std::string, std::string> missionFiles() {
   return {{"assets.json",
            R"({"clips":[{"name":"cash","length":0.5},{"name":"click","length":0.1},{"name":"title","length":1}]})"},
@@ -40,8 +48,8 @@ inline std::map<std::string, std::string> missionFiles() {
 // Nine copies of the mission scene, so that any build index from 0 to 8 can be played.
 class MissionFixture : public SceneFixture {
  public:
-  explicit MissionFixture(int scene = 1)
-      : SceneFixture(std::vector<std::string>(9, missionScene().dump()), missionFiles()) {
+  explicit MissionFixture(int scene = 1, const nlohmann::json& content = missionScene())
+      : SceneFixture(std::vector<std::string>(9, content.dump()), missionFiles()) {
     EXPECT_TRUE(load(scene));
     gm = &component<GameManager>("GameManager");
     ui = &component<UIController>("UIController");
@@ -51,10 +59,9 @@ class MissionFixture : public SceneFixture {
   ~MissionFixture() { EXPECT_EQ(diagnostics.str(), ""); }
 
   // Past the intro's first frame, running.
-  void play(int frames = 1) { engine->runFrames(frames); }
+  void play(int frames = 1) { runFrames(frames); }
   bool panelOpen(std::string_view name) { return component<TweenPanel>(name).isOpen(); }
   std::string text(std::string_view name) { return component<Text>(name).text(); }
-  void runRealSeconds(double s) { engine->runSeconds(s); }
 
   GameManager* gm;
   UIController* ui;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/content.h"
+#include "engine/engine.h"
 #include "support/fixture.h"
 #include "support/recorder.h"
 

@@ -22,6 +22,7 @@ void setIfPresent(const Ref<Animator>& a, std::string_view name, bool v) {
 
 void ThirdPersonController::awake() {
   animator_ = getComponent<Animator>();
+  currentHealth = maxHealth;
   currentHealthRecoveryDelay = healthRecoveryDelay;
 }
 
@@ -180,14 +181,16 @@ void ThirdPersonController::recoverHealth(float dt) {
     currentHealthRecoveryDelay -= dt;
     return;
   }
-  if (healthRecovery > 0 && currentHealth < maxHealth)
+  if (healthRecovery > 0 && currentHealth < maxHealth) {
     currentHealth = std::min(maxHealth, currentHealth + healthRecovery * dt);
+    if (HealthDisplay* h = hud.get()) h->setHealth(currentHealth);
+  }
 }
 
 void ThirdPersonController::lateUpdate() { Time::setTimeScale(timeScale); }
 
 void ThirdPersonController::reflect(Reflect<ThirdPersonController>& r) {
-  AW_FIELDS(maxHealth, currentHealth, healthRecovery, healthRecoveryDelay, hud, lockMovement, walkOnly, isCrouching,
+  AW_FIELDS(maxHealth, healthRecovery, healthRecoveryDelay, hud, lockMovement, walkOnly, isCrouching,
             walkSpeed, runSpeed, crouchSpeed, turnSpeed);
   AW_OPS(CustomDamage, PauseGame);
 }
