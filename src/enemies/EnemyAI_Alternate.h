@@ -80,6 +80,7 @@ class EnemyAI_Alternate : public Behaviour {
   Ref<Rigidbody> cacheRigibody;
   Ref<CharacterSteering> aicc;
 
+  void awake() override;
   void start() override;
   void fixedUpdate() override;
   void onCollisionEnter(const Collision& collision) override;
@@ -107,11 +108,15 @@ class EnemyAI_Alternate : public Behaviour {
 
  private:
   void equipByAttackType();
+  // The non-lethal and the lethal path of a hit.
+  void suffer(bool showBlood);
   void die();
   void spawnAfterDeath(int killed, int levelEnemies);
   // Starts the attack loop of that name unless it runs already.
   void startLoop(const char* name, RoutineHandle& handle);
   void faceThePlayer();
+  // Writes the animator's "Aim" only when it changes.
+  void aim(bool on);
   SceneObject* player() const;
   // The patrol route (a city behaviour), reached by name.
   Component* patrol() const;
@@ -120,6 +125,7 @@ class EnemyAI_Alternate : public Behaviour {
 
   RoutineHandle punching_;
   RoutineHandle meleeAttack_;
+  bool aiming_ = false;
 };
 
 }  // namespace aw
