@@ -3,6 +3,7 @@
 // the inventory pictures and counters.
 #pragma once
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "mission/mission_fixture.h"
@@ -38,38 +39,59 @@ inline json combatScene(const std::function<void(json& scene)>& vary = {}) {
     if (c["type"] == "UIController") c.update(add["uicontroller"]);
   (*findById(objects, "controls"))["children"] = add["controls"];
   for (json& o : add["inventory"]) (*findById(objects, "ingame"))["children"].push_back(o);
+  for (json& o : add["objects"]) objects.push_back(o);
   if (vary) vary(scene);
   return scene;
 }
 
-inline std::map<std::string, std::string> combatFiles(std::map<std::string, std::string> more = {}) {
-  json add = json::parse(readSourceFile("tests/player/combat_fixture.json"));
-  json assets = json::parse(missionFiles()["assets.json"]);
-  for (auto& name : add["images"]) assets["images"].push_back({{"name", name}});
-  auto files = missionFiles();
+// The bundled content's assets, animator controllers and templates (the fighters among them),
+// with the mission fixture's clips and the combat fixture's pictures.
+inline std::map<std::string, std::string> combatFiles() {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> files;
+  fs::path root = fs::path(ALLEYWAY_SOURCE_DIR) / "content";
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    std::string relative = fs::relative(entry.path(), root).generic_string();
+    if (entry.is_regular_file() && relative != "project.json" && !relative.starts_with("scenes/"))
+      files[relative] = readSourceFile("content/" + relative);
+  }
+  json assets = json::parse(files["assets.json"]);
+  auto addNamed = [&assets](const char* kind, const json& entry) {
+    for (const json& e : assets[kind])
+      if (e["name"] == entry["name"]) return;
+    assets[kind].push_back(entry);
+  };
+  const json missionAssets = json::parse(missionFiles()["assets.json"]);
+  const json fixture = json::parse(readSourceFile("tests/player/combat_fixture.json"));
+  for (const json& clip : missionAssets["clips"]) addNamed("clips", clip);
+  for (const json& name : fixture["images"]) addNamed("images", {{"name", name}});
   files["assets.json"] = assets.dump();
-  for (auto& [k, v] : more) files[k] = v;
   return files;
 }
 
 // Plays the combat scene past its first frame, with the player's combat pieces at hand.
 class CombatFixture : public SceneFixture {
  public:
-  explicit CombatFixture(const std::function<void(json& scene)>& vary = {},
-                         std::map<std::string, std::string> moreFiles = {})
-      : SceneFixture(std::vector<std::string>(2, combatScene(vary).dump()), combatFiles(std::move(moreFiles))) {
+  explicit CombatFixture(const std::function<void(json& scene)>& vary = {})
+      : SceneFixture(std::vector<std::string>(2, combatScene(vary).dump()), combatFiles()) {
     EXPECT_TRUE(load(1));
     ps = object("Player").getComponent<PlayerScript>();
     controller = &component<ThirdPersonController>("Player");
     animator = &component<Animator>("Player");
-    engine->runFrames(1);
+    runFrames(1);
   }
   // A well-formed scene logs nothing; tests that expect a warning take it out of `diagnostics`.
   ~CombatFixture() { EXPECT_EQ(diagnostics.str(), ""); }
 
+  // A copy of a bundled fighter template at `at`, turned `yaw` degrees from +z.
+  SceneObject& spawn(const char* templateName, Vec3 at, float yaw = 0) {
+    const Template* t = Scene::findTemplate(templateName);
+    SceneObject* o = t ? Scene::instantiate(*t, at, Quat::euler(0, yaw, 0)) : nullptr;
+    if (!o) throw std::runtime_error(std::string("cannot copy ") + templateName);
+    return *o;
+  }
   void press(std::string_view button) { component<Button>(button).press(); }
-  void run(int frames = 1) { engine->runFrames(frames); }
-  void runSeconds(double s) { engine->runSeconds(s); }
+  void run(int frames = 1) { runFrames(frames); }
   bool shown(std::string_view name) { return object(name).activeSelf(); }
   bool interactable(std::string_view button) { return component<Button>(button).interactable; }
   std::string text(std::string_view name) { return component<Text>(name).text(); }
