@@ -35,7 +35,7 @@ TEST(Melee, WithoutAHeldWeaponNothingHappensAndTheStickStaysOn) {
   EXPECT_EQ(f.traced("player_move"), "");
 }
 
-TEST(Melee, ASwingHoldsTheStickOffUntilItsEndTwoSecondsLater) {
+TEST(Melee, ASwingHoldsTheStickOffUntilTheAttackStateEndsIt) {
   CombatFixture f(owning({"bat"}));
   f.press("SwitchMeleeButton");
   f.press("MeleeButton");
@@ -46,19 +46,33 @@ TEST(Melee, ASwingHoldsTheStickOffUntilItsEndTwoSecondsLater) {
             "\"event\":\"player_move\",\"move\":\"melee\",\"target\":\"\",\"started\":true}\n");
   f.runSeconds(0.3);
   EXPECT_TRUE(f.animator->currentState(0).isName("AttackA"));
-  f.runSeconds(1.65);
+  EXPECT_TRUE(f.ps->meleeHitting) << "the attack state opens the damage window";
+  f.runSeconds(0.4);
+  EXPECT_FALSE(f.ps->meleeHitting);
+  EXPECT_TRUE(f.controller->movementInput);
+  EXPECT_FALSE(f.controller->isJumping);
+  EXPECT_EQ(f.animator->getInteger("MeleeAttackID"), 0);
+  EXPECT_FALSE(f.ps->isInvoking("MeleeAttack_End")) << "the end dropped the scheduled one";
+}
+
+TEST(Melee, ASwingTheAnimatorNeverEndsEndsTwoSecondsAfterItsStart) {
+  CombatFixture f(owning({"bat"}));
+  f.press("SwitchMeleeButton");
+  f.animator->setSpeed(0);
+  f.press("MeleeButton");
+  f.runSeconds(1.95);
   EXPECT_FALSE(f.controller->movementInput);
   f.runSeconds(0.1);
   EXPECT_TRUE(f.controller->movementInput);
   EXPECT_FALSE(f.controller->isJumping);
-  EXPECT_EQ(f.animator->getInteger("MeleeAttackID"), 0);
 }
 
 TEST(Melee, AnEndDropsEveryPendingEndOfItsName) {
   CombatFixture f(owning({"fists"}));
   f.press("SwitchMeleeButton");
+  f.animator->setSpeed(0);  // only the scheduled ends end these swings
   f.press("MeleeButton");
-  f.runSeconds(1);  // the swing is over, the end not yet
+  f.runSeconds(1);
   f.press("MeleeButton");
   EXPECT_EQ(f.events("player_move").size(), 2u);
   f.runSeconds(2.5);
@@ -168,7 +182,7 @@ TEST(Firing, StoppingOutsideTheShootingStatesStillClearsTheShootId) {
   EXPECT_TRUE(f.animator->getBool("Firing"));
 }
 
-TEST(Throwing, AThrowReleasesOnceAndEndsTwoSecondsLater) {
+TEST(Throwing, AThrowReleasesOnceAndEndsWithItsState) {
   CombatFixture f(owning({"blades"}));
   f.press("SwitchThrowableButton");
   f.press("ThrowButton");
@@ -178,15 +192,30 @@ TEST(Throwing, AThrowReleasesOnceAndEndsTwoSecondsLater) {
   EXPECT_EQ(f.traced("player_move"),
             "\"event\":\"player_move\",\"move\":\"throw\",\"target\":\"\",\"started\":true}\n");
   EXPECT_FALSE(f.ps->isAttacking) << "the release, not the start, marks the throw";
-  f.ps->ThrowBladesFire();
-  EXPECT_TRUE(f.ps->isAttacking);
   f.runSeconds(0.5);
+  EXPECT_TRUE(f.ps->isAttacking) << "released by the throw state";
   f.press("ThrowButton");
   EXPECT_EQ(f.events("player_move").size(), 1u) << "no new throw before the end";
-  f.runSeconds(1.55);
+  f.runSeconds(0.35);
   EXPECT_FALSE(f.ps->isAttacking);
   EXPECT_TRUE(f.controller->movementInput);
   EXPECT_FALSE(f.animator->getBool("throwBlades"));
+  EXPECT_FALSE(f.ps->isInvoking("ThrowWeaponAttack_End"));
+}
+
+TEST(Throwing, AThrowTheAnimatorNeverEndsEndsTwoSecondsAfterItsStart) {
+  CombatFixture f(owning({"blades"}));
+  f.press("SwitchThrowableButton");
+  f.animator->setSpeed(0);
+  f.press("ThrowButton");
+  f.ps->ThrowBladesFire();
+  f.ps->ThrowBladesFire();
+  EXPECT_TRUE(f.ps->isAttacking);
+  f.runSeconds(1.95);
+  EXPECT_FALSE(f.controller->movementInput);
+  f.runSeconds(0.1);
+  EXPECT_FALSE(f.ps->isAttacking);
+  EXPECT_TRUE(f.controller->movementInput);
   EXPECT_EQ(invokes(f, "ThrowWeaponAttack_End"), 1);
 }
 
