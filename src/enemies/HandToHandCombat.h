@@ -9,7 +9,7 @@ namespace aw {
 class HandToHandCombat : public Behaviour {
   AW_TYPE(HandToHandCombat, Behaviour)
  public:
-  float Hand2Hand_AttackRange = 0;  // carried; a fist fighter stops at 0.7
+  float Hand2Hand_AttackRange = 0;   // carried; a fist fighter stops at 0.7
   float Hand2Hand_Attack_Speed = 3;  // seconds before each punch
 };
 

@@ -20,8 +20,8 @@ class HitCheck : public Behaviour {
   AW_ENUM(AttackType, 0, Hand2Hand, MeleeWeapon)
 
   AttackType Attack_Type = AttackType::Hand2Hand;
-  float Weapon_ReHit_Time = 0;    // seconds before each swing
-  float Weapon_Attack_Range = 0;  // the fighter's stopping distance with this weapon in hand
+  float Weapon_ReHit_Time = 0;                     // seconds before each swing
+  float Weapon_Attack_Range = 0;                   // the fighter's stopping distance with this weapon in hand
   std::vector<std::string> MeleeWeapon_Animation;  // the two swings' animator triggers
   bool hasWeapon = false;
   Ref<EnemyAI_Alternate> eai;

@@ -84,8 +84,8 @@ TEST_P(StoppingDistance, IsTheFistsOrTheWeaponsRangeAndTheFighterStandsThere) {
   EXPECT_FLOAT_EQ(o.getComponent<NavMeshAgent>()->stoppingDistance, GetParam().stoppingDistance);
   f.ai(o).GetHit(1, false);
   f.seconds(8);
-  EXPECT_NEAR(Vec3::distance(o.transform().position(), f.player->transform().position()),
-              GetParam().stoppingDistance, 0.15);
+  EXPECT_NEAR(Vec3::distance(o.transform().position(), f.player->transform().position()), GetParam().stoppingDistance,
+              0.15);
 }
 INSTANTIATE_TEST_SUITE_P(Fighters, StoppingDistance,
                          ::testing::Values(StopCase{"FistFighter", 0.7f}, StopCase{"MeleeFighter", 1.1f},
@@ -108,8 +108,7 @@ TEST(Fist, HurtsOnlyInsideTheWindowAndOnceInIt) {
   EXPECT_EQ(f.controller->currentHealth, 95);
   EXPECT_FALSE(ai.hitting) << "the blow closes the window";
   ASSERT_EQ(f.events("hit", "\"object\":\"Player\"").size(), 1u);
-  EXPECT_NE(f.events("hit", "\"object\":\"Player\"")[0].find("\"by\":\"FistFighter/rightforearm\""),
-            std::string::npos);
+  EXPECT_NE(f.events("hit", "\"object\":\"Player\"")[0].find("\"by\":\"FistFighter/rightforearm\""), std::string::npos);
   f.controller->currentHealth = 0;
   ai.SetMeleeHittingTrue();
   f.frames(10);
@@ -149,8 +148,9 @@ TEST(Fist, APlayerTaggedObjectWithoutAControllerIsNamedInOneWarning) {
   f.ai(o).SetMeleeHittingTrue();
   f.frames(10);
   std::string log = f.diagnostics.str();
-  std::string warning = "HitCheck on FistFighter/rightforearm: struck 'PoliceDisguise', which has no "
-                        "ThirdPersonController; no damage";
+  std::string warning =
+      "HitCheck on FistFighter/rightforearm: struck 'PoliceDisguise', which has no "
+      "ThirdPersonController; no damage";
   ASSERT_NE(log.find(warning), std::string::npos) << log;
   EXPECT_EQ(log.find(warning), log.rfind(warning)) << "once";
   EXPECT_TRUE(f.ai(o).hitting) << "nothing landed";
