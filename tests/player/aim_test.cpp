@@ -68,12 +68,13 @@ TEST_F(Aim, ADeadEnemyLaterInTheListDoesNotSpoilTheChoiceOfTheNearestLivingOne) 
 
 TEST_F(Aim, AnEnemyThatDiesIsNoLongerTheTargetAndOneHundredUnitsAwayIsOutOfReach) {
   SceneObject& target = f.spawn("FistFighter", {0, 0, 5});
-  SceneObject& distant = f.spawn("FistFighter", {100, 0, 0});
+  SceneObject& distant = f.spawn("FistFighter", {15, 0, 0});
   f.run();
   see({&target, &distant});
   f.ps->CheckDistance();
   EXPECT_EQ(f.ps->currentFireTarget.get(), &target);
   kill(target);
+  player.transform().setPosition({-85, 0, 0});  // the other one is now exactly 100 away
   f.ps->CheckDistance();
   EXPECT_FALSE(f.ps->currentFireTarget);
   EXPECT_EQ(f.ps->enemiesInSight.size(), 1u);

@@ -45,7 +45,7 @@ class Sales : public ::testing::Test {
   }
   // Walks the player into the point at x (out of any other first), one physics step later.
   static void stepInto(CombatFixture& f, double x) {
-    f.object("Player").transform().setPosition({-50, 0, 0});
+    f.object("Player").transform().setPosition({-15, 0, 0});
     f.run(2);
     f.object("Player").transform().setPosition({static_cast<float>(x), 0, 0});
     f.run(2);
