@@ -44,17 +44,19 @@ inline json combatScene(const std::function<void(json& scene)>& vary = {}) {
   return scene;
 }
 
-// The bundled content's assets, animator controllers and templates (the fighters among them),
-// with the mission fixture's clips and the combat fixture's pictures.
+// The bundled content's project settings, assets, animator controllers and templates (the fighters
+// among them), with the mission fixture's clips and the combat fixture's pictures.
 inline std::map<std::string, std::string> combatFiles() {
   namespace fs = std::filesystem;
   std::map<std::string, std::string> files;
   fs::path root = fs::path(ALLEYWAY_SOURCE_DIR) / "content";
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     std::string relative = fs::relative(entry.path(), root).generic_string();
-    if (entry.is_regular_file() && relative != "project.json" && !relative.starts_with("scenes/"))
-      files[relative] = readSourceFile("content/" + relative);
+    if (entry.is_regular_file() && !relative.starts_with("scenes/")) files[relative] = readSourceFile("content/" + relative);
   }
+  json project = json::parse(files["project.json"]);
+  project["scenes"] = {"scene0", "scene1"};
+  files["project.json"] = project.dump();
   json assets = json::parse(files["assets.json"]);
   auto addNamed = [&assets](const char* kind, const json& entry) {
     for (const json& e : assets[kind])
