@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/character.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/widgets.h"
 #include "player/PlayerScript.h"
@@ -18,6 +19,12 @@ void show(const Ref<Button>& b, bool on) {
   if (b) b->object().setActive(on);
 }
 }  // namespace
+
+void SpecialAttackZoneScript::start() {
+  if (!componentOf<PlayerScript>(Player_parent))
+    Log::warning("SpecialAttackZoneScript on " + object().path() +
+                 ": Player_parent has no PlayerScript; crates are offered without asking the player");
+}
 
 bool SpecialAttackZoneScript::isTarget(const SceneObject& o) const {
   return std::find(targetTags.begin(), targetTags.end(), o.tag()) != targetTags.end();

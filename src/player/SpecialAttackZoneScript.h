@@ -26,6 +26,7 @@ class SpecialAttackZoneScript : public Behaviour {
   Ref<SceneObject> Player_parent;
   InteractionType interactionType = InteractionType::None;
 
+  void start() override;
   void onTriggerEnter(Collider& other) override;
   void onTriggerExit(Collider& other) override;
 

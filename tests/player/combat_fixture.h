@@ -52,7 +52,8 @@ inline std::map<std::string, std::string> combatFiles() {
   fs::path root = fs::path(ALLEYWAY_SOURCE_DIR) / "content";
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     std::string relative = fs::relative(entry.path(), root).generic_string();
-    if (entry.is_regular_file() && !relative.starts_with("scenes/")) files[relative] = readSourceFile("content/" + relative);
+    if (entry.is_regular_file() && !relative.starts_with("scenes/"))
+      files[relative] = readSourceFile("content/" + relative);
   }
   json project = json::parse(files["project.json"]);
   project["scenes"] = {"scene0", "scene1"};

@@ -75,6 +75,16 @@ TEST(SpecialAttackZone, ACrateAtHandShowsTheActionButtonUnlessThePlayerCrouches)
   }
 }
 
+TEST(SpecialAttackZone, AZoneWithoutThePlayerIsWarnedAbout) {
+  CombatFixture f(
+      [](test::json& scene) { (*test::findById(scene["objects"], "zone"))["components"][1].erase("Player_parent"); });
+  EXPECT_NE(f.diagnostics.str().find("SpecialAttackZoneScript on Player/SpecialAttackZone: Player_parent has no "
+                                     "PlayerScript"),
+            std::string::npos)
+      << f.diagnostics.str();
+  f.diagnostics.str("");
+}
+
 TEST(SpecialAttack, FromBehindIsAKnockoutAndFaceToFaceACounterKnockout) {
   struct Case {
     float player, fighter;
