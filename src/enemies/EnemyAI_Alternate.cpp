@@ -103,6 +103,8 @@ void EnemyAI_Alternate::checkSceneData() {
     case ATTACK_TYPE::RangedWeapon:
       if (!rangedWeapons || !rangedWeapons->Current_Equipped_Weapon)
         warn("a RangedWeapon fighter without an owned gun cannot shoot");
+      else if (!rangedWeapons->RayCast_Pos)
+        warn("RangedWeapons.RayCast_Pos is not set; its shots go nowhere");
       break;
   }
 }

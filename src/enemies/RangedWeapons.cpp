@@ -7,7 +7,6 @@
 #include "enemies/WeaponScript.h"
 #include "platform/animation.h"
 #include "platform/character.h"
-#include "platform/log.h"
 #include "platform/rendering.h"
 
 namespace aw {
@@ -20,11 +19,6 @@ constexpr float kProjectileSpeed = 20;
 }  // namespace
 
 void RangedWeapons::awake() { eai = getComponent<EnemyAI_Alternate>(); }
-
-void RangedWeapons::start() {
-  if (!RayCast_Pos && !AvailableRangedWeapons.empty())
-    Log::warning("RangedWeapons on " + object().path() + ": RayCast_Pos is not set; its guns cannot shoot");
-}
 
 void RangedWeapons::EquipRangedWeapon() {
   if (eai)
@@ -76,8 +70,6 @@ void RangedWeapons::Instantiate_Projectile() {
     body->setVelocity(copy->transform().forward() * kProjectileSpeed);
 }
 
-void RangedWeapons::SetAnimatorFireBoolFalse() {}
-
 Routine RangedWeapons::ResetBurstLimit() {
   co_await waitSeconds(kBurstPause);
   if (WeaponScript* gun = Current_Equipped_Weapon.get()) gun->attack_Per_Busts = 1;
@@ -89,7 +81,7 @@ void RangedWeapons::startResetBurstLimit() { startRoutine("ResetBurstLimit"); }
 
 void RangedWeapons::reflect(Reflect<RangedWeapons>& r) {
   AW_FIELDS(AvailableRangedWeapons, RayCast_Pos, weaponAimLineRenderer, captiveTags, enemyTags);
-  AW_OPS(EquipRangedWeapon, FireButton, Fire, Instantiate_Projectile, SetAnimatorFireBoolFalse);
+  AW_OPS(EquipRangedWeapon, FireButton, Fire, Instantiate_Projectile);
   AW_ROUTINES(FireWeapon, ResetBurstLimit);
   // Animation events call operations; this one starts the routine of the same name.
   r.op("ResetBurstLimit", &RangedWeapons::startResetBurstLimit);

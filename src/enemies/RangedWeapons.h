@@ -32,7 +32,6 @@ class RangedWeapons : public Behaviour {
   RaycastHit hit;
 
   void awake() override;
-  void start() override;
   // Shows every owned gun; the last owned one is the gun in hand.
   void EquipRangedWeapon();
   // Presses the animator's fire trigger; the fire animation's event calls Fire.
@@ -40,8 +39,6 @@ class RangedWeapons : public Behaviour {
   // Starts a burst unless one is under way.
   void Fire();
   void Instantiate_Projectile();
-  // Kept for animation events that name it; firing needs no animator flag here.
-  void SetAnimatorFireBoolFalse();
 
   Routine FireWeapon();
   Routine ResetBurstLimit();

@@ -71,6 +71,48 @@ TEST(Gun, AFighterWokenFarAwayHoldsFireUntilItIsInRange) {
   EXPECT_FALSE(playerHitTimes(f).empty());
 }
 
+TEST(Gun, LeavingAndReenteringRangeMidBurstKeepsOneBurst) {
+  FightFixture f;
+  gunner(f);
+  while (playerHitTimes(f).empty()) f.frames(1);
+  f.placePlayer({0, 0, -6});  // 12 away: out of range, the burst goes on
+  f.seconds(0.3);
+  f.placePlayer({0, 0, 0});
+  f.seconds(6);
+  std::vector<double> t = playerHitTimes(f);
+  ASSERT_GE(t.size(), 4u);
+  for (std::size_t i = 1; i < t.size(); ++i) EXPECT_GE(t[i] - t[i - 1], 0.48) << "hit " << i;
+}
+
+struct GunFault {
+  const char* what;
+  void (*spoil)(SceneObject& fighter);
+  const char* warning;
+};
+class GunFaults : public ::testing::TestWithParam<GunFault> {};
+
+TEST_P(GunFaults, AreNamedInAWarningAndTheFighterFightsOnHarmlessly) {
+  FightFixture f;
+  SceneObject& o = gunner(f);
+  GetParam().spoil(o);
+  f.seconds(5);
+  EXPECT_NE(f.diagnostics.str().find(std::string("EnemyAI_Alternate on GunFighter: ") + GetParam().warning),
+            std::string::npos)
+      << f.diagnostics.str();
+  EXPECT_EQ(f.controller->currentHealth, 100);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Guns, GunFaults,
+    ::testing::Values(
+        GunFault{"NoOwnedGun",
+                 [](SceneObject& o) {
+                   o.transform().find("rightforearm/Pistol")->object().getComponent<WeaponScript>()->hasWeapon = false;
+                 },
+                 "a RangedWeapon fighter without an owned gun cannot shoot"},
+        GunFault{"NoMuzzle", [](SceneObject& o) { o.getComponent<RangedWeapons>()->RayCast_Pos = nullptr; },
+                 "RangedWeapons.RayCast_Pos is not set"}),
+    [](const ::testing::TestParamInfo<GunFault>& i) { return std::string(i.param.what); });
+
 struct StopCase {
   const char* fighter;
   float stoppingDistance;
