@@ -2,7 +2,11 @@
 // controller kit, a main camera, and the bundled fighter and prop templates.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "enemies/EnemyAI_Alternate.h"
@@ -41,19 +45,30 @@ inline std::string fightScene(int levelEnemies = 5, const std::string& extra = "
          (extra.empty() ? "" : "," + extra) + "]}";
 }
 
-// The bundled content with the fight scene as its only scene.
-inline ContentSource fightContent(const std::string& scene) {
-  ContentSource src = ContentSource::embedded();
-  nlohmann::json project = nlohmann::json::parse(src.files["project.json"]);
-  project["scenes"] = {"fight"};
-  src.files["project.json"] = project.dump();
-  src.files["scenes/fight.json"] = scene;
-  return src;
+inline std::string readContentFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The content folder's project (its layers, tags and physics), assets, animators and templates,
+// with the fight scene as its only scene.
+inline std::map<std::string, std::string> fightFiles() {
+  const std::filesystem::path content = std::filesystem::path(ALLEYWAY_SOURCE_DIR) / "content";
+  nlohmann::json project = nlohmann::json::parse(readContentFile(content / "project.json"));
+  project["scenes"] = {"scene0"};
+  std::map<std::string, std::string> files{{"project.json", project.dump()},
+                                           {"assets.json", readContentFile(content / "assets.json")}};
+  for (const char* folder : {"animators", "templates"})
+    for (const auto& entry : std::filesystem::directory_iterator(content / folder))
+      files[std::string(folder) + "/" + entry.path().filename().string()] = readContentFile(entry.path());
+  return files;
 }
 
 class FightFixture : public SceneFixture {
  public:
-  explicit FightFixture(const std::string& scene = fightScene()) : SceneFixture(fightContent(scene)) {
+  explicit FightFixture(const std::string& scene = fightScene()) : SceneFixture({scene}, fightFiles()) {
     EXPECT_TRUE(load());
     gm = &component<GameManager>("GameManager");
     player = &object("Player");
@@ -71,10 +86,9 @@ class FightFixture : public SceneFixture {
   static EnemyAI_Alternate& ai(SceneObject& o) { return *o.getComponent<EnemyAI_Alternate>(); }
   static int health(SceneObject& o) { return o.getComponent<HealthManager>()->health; }
 
-  void frames(int n) { engine->runFrames(n); }
-  void seconds(double s) { engine->runSeconds(s); }
+  void frames(int n) { runFrames(n); }
+  void seconds(double s) { runSeconds(s); }
   void placePlayer(Vec3 at) { player->transform().setPosition(at); }
-  float gameTime() const { return static_cast<float>(engine->clock().game); }
 
   // Trace lines of the event whose text holds `needle`.
   std::vector<std::string> events(std::string_view name, std::string_view needle) const {

@@ -97,7 +97,7 @@ TEST(HealthBar, ShrinksWithHealthFacesTheCameraAndGoesAStepAfterZero) {
   Ref<SceneObject> alive = &bar;
   int zeroFrames = 0;
   for (int i = 0; i < 5 && alive; ++i) {
-    f.engine->runFrame();
+    f.runFrame();
     if (alive && alive->transform().localScale().x == 0) ++zeroFrames;
   }
   EXPECT_FALSE(alive);
