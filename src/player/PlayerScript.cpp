@@ -381,9 +381,10 @@ void PlayerScript::SpecialAttack() {
   transform().lookAt(target->transform());
   float t = target->transform().localEulerAngles().y;
   float p = transform().localEulerAngles().y;
-  // The target faces away when its heading lies within 90 degrees of the player's, measured the
-  // short way round, so that 350 and 10 count as the same way.
-  if (std::fabs(math::deltaAngle(p, t)) <= 90)
+  // The target faces away when its heading lies within 90 degrees of the player's. The headings
+  // (0 to 360) are compared as plain numbers, as the moves were tuned: 350 against 10 counts as
+  // face to face.
+  if (p - 90 <= t && t <= p + 90)
     KnockOutAttackStart();
   else
     CounterKnockOutAttack1Start();
