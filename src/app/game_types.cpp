@@ -1,10 +1,12 @@
 #include "app/game_types.h"
 
 #include "ads/AdsTypes.h"
+#include "camera/CameraTypes.h"
 #include "engine/engine_types.h"
 #include "frontend/FrontendTypes.h"
 #include "mission/MissionTypes.h"
 #include "player/PlayerTypes.h"
+#include "world/WorldTypes.h"
 
 namespace aw {
 
@@ -14,6 +16,8 @@ void registerGameTypes() {
   registerFrontendTypes();
   registerMissionTypes();
   registerPlayerTypes();
+  registerCameraTypes();
+  registerWorldTypes();
 }
 
 }  // namespace aw
