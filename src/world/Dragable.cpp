@@ -10,6 +10,7 @@ namespace aw {
 void Dragable::start() {
   myRigidbody = getComponent<Rigidbody>();
   myTransform = &transform();
+  ownCollider_ = getComponent<Collider>();
   if (!myRigidbody) Log::warning("Dragable on " + object().path() + " has no Rigidbody; it cannot be dragged");
   if (!cam) cam = Camera::main();
   if (!cam) {
@@ -62,8 +63,8 @@ void Dragable::onCollisionExit(const Collision& collision) {
 }
 
 void Dragable::forgetStaleContacts() {
-  Collider* own = getComponent<Collider>();
-  if (own && !own->isActiveAndEnabled())
+  if (contacts_.empty()) return;
+  if (Collider* own = ownCollider_.get(); own && !own->isActiveAndEnabled())
     contacts_.clear();
   else
     std::erase_if(contacts_, [](const Ref<Collider>& c) { return !c || !c->isActiveAndEnabled(); });

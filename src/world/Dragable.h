@@ -44,6 +44,7 @@ class Dragable : public Behaviour {
   // either side (the object carried, say) no leave comes.
   void forgetStaleContacts();
 
+  Ref<Collider> ownCollider_;
   std::vector<Ref<Collider>> contacts_;
   RigidbodyConstraints constraintsSetting_ = RigidbodyConstraints::None;
 };
