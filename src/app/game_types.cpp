@@ -2,6 +2,7 @@
 
 #include "ads/AdsTypes.h"
 #include "camera/CameraTypes.h"
+#include "enemies/EnemyTypes.h"
 #include "engine/engine_types.h"
 #include "frontend/FrontendTypes.h"
 #include "mission/MissionTypes.h"
@@ -15,6 +16,7 @@ void registerGameTypes() {
   registerAdsTypes();
   registerFrontendTypes();
   registerMissionTypes();
+  registerEnemyTypes();
   registerPlayerTypes();
   registerCameraTypes();
   registerWorldTypes();
