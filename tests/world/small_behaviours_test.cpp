@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/animation.h"
+#include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "support/fixture.h"
+#include "world/Player.h"
 #include "world/SmallBehaviours.h"
 
 namespace aw {
@@ -157,6 +159,22 @@ TEST(PlayUIAnim, TogglesThePanelOnItsObject) {
   EXPECT_FALSE(panel.isOpen());
   f.component<PlayUIAnim>("Hint").PlayAnim();
   EXPECT_TRUE(panel.isOpen());
+}
+
+TEST(PlayerMover, TurnsWithTheHorizontalAxisAndMovesAlongItsForwardWithTheVertical) {
+  Staged f(R"({"name":"Mover","components":[{"type":"Player"}]},
+              {"name":"Slow","components":[{"type":"Player","movementSpeed":2,"turningSpeed":30}]})");
+  Transform& mover = f.object("Mover").transform();
+  Input::setAxis("Horizontal", 1);
+  f.runSeconds(1.5);
+  EXPECT_NEAR(mover.localEulerAngles().y, 90, 0.1f) << "60 degrees a second";
+  EXPECT_NEAR(f.object("Slow").transform().localEulerAngles().y, 45, 0.1f);
+  Input::setAxis("Horizontal", 0);
+  Input::setAxis("Vertical", -0.5f);
+  f.runSeconds(1);
+  EXPECT_NEAR(mover.position().x, -5, 0.01f) << "backwards along its own forward, now +x";
+  EXPECT_NEAR(mover.position().z, 0, 0.01f);
+  EXPECT_NEAR(f.object("Slow").transform().position().length(), 1, 0.01f);
 }
 
 }  // namespace
