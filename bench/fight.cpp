@@ -24,7 +24,7 @@ constexpr const char* kScene = R"({"objects":[
   {"name":"Camera","tag":"MainCamera","position":[0,12,-12],"components":[{"type":"Camera"}]},
   {"id":"player","name":"Player","tag":"Player","layer":"Characters","components":[
     {"type":"Animator","controller":"Player"},
-    {"type":"ThirdPersonController","maxHealth":1000000,"currentHealth":1000000},
+    {"type":"ThirdPersonController","maxHealth":1000000},
     {"type":"Rigidbody","isKinematic":true},
     {"type":"CapsuleCollider","center":[0,1,0],"radius":0.4,"height":1.8}]}]})";
 
@@ -36,8 +36,10 @@ bool loadFight(Engine& engine, benchmark::State& state) {
   src.files["scenes/fight.json"] = kScene;
   std::vector<ContentError> errors;
   engine.setContent(Content::load(src, errors));
-  if (errors.empty() && engine.loadScene(0)) return true;
-  state.SkipWithError("the fight scene does not load");
+  if (errors.empty() && engine.loadScene(0, &errors)) return true;
+  static std::string why;
+  why = "the fight scene does not load: " + (errors.empty() ? std::string("?") : errors.front().text());
+  state.SkipWithError(why.c_str());
   return false;
 }
 

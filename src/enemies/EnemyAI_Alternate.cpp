@@ -88,6 +88,9 @@ void EnemyAI_Alternate::checkSceneData() {
            " is never spawned");
   if (!rightforearm || !rightforearm->getComponent<BoxCollider>() || !rightforearm->getComponent<HitCheck>())
     warn("rightforearm needs a BoxCollider and a HitCheck (the fist)");
+  if (rightforearm)
+    for (HitCheck* volume : rightforearm->getComponentsInChildren<HitCheck>(true))
+      if (!volume->eai) warn("HitCheck.eai of " + volume->object().path() + " is not set; it never hurts");
   switch (Current_Attack_Type) {
     case ATTACK_TYPE::HandToHand:
       if (!hand2handCombat) warn("no HandToHandCombat on the object; it cannot punch");

@@ -198,6 +198,19 @@ TEST(Fist, APlayerTaggedObjectWithoutAControllerIsNamedInOneWarning) {
   EXPECT_TRUE(f.ai(o).hitting) << "nothing landed";
 }
 
+TEST(Fist, WithoutItsFighterIsNamedInAWarningAndNeverHurts) {
+  FightFixture f;
+  SceneObject& o = f.spawn("FistFighter", {0, 0, 0.7f}, 180);
+  o.transform().find("rightforearm")->object().getComponent<HitCheck>()->eai = nullptr;
+  f.frames(3);
+  EXPECT_NE(f.diagnostics.str().find("EnemyAI_Alternate on FistFighter: HitCheck.eai of FistFighter/rightforearm is "
+                                     "not set"),
+            std::string::npos);
+  f.ai(o).SetMeleeHittingTrue();
+  f.frames(10);
+  EXPECT_EQ(f.controller->currentHealth, 100);
+}
+
 TEST(MeleeWeapons, TwoOwnedWeaponsAreBothShownAndTheLaterIsInHand) {
   FightFixture f;
   SceneObject& o = f.spawn("MeleeFighter", {0, 0, 6}, 180);
@@ -210,6 +223,7 @@ TEST(MeleeWeapons, TwoOwnedWeaponsAreBothShownAndTheLaterIsInHand) {
   pipeCheck.hasWeapon = true;
   pipeCheck.Weapon_Attack_Range = 1.6f;
   pipeCheck.MeleeWeapon_Animation = {"SwingA", "SwingB"};
+  pipeCheck.eai = &f.ai(o);
   f.frames(1);
   MeleeWeapons& melee = *o.getComponent<MeleeWeapons>();
   ASSERT_EQ(melee.AvailableMeleeWeapon.size(), 2u);
