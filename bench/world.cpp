@@ -1,6 +1,7 @@
 // One physics step of the world's crates: 500 draggable bodies resting on a yard of 50 crate
-// zones, one of them dragged after a pointer that sweeps across the yard, in and out of the zones.
-// With argument 0 the same bodies and volumes carry no world behaviours: the physics alone.
+// zones. Argument 2: one of them is dragged after a pointer that sweeps across the yard, in and out
+// of the zones, pushing others aside; 1: none is dragged; 0: the same bodies and volumes without
+// the world's behaviours, the physics alone.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -39,7 +40,8 @@ void WorldStep500Dragables50Zones(benchmark::State& state) {
   if (!aw::bench::loadScene(engine, sceneJson(state.range(0) != 0), state)) return;
   engine.runFrames(200);  // at rest
   // The crate in the middle of the row under the pointer's sweep.
-  if (auto* crate = aw::Scene::findComponentOn<aw::Dragable>("D_Crate262")) crate->onPointerDown();
+  if (auto* crate = aw::Scene::findComponentOn<aw::Dragable>("D_Crate262"); crate && state.range(0) == 2)
+    crate->onPointerDown();
   int frame = 0;
   for (auto _ : state) {
     // The pointer sweeps across the screen and back every 4 s.
@@ -49,6 +51,6 @@ void WorldStep500Dragables50Zones(benchmark::State& state) {
   }
   if (!diagnostics.str().empty()) state.SkipWithError(diagnostics.str().c_str());
 }
-BENCHMARK(WorldStep500Dragables50Zones)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WorldStep500Dragables50Zones)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
