@@ -30,11 +30,18 @@ inline EngineOptions oneStepPerFrame() {
   return o;
 }
 
-// A scene of the given objects (a JSON list's contents), one physics step per frame.
+// A scene of the given objects (a JSON list's contents), one physics step per frame. Content
+// errors of its load are failures unless `loadErrors` takes them.
 struct PhysicsScene : SceneFixture {
-  explicit PhysicsScene(const std::string& objects)
+  explicit PhysicsScene(const std::string& objects, std::vector<std::string>* loadErrors = nullptr)
       : SceneFixture({"{\"objects\":[" + objects + "]}"}, {}, oneStepPerFrame()) {
-    load();
+    if (!loadErrors) {
+      load();
+      return;
+    }
+    std::vector<ContentError> errors;
+    engine->loadScene(0, &errors);
+    for (auto& e : errors) loadErrors->push_back(e.text());
   }
   Recorder& record(std::string_view name) {
     auto& r = object(name).addComponent<Recorder>();

@@ -21,7 +21,7 @@ void Material::reflect(Reflect<Material>& r) {
 }
 
 void Light::reflect(Reflect<Light>& r) {
-  r.field("type", &Light::type)
+  r.field("lightType", &Light::type)
       .field("color", &Light::color)
       .field("intensity", &Light::intensity)
       .field("range", &Light::range)
