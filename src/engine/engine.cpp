@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <iostream>
+#include <unordered_set>
 
 #include "engine/content.h"
 #include "engine/engine_types.h"
@@ -82,10 +83,10 @@ void Engine::logField(const char* level, const Component& c, std::string_view fi
 void Engine::setContent(std::shared_ptr<const Content> content) { content_ = std::move(content); }
 
 void Engine::unloadScene(const std::vector<SceneObject*>& keep) {
+  std::unordered_set<const SceneObject*> kept(keep.begin(), keep.end());
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     SceneObject& o = *objects_[i];
-    if (!o.parent() && !o.persistent_ && o.lifetime_.alive() && std::find(keep.begin(), keep.end(), &o) == keep.end())
-      destroyNow(o);
+    if (!o.parent() && !o.persistent_ && o.lifetime_.alive() && !kept.count(&o)) destroyNow(o);
   }
   std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return !p.object && !p.component; });
   compactDestroyed();
