@@ -32,6 +32,9 @@ class LockContainer : public Behaviour {
 
   static void reflect(Reflect<LockContainer>& r);
 
+ protected:
+  void start() override;
+
  private:
   void finish(const ActionList& list);
   void endMission(const char* routine);
@@ -51,6 +54,9 @@ class SafeDial : public Behaviour {
   int attemptsLeft() const { return maxAttempts - failures_; }
 
   static void reflect(Reflect<SafeDial>& r);
+
+ protected:
+  void start() override;
 
  private:
   std::string entered_;

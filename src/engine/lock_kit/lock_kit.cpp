@@ -20,6 +20,11 @@ void LockContainer::finish(const ActionList& list) {
   list.invoke();
 }
 
+void LockContainer::start() {
+  if (!gameManager)
+    Log::fieldWarning(*this, "gameManager", "is not set: the mini-game's end starts no mission routine");
+}
+
 void LockContainer::Succeeded() { finish(onSuccess); }
 void LockContainer::Failed() { finish(onFailure); }
 
@@ -47,6 +52,10 @@ void LockContainer::reflect(Reflect<LockContainer>& r) {
       .op("Failed", &LockContainer::Failed)
       .op("LevelComplete", &LockContainer::LevelComplete)
       .op("LevelFail", &LockContainer::LevelFail);
+}
+
+void SafeDial::start() {
+  if (!container) Log::fieldWarning(*this, "container", "is not set: the dial opens nothing");
 }
 
 void SafeDial::Dial(int digit) {
