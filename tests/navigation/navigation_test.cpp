@@ -150,30 +150,35 @@ namespace aw::test {
 namespace {
 
 TEST(Navigation, SettingsTheMeshCannotUseAreAnErrorOfTheSceneNotACrash) {
+  auto ground = [](const char* size, const char* scale = "[1,1,1]") {
+    return std::string(R"({"name":"Ground","scale":)") + scale + R"(,"components":[{"type":"BoxCollider","size":)" +
+           size + "}]}";
+  };
   struct Case {
     const char* settings;
-    const char* ground;
+    std::string ground;
     const char* error;
   };
   const Case cases[] = {
-      {R"("cellSize":0.001)", "[400,1,400]", "a cellSize of 0.001000 makes a 400000 x 400000 cell mesh"},
-      // Cells past an int: counted before Recast sees them.
-      {R"("cellSize":0.001)", "[100000,1,100000]", "a cellSize of 0.001000 makes a 99999995 x 99999995 cell mesh"},
-      {R"("cellSize":0)", "[40,1,40]", "cellSize, cellHeight and agentHeight must be from 0.001 to 100"},
-      {R"("cellHeight":1e-30)", "[40,1,40]", "cellSize, cellHeight and agentHeight must be from 0.001 to 100"},
-      {R"("maxAgents":2000000000)", "[40,1,40]", "maxAgents from 1 to 4096"},
+      {R"("cellSize":0.001)", ground("[400,1,400]"), "a cellSize of 0.001000 makes a 400000 x 400000 cell mesh"},
+      // A ground too big for the physics world (reported too) has more cells than an int counts.
+      {R"("cellSize":0.25)", ground("[100000,1,100000]", "[100000,1,100000]"),
+       "a cellSize of 0.250000 makes a 40000000000 x 40000000000 cell mesh"},
+      {R"("cellSize":0)", ground("[40,1,40]"), "cellSize, cellHeight and agentHeight must be from 0.001 to 100"},
+      {R"("cellHeight":1e-30)", ground("[40,1,40]"), "cellSize, cellHeight and agentHeight must be from 0.001 to 100"},
+      {R"("maxAgents":2000000000)", ground("[40,1,40]"), "maxAgents from 1 to 4096"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
     std::vector<std::string> errors;
-    PhysicsScene s(std::string(R"({"name":"Settings","components":[{"type":"NavMeshSettings",)") + c.settings +
-                       R"(}]},{"name":"Ground","components":[{"type":"BoxCollider","size":)" + c.ground +
-                       R"(,"center":[0,-0.5,0]}]},{"name":"Agent","components":[{"type":"NavMeshAgent"}]})",
+    PhysicsScene s(std::string(R"({"name":"Settings","components":[{"type":"NavMeshSettings",)") + c.settings + "}]}," +
+                       c.ground + R"(,{"name":"Agent","components":[{"type":"NavMeshAgent"}]})",
                    &errors);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("scenes/scene0.json: navigation mesh of Settings: NavMeshSettings: "), std::string::npos)
-        << errors[0];
-    EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("scenes/scene0.json: navigation mesh of Settings: NavMeshSettings: "),
+              std::string::npos)
+        << errors.back();
+    EXPECT_NE(errors.back().find(c.error), std::string::npos) << errors.back();
     s.step(2);
     EXPECT_FALSE(s.component<NavMeshAgent>("Agent").isOnNavMesh());
   }
