@@ -5,17 +5,28 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "engine/settings_file.h"
 #include "fuzz_support.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+// Memory-backed where there is one: every save syncs the file and its folder.
+struct ScratchFolder {
+  fs::path path = (fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                  ("aw-fuzz-settings-" + std::to_string(::getpid()));
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+} scratch;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace aw;
-  // Memory-backed where there is one: every save syncs the file and its folder.
-  static const fs::path dir = (fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
-                              ("aw-fuzz-settings-" + std::to_string(::getpid()));
+  const fs::path& dir = scratch.path;
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::path path = dir / "settings.json";
