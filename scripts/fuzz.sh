@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs one fuzz target (check, play, animator, project, input, settings) for SECONDS on its seeds
 # (the bundled content and the docs' examples) and its corpus, which grows in
-# build/fuzz/corpus/TARGET. Exits non-zero on any finding; the input is kept in
-# build/fuzz/findings/TARGET/ (replay: build/fuzz/fuzz/fuzz_TARGET FILE).
+# build/fuzz/corpus/TARGET. Exits non-zero on any finding (a crash, a sanitizer report, an input
+# that runs over 2 minutes or takes over 2.5 GB: the largest navigation mesh content may ask for
+# takes half a minute and 1.5 GB); the input is kept in build/fuzz/findings/TARGET/ (replay:
+# build/fuzz/fuzz/fuzz_TARGET FILE).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ $# -ne 2 ]]; then
@@ -48,5 +50,5 @@ esac
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-"build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -dict=fuzz/json.dict \
+"build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2560 -dict=fuzz/json.dict \
   -artifact_prefix="$findings/" -print_final_stats=1 "$corpus" "$seeds"
