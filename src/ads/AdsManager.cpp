@@ -22,6 +22,6 @@ void AdsManager::requestInterstitial(int placement) {
   if (AdsManager* ads = Instance.get()) ads->ShowInterstitial(placement);
 }
 
-void AdsManager::reflect(Reflect<AdsManager>& r) { r.op("ShowInterstitial", &AdsManager::ShowInterstitial); }
+void AdsManager::reflect(Reflect<AdsManager>& r) { AW_OPS(ShowInterstitial); }
 
 }  // namespace aw

@@ -8,6 +8,7 @@
 namespace aw {
 
 class AdsManager : public Behaviour {
+  AW_TYPE(AdsManager, Behaviour)
  public:
   static inline Ref<AdsManager> Instance;
   static inline bool userConsent = false;
@@ -17,8 +18,6 @@ class AdsManager : public Behaviour {
 
   // The live dispatcher's interstitial for `placement`; nothing when there is none.
   static void requestInterstitial(int placement);
-
-  static void reflect(Reflect<AdsManager>& r);
 };
 
 }  // namespace aw

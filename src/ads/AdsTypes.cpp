@@ -7,7 +7,7 @@ namespace aw {
 
 void registerAdsTypes() {
   TypeRegistry& reg = TypeRegistry::global();
-  reg.add<AdsManager, Behaviour>("AdsManager");
+  reg.addAll<AdsManager>();
 }
 
 }  // namespace aw

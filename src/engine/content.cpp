@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -37,6 +38,29 @@ struct Content::TemplateFile : Template {
   json root;
 };
 
+// The objects one build of a file gave its ids (a scene, a template copy, an object copy), and
+// for a copy the table its original resolved against: references outside a copy go there.
+struct FileObjects {
+  std::shared_ptr<const Content> content;
+  std::string file;
+  std::map<std::string, Ref<SceneObject>, std::less<>> ids;
+  std::shared_ptr<const FileObjects> outer;
+
+  // The id's entry, nearest table first; null when no table knows it.
+  const Ref<SceneObject>* find(std::string_view id) const {
+    for (const FileObjects* f = this; f; f = f->outer.get()) {
+      auto it = f->ids.find(id);
+      if (it != f->ids.end()) return &it->second;
+    }
+    return nullptr;
+  }
+};
+
+struct ObjectSource {
+  const json* node;
+  std::shared_ptr<FileObjects> file;
+};
+
 namespace {
 
 const char* jsonKindName(const json& j) {
@@ -59,6 +83,7 @@ struct Build {
   const Content& content;
   std::vector<ContentError>& errors;
   std::map<std::string, SceneObject*, std::less<>> ids;
+  std::shared_ptr<FileObjects> objects;  // the build's table, kept for later copies
   struct PendingFields {
     Component* component;
     const json* node;
@@ -133,8 +158,11 @@ class JsonReader final : public ContentReader {
   SceneObject* object(std::string_view id) override {
     if (!build_) return nullptr;
     auto it = build_->ids.find(id);
-    return it == build_->ids.end() ? nullptr : it->second;
+    if (it != build_->ids.end()) return it->second;
+    const Ref<SceneObject>* outer = outerEntry(id);
+    return outer ? outer->get() : nullptr;
   }
+  bool knownObjectId(std::string_view id) override { return build_ && (build_->ids.count(id) || outerEntry(id)); }
   const Asset* asset(const AssetKind& kind, std::string_view name) override { return content_.findAsset(kind, name); }
   const Template* findTemplate(std::string_view name) override { return content_.findTemplate(name); }
   int layer(std::string_view name) override { return content_.layer(name); }
@@ -147,6 +175,9 @@ class JsonReader final : public ContentReader {
     errors_.push_back({file_, objectPath_, field_, std::string("must be ") + range + ", found " + node_.dump()});
   }
 
+  const Ref<SceneObject>* outerEntry(std::string_view id) const {
+    return build_ && build_->objects->outer ? build_->objects->outer->find(id) : nullptr;
+  }
   const json& node_;
   Build* build_;
   const Content& content_;
@@ -200,6 +231,41 @@ bool readVec3(const json& node, Vec3& out, const std::function<void(const std::s
   return true;
 }
 
+// The project file's layer names, written as {"8": "Ground"}: layers 8 to 31 can be named.
+struct LayerNames {
+  std::array<std::string, 32>* names = nullptr;
+};
+
+}  // namespace
+
+template <>
+struct FieldTraits<LayerNames> {
+  static void read(ContentReader& r, LayerNames& v) {
+    if (!r.expect(ContentReader::Kind::Map)) return;
+    r.members([&](std::string_view key, ContentReader& name) {
+      int index = -1;
+      std::from_chars(key.data(), key.data() + key.size(), index);
+      if (index < 8 || index > 31 || std::to_string(index) != key)
+        name.error("layers 8 to 31 can be named");
+      else if (name.kind() != ContentReader::Kind::String || name.string().empty())
+        name.error("expected a layer name");
+      else
+        (*v.names)[static_cast<std::size_t>(index)] = name.string();
+    });
+  }
+};
+
+namespace {
+
+struct ProjectFile {
+  std::vector<std::string> scenes;
+  LayerNames layers;
+  std::vector<std::string> tags;
+  PhysicsSettings physics;
+  AW_RECORD(ProjectFile)
+};
+void ProjectFile::reflect(Reflect<ProjectFile>& r) { AW_FIELDS(scenes, layers, tags, physics); }
+
 // Pass one: the objects and their components, with ids recorded; fields wait for pass two.
 // Deeper trees are refused: the scene graph walks them recursively.
 constexpr int kMaxDepth = 100;
@@ -220,6 +286,7 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
             [&](const std::string& k) { b.error(path, k, "unknown object field"); });
 
   SceneObject& o = engine.createObject(name, parent, false);
+  Content::setSource(o, std::make_shared<ObjectSource>(ObjectSource{&node, b.objects}));
   if (node.contains("id")) {
     const json& id = node["id"];
     if (!id.is_string() || id.get<std::string>().empty())
@@ -366,72 +433,31 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
   auto content = std::make_shared<Content>();
   Content& c = *content;
 
-  // Project: scenes by build index, extra layers and tags.
+  // Project: scenes by build index, extra layers and tags, physics settings.
   const std::string projectFile = "project.json";
-  json project;
-  if (parseJson(src, projectFile, project, errors)) {
-    if (!project.is_object())
-      errors.push_back({projectFile, "", "", "expected an object"});
-    else {
-      checkKeys(project, {"scenes", "layers", "tags", "physics"}, [&](const std::string& k) {
-        errors.push_back({projectFile, "", k, "unknown field"});
-      });
-      if (project.contains("layers")) {
-        const json& layers = project["layers"];
-        if (!layers.is_object()) errors.push_back({projectFile, "", "layers", "expected an object of index: name"});
-        for (auto it = layers.begin(); layers.is_object() && it != layers.end(); ++it) {
-          int index = -1;
-          try {
-            index = std::stoi(it.key());
-          } catch (...) {
-          }
-          if (index < 8 || index > 31 || std::to_string(index) != it.key())
-            errors.push_back({projectFile, "", "layers." + it.key(), "layers 8 to 31 can be named"});
-          else if (!it.value().is_string() || it.value().get<std::string>().empty())
-            errors.push_back({projectFile, "", "layers." + it.key(), "expected a layer name"});
-          else
-            c.layers_[static_cast<std::size_t>(index)] = it.value().get<std::string>();
-        }
+  json projectDoc;
+  if (parseJson(src, projectFile, projectDoc, errors)) {
+    ProjectFile project;
+    project.layers.names = &c.layers_;
+    JsonReader r(projectDoc, nullptr, c, errors, projectFile, "", "");
+    FieldTraits<ProjectFile>::read(r, project);
+    c.tags_.insert(project.tags.begin(), project.tags.end());
+    c.physics_ = project.physics;
+    if (project.scenes.empty()) errors.push_back({projectFile, "", "scenes", "expected a list of scene names"});
+    for (const std::string& name : project.scenes) {
+      auto scene = std::make_unique<SceneFile>();
+      scene->name = name;
+      scene->file = "scenes/" + name + ".json";
+      if (parseJson(src, scene->file, scene->doc, errors)) {
+        scene->valid = scene->doc.is_object() && scene->doc.contains("objects") && scene->doc["objects"].is_array();
+        if (!scene->valid)
+          errors.push_back({scene->file, "", "objects", "a scene is an object with an \"objects\" list"});
+        else
+          checkKeys(scene->doc, {"objects"}, [&](const std::string& k) {
+            errors.push_back({scene->file, "", k, "unknown field"});
+          });
       }
-      if (project.contains("tags")) {
-        const json& tags = project["tags"];
-        for (std::size_t i = 0; tags.is_array() && i < tags.size(); ++i) {
-          if (tags[i].is_string())
-            c.tags_.insert(tags[i].get<std::string>());
-          else
-            errors.push_back({projectFile, "", "tags[" + std::to_string(i) + "]", "expected a tag name"});
-        }
-        if (!tags.is_array()) errors.push_back({projectFile, "", "tags", "expected a list"});
-      }
-      if (project.contains("physics")) {
-        JsonReader r(project["physics"], nullptr, c, errors, projectFile, "", "physics");
-        FieldTraits<PhysicsSettings>::read(r, c.physics_);
-      }
-      const json* scenes = project.contains("scenes") ? &project["scenes"] : nullptr;
-      if (!scenes || !scenes->is_array())
-        errors.push_back({projectFile, "", "scenes", "expected a list of scene names"});
-      else if (scenes->empty())
-        errors.push_back({projectFile, "", "scenes", "the project needs at least one scene"});
-      for (std::size_t i = 0; scenes && scenes->is_array() && i < scenes->size(); ++i) {
-        const json& s = (*scenes)[i];
-        if (!s.is_string()) {
-          errors.push_back({projectFile, "", "scenes[" + std::to_string(i) + "]", "expected a scene name"});
-          continue;
-        }
-        auto scene = std::make_unique<SceneFile>();
-        scene->name = s.get<std::string>();
-        scene->file = "scenes/" + scene->name + ".json";
-        if (parseJson(src, scene->file, scene->doc, errors)) {
-          scene->valid = scene->doc.is_object() && scene->doc.contains("objects") && scene->doc["objects"].is_array();
-          if (!scene->valid)
-            errors.push_back({scene->file, "", "objects", "a scene is an object with an \"objects\" list"});
-          else
-            checkKeys(scene->doc, {"objects"}, [&](const std::string& k) {
-              errors.push_back({scene->file, "", k, "unknown field"});
-            });
-        }
-        c.scenes_.push_back(std::move(scene));
-      }
+      c.scenes_.push_back(std::move(scene));
     }
   }
 
@@ -495,30 +521,59 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
   return content;
 }
 
+namespace {
+// A build of `file` whose ids are kept for later copies; a copy's references outside itself
+// resolve against `outer`, the table its original was built with.
+Build startBuild(const Content& content, const std::string& file, std::vector<ContentError>& errors,
+                 std::shared_ptr<const FileObjects> outer = nullptr) {
+  Build b{file, content, errors, {}, std::make_shared<FileObjects>(), {}};
+  b.objects->content = content.shared_from_this();
+  b.objects->file = file;
+  b.objects->outer = std::move(outer);
+  return b;
+}
+void finishBuild(Build& b) {
+  readAllFields(b);
+  for (auto& [id, o] : b.ids) b.objects->ids.emplace(id, o);
+}
+}  // namespace
+
 std::vector<SceneObject*> Content::buildScene(int index, Engine& engine, std::vector<ContentError>& errors) const {
   const SceneFile& scene = *scenes_.at(static_cast<std::size_t>(index));
-  Build b{scene.file, *this, errors, {}, {}};
   std::vector<SceneObject*> roots;
   if (!scene.valid) {
-    b.error("", "", "the scene file could not be read");
+    errors.push_back({scene.file, "", "", "the scene file could not be read"});
     return roots;
   }
+  Build b = startBuild(*this, scene.file, errors);
   Engine::ContentScope scope(engine, scene.file, errors);
   const json& objects = scene.doc["objects"];
   for (std::size_t i = 0; i < objects.size(); ++i)
     if (SceneObject* o = createTree(objects[i], nullptr, "", "objects[" + std::to_string(i) + "]", engine, b))
       roots.push_back(o);
-  readAllFields(b);
+  finishBuild(b);
   return roots;
 }
 
 SceneObject* Content::buildTemplate(const Template& tmpl, Engine& engine, Transform* parent,
                                     std::vector<ContentError>& errors) const {
   const auto& t = static_cast<const TemplateFile&>(tmpl);
-  Build b{t.file, *this, errors, {}, {}};
+  Build b = startBuild(*this, t.file, errors);
   Engine::ContentScope scope(engine, t.file, errors);
   SceneObject* root = createTree(t.root, parent, "", t.name, engine, b);
-  readAllFields(b);
+  finishBuild(b);
+  return root;
+}
+
+SceneObject* Content::buildCopy(const SceneObject& original, Engine& engine, Transform* parent,
+                                std::vector<ContentError>& errors) {
+  const ObjectSource* source = original.source_.get();
+  if (!source) return nullptr;
+  const FileObjects& file = *source->file;
+  Build b = startBuild(*file.content, file.file, errors, source->file);
+  Engine::ContentScope scope(engine, file.file, errors);
+  SceneObject* root = createTree(*source->node, parent, "", original.name(), engine, b);
+  finishBuild(b);
   return root;
 }
 

@@ -34,7 +34,7 @@ struct ContentSource {
   static const ContentSource& embedded();
 };
 
-class Content {
+class Content : public std::enable_shared_from_this<Content> {
  public:
   // Reads everything it can; every problem is added to `errors`.
   static std::shared_ptr<Content> load(const ContentSource& source, std::vector<ContentError>& errors);
@@ -53,6 +53,11 @@ class Content {
   // Creates a copy of the template, not yet in the world.
   SceneObject* buildTemplate(const Template& tmpl, Engine& engine, Transform* parent,
                              std::vector<ContentError>& errors) const;
+  static bool builtFromContent(const SceneObject& object) { return object.source_ != nullptr; }
+  // Creates a copy of a live object from the content that built it, not yet in the world; null
+  // for an object not built from content.
+  static SceneObject* buildCopy(const SceneObject& original, Engine& engine, Transform* parent,
+                                std::vector<ContentError>& errors);
 
   const Template* findTemplate(std::string_view name) const;
   const Asset* findAsset(const AssetKind& kind, std::string_view name) const;
@@ -64,6 +69,11 @@ class Content {
   const PhysicsSettings& physics() const { return physics_; }
 
   static const std::array<std::string, 32>& builtinLayers();
+
+  // The loader's record of where an object came from; read by buildCopy.
+  static void setSource(SceneObject& object, std::shared_ptr<const ObjectSource> source) {
+    object.source_ = std::move(source);
+  }
 
  private:
   struct SceneFile;

@@ -155,7 +155,7 @@ void Engine::componentAttached(SceneObject& object, Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
   if (!object.inWorld_ || !object.activeInHierarchy_) return;
   c.awoken_ = true;
-  c.onAwake();
+  c.awake();
   if (c.enabled_ && object.activeInHierarchy_) setLive(c, true);
 }
 
@@ -163,10 +163,10 @@ void Engine::setLive(Component& c, bool live) {
   if (c.live_ == live) return;
   c.live_ = live;
   if (live) {
-    c.onActivated();
+    c.onEnable();
     if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_) pendingStart_.push_back(b);
   } else {
-    c.onDeactivated();
+    c.onDisable();
   }
 }
 
@@ -196,7 +196,7 @@ void Engine::refreshActive(SceneObject& o, bool parentActive) {
       if (!o.activeInHierarchy_) break;
       if (!c.awoken_) {
         c.awoken_ = true;
-        c.onAwake();
+        c.awake();
       }
       if (c.enabled_ && o.activeInHierarchy_) setLive(c, true);
     } else {
@@ -242,7 +242,7 @@ void Engine::destroyNow(SceneObject& object) {
   for (SceneObject* s : subtree)
     for (std::size_t i = 0; i < s->components_.size(); ++i) {
       Component& c = *s->components_[i];
-      if (c.awoken_) c.onDestroying();
+      if (c.awoken_) c.onDestroy();
       if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.drop(*b);
     }
   if (traced) trace_.write("destroyed", {{"object", object.path()}});
@@ -257,7 +257,7 @@ void Engine::destroyNow(SceneObject& object) {
 void Engine::destroyNow(Component& c) {
   SceneObject& o = c.object();
   setLive(c, false);
-  if (c.awoken_) c.onDestroying();
+  if (c.awoken_) c.onDestroy();
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     routines_.drop(*b);
     std::erase(behaviours_, b);

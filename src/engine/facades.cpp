@@ -155,36 +155,50 @@ void forEachObject(const std::function<void(SceneObject&)>& f) {
 }
 
 namespace {
-SceneObject* copy(const Template& tmpl, Transform* parent) {
+// Builds a copy, places it when asked and puts it in the world; `source` names what was copied in
+// the trace ("template" or "original").
+SceneObject* copy(const std::function<SceneObject*(Engine&, std::vector<ContentError>&)>& build,
+                  const std::pair<const char*, std::string>& source, const std::pair<Vec3, Quat>* pose) {
   Engine& e = E();
-  if (!e.content()) return nullptr;
   std::vector<ContentError> errors;
-  SceneObject* root = e.content()->buildTemplate(tmpl, e, parent, errors);
+  SceneObject* root = build(e, errors);
   if (!errors.empty()) {
     for (auto& err : errors) e.log("error", err.text());
     if (root) e.destroy(*root, 0);
     return nullptr;
   }
+  if (!root) return nullptr;
+  if (pose) root->transform().setPositionAndRotation(pose->first, pose->second);
+  e.trace().write("instantiate", {{source.first, source.second}, {"object", root->path()}});
+  e.addToWorld({root});
   return root;
 }
-void enter(SceneObject& root, const Template& tmpl) {
-  E().trace().write("instantiate", {{"template", tmpl.name}, {"object", root.path()}});
-  E().addToWorld({&root});
+SceneObject* copyTemplate(const Template& tmpl, Transform* parent, const std::pair<Vec3, Quat>* pose) {
+  if (!E().content()) return nullptr;
+  return copy([&](Engine& e, auto& errors) { return e.content()->buildTemplate(tmpl, e, parent, errors); },
+              {"template", tmpl.name}, pose);
+}
+SceneObject* copyObject(const SceneObject& original, Transform* parent, const std::pair<Vec3, Quat>* pose) {
+  if (!Content::builtFromContent(original)) {
+    E().log("warning", "cannot copy " + original.path() + ": it was not built from content");
+    return nullptr;
+  }
+  return copy([&](Engine& e, auto& errors) { return Content::buildCopy(original, e, parent, errors); },
+              {"original", original.path()}, pose);
 }
 }  // namespace
 
 SceneObject* instantiate(const Template& tmpl, Vec3 position, Quat rotation) {
-  SceneObject* root = copy(tmpl, nullptr);
-  if (!root) return nullptr;
-  root->transform().setPositionAndRotation(position, rotation);
-  enter(*root, tmpl);
-  return root;
+  std::pair pose{position, rotation};
+  return copyTemplate(tmpl, nullptr, &pose);
 }
-SceneObject* instantiate(const Template& tmpl, Transform* parent) {
-  SceneObject* root = copy(tmpl, parent);
-  if (!root) return nullptr;
-  enter(*root, tmpl);
-  return root;
+SceneObject* instantiate(const Template& tmpl, Transform* parent) { return copyTemplate(tmpl, parent, nullptr); }
+SceneObject* instantiate(const SceneObject& original, Vec3 position, Quat rotation) {
+  std::pair pose{position, rotation};
+  return copyObject(original, nullptr, &pose);
+}
+SceneObject* instantiate(const SceneObject& original, Transform* parent) {
+  return copyObject(original, parent, nullptr);
 }
 const Template* findTemplate(std::string_view name) {
   return E().content() ? E().content()->findTemplate(name) : nullptr;

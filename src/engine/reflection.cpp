@@ -50,10 +50,35 @@ void readFloats(ContentReader& r, float* out, std::size_t minCount, std::size_t 
     });
 }
 
+std::string EnumTable::describe() const {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + members[i];
+  return s + " (or a number from " + std::to_string(first) + " to " + std::to_string(last()) + ")";
+}
+
+void readEnum(ContentReader& r, int& v, const EnumTable& table) {
+  if (r.kind() == ContentReader::Kind::String) {
+    if (std::optional<int> n = table.valueOf(r.string()))
+      v = *n;
+    else
+      r.error("unknown " + std::string(table.name) + " '" + r.string() + "': expected " + table.describe());
+    return;
+  }
+  if (r.kind() != ContentReader::Kind::Int) {
+    r.error(std::string("expected a ") + table.name + " name, found " + contentKindName(r.kind()));
+    return;
+  }
+  long long n = r.integer();
+  if (n < table.first || n > table.last())
+    r.error(std::string(table.name) + " " + std::to_string(n) + " is out of range: expected " + table.describe());
+  else
+    v = static_cast<int>(n);
+}
+
 SceneObject* readObjectRef(ContentReader& r) {
   if (r.kind() == ContentReader::Kind::Null || !r.expect(ContentReader::Kind::String)) return nullptr;
   SceneObject* o = r.object(r.string());
-  if (!o) r.error("unknown object id '" + r.string() + "'");
+  if (!o && !r.knownObjectId(r.string())) r.error("unknown object id '" + r.string() + "'");
   return o;
 }
 
@@ -113,14 +138,15 @@ bool convertValue(const Value& in, ValueKind to, Value& out) {
   return false;
 }
 
-void callOperation(const TypeInfo& type, const OperationInfo& op, void* self, const Value& arg) {
+bool callOperation(const TypeInfo& type, const OperationInfo& op, void* self, const Value& arg) {
   Value converted;
   if (!convertValue(arg, op.arg, converted)) {
     Log::error("operation " + type.name + "." + op.name + " takes " + valueKindName(op.arg) + ", not " +
                valueKindName(kindOf(arg)));
-    return;
+    return false;
   }
   op.call(self, converted);
+  return true;
 }
 
 // ------------------------------------------------------------------------------------------

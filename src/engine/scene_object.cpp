@@ -182,12 +182,19 @@ Component* SceneObject::getComponent(const TypeInfo& type) const {
   return nullptr;
 }
 
+Component* SceneObject::getComponent(std::string_view typeName) const {
+  const TypeInfo* type = TypeRegistry::global().find(typeName);
+  return type ? getComponent(*type) : nullptr;
+}
+
+bool Component::call(std::string_view operation, const Value& arg) {
+  const OperationInfo* op = type_ ? type_->operation(operation) : nullptr;
+  return op && callOperation(*type_, *op, this, arg);
+}
+
 void SceneObject::sendMessage(std::string_view operation, const Value& arg) {
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component& c = *components_[i];
-    const OperationInfo* op = c.type_ ? c.type_->operation(operation) : nullptr;
-    if (op) callOperation(*c.type_, *op, &c, arg);
-  }
+  // By index: an operation may add components to this object.
+  for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->call(operation, arg);
 }
 
 bool SceneObject::visit(bool includeInactive, const std::function<bool(const SceneObject&)>& f) const {
@@ -210,8 +217,6 @@ void Component::setEnabled(bool on) {
 }
 
 bool Component::isActiveAndEnabled() const { return live_; }
-
-void Behaviour::onActivated() { onEnable(); }
 
 RoutineHandle Behaviour::startRoutine(Routine routine) {
   if (!routine) return {};

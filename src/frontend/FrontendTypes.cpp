@@ -7,7 +7,7 @@ namespace aw {
 
 void registerFrontendTypes() {
   TypeRegistry& reg = TypeRegistry::global();
-  reg.add<hintLoading, Behaviour>("hintLoading");
+  reg.addAll<hintLoading>();
 }
 
 }  // namespace aw

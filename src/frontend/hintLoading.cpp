@@ -27,11 +27,8 @@ Routine hintLoading::ShowHints() {
 }
 
 void hintLoading::reflect(Reflect<hintLoading>& r) {
-  r.field("hints", &hintLoading::hints)
-      .field("hint_text", &hintLoading::hint_text)
-      .field("hintsIndex", &hintLoading::hintsIndex)
-      .field("isLinear", &hintLoading::isLinear);
-  r.routine("ShowHints", &hintLoading::ShowHints);
+  AW_FIELDS(hints, hint_text, hintsIndex, isLinear);
+  AW_ROUTINES(ShowHints);
 }
 
 }  // namespace aw

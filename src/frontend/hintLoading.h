@@ -11,6 +11,7 @@
 namespace aw {
 
 class hintLoading : public Behaviour {
+  AW_TYPE(hintLoading, Behaviour)
  public:
   std::vector<std::string> hints;
   Ref<SceneObject> hint_text;
@@ -18,8 +19,6 @@ class hintLoading : public Behaviour {
   bool isLinear = false;
 
   Routine ShowHints();
-
-  static void reflect(Reflect<hintLoading>& r);
 };
 
 }  // namespace aw

@@ -34,8 +34,8 @@ Routine AutoType::PlayText() {
 }
 
 void AutoType::reflect(Reflect<AutoType>& r) {
-  r.field("story", &AutoType::story);
-  r.routine("PlayText", &AutoType::PlayText);
+  AW_FIELDS(story);
+  AW_ROUTINES(PlayText);
 }
 
 }  // namespace aw

@@ -9,13 +9,12 @@
 namespace aw {
 
 class AutoType : public Behaviour {
+  AW_TYPE(AutoType, Behaviour)
  public:
   std::string story;
 
   void onEnable() override;
   Routine PlayText();
-
-  static void reflect(Reflect<AutoType>& r);
 };
 
 }  // namespace aw

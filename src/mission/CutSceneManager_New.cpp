@@ -50,24 +50,18 @@ void CutSceneManager_New::handOver() {
   GameManager* gm = getComponent<GameManager>();
   if (Camera* cam = gm ? componentOf<Camera>(gm->player_Cam) : nullptr) cam->setEnabled(true);
   if (uicontroller) togglePanel(uicontroller->Tutorial_Intro_Panel);
-  // The minimap drawer belongs to the minimap; it is switched on by its type's name.
+  // The minimap drawer belongs to the camera folder, above this one: it is found by its type's name.
   if (SceneObject* mini = Scene::find("MiniMapCamera"))
-    if (const TypeInfo* drawer = TypeRegistry::global().find("GUIManager"))
-      if (Component* c = mini->getComponent(*drawer)) c->setEnabled(true);
+    if (Component* drawer = mini->getComponent("GUIManager")) drawer->setEnabled(true);
   if (SceneObject* props = Scene::find("CutScenes_Samaan")) props->setActive(false);
   RenderSettings::setFog(false);
 }
 
 void CutSceneManager_New::reflect(Reflect<CutSceneManager_New>& r) {
-  r.field("hasCutscene", &CutSceneManager_New::hasCutscene)
-      .field("Intro_CutScenes", &CutSceneManager_New::Intro_CutScenes)
-      .field("cutscenes_Texts_Black", &CutSceneManager_New::cutscenes_Texts_Black)
-      .field("cutscenes_Texts_Cam", &CutSceneManager_New::cutscenes_Texts_Cam)
-      .field("currentCutScene", &CutSceneManager_New::currentCutScene)
-      .field("currentText", &CutSceneManager_New::currentText)
-      .field("currentTextCam", &CutSceneManager_New::currentTextCam);
-  r.op("StartCutScenes", &CutSceneManager_New::StartCutScenes);
-  r.routine("PlayCutScene", &CutSceneManager_New::PlayCutScene);
+  AW_FIELDS(hasCutscene, Intro_CutScenes, cutscenes_Texts_Black, cutscenes_Texts_Cam, currentCutScene, currentText,
+            currentTextCam);
+  AW_OPS(StartCutScenes);
+  AW_ROUTINES(PlayCutScene);
 }
 
 }  // namespace aw

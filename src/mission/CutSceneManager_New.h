@@ -12,6 +12,7 @@ namespace aw {
 class UIController;
 
 class CutSceneManager_New : public Behaviour {
+  AW_TYPE(CutSceneManager_New, Behaviour)
  public:
   bool hasCutscene = false;
   std::vector<Ref<SceneObject>> Intro_CutScenes;
@@ -25,8 +26,6 @@ class CutSceneManager_New : public Behaviour {
   void start() override;
   void StartCutScenes(int cutSceneNo);
   Routine PlayCutScene(int cutSceneNo);
-
-  static void reflect(Reflect<CutSceneManager_New>& r);
 
  private:
   void handOver();

@@ -2,17 +2,16 @@
 
 #include "frontend/CharacterSelect.h"
 #include "frontend/MainMenuController.h"
-#include "mission/StoredFlags.h"
+#include "frontend/StoredFlags.h"
+#include "mission/ShopItem.h"
 #include "mission/UIController.h"
 #include "platform/character.h"
 #include "platform/log.h"
-#include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/sound.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/widgets.h"
-#include "player/vHealthItem.h"
 
 namespace aw {
 
@@ -102,59 +101,22 @@ bool GameManager::claimEnd() {
 Routine GameManager::LevelComplete(int delay) {
   co_await waitSeconds(delay);
   if (!claimEnd()) co_return;
-  if (ThirdPersonController* c = playerController()) c->timeScale = 0;
+  Time::setPlayTimeScale(0);
   if (uicontroller) uicontroller->LevelComplete();
 }
 
 Routine GameManager::LevelFailed(int delay) {
   co_await waitSeconds(delay);
   if (!claimEnd()) co_return;
-  if (ThirdPersonController* c = playerController())
-    c->timeScale = 0;
-  else
-    Time::setTimeScale(0);
+  Time::setPlayTimeScale(0);
   if (uicontroller) uicontroller->LevelFailed();
 }
 
 void GameManager::LevelComplete_Direct(int delay) { startRoutine("LevelComplete", delay); }
 void GameManager::LevelFailed_Direct(int delay) { startRoutine("LevelFailed", delay); }
 
-void GameManager::handOver(vHealthItem& item) {
-  if (AudioSource* s = item.getComponent<AudioSource>()) s->play();
-  if (Collider* c = item.getComponent<Collider>()) c->setEnabled(false);
-  setActive(item.buyButton, false);
-  if (item.buyText) item.buyText->setText("");
-  item.invoke("ActivateItemUse", 1);
-}
-
 void GameManager::UseItem() {
-  vHealthItem* item = currentItem.get();
-  if (!item) return;
-  switch (item->Item_Type) {
-    case vHealthItem::ItemType::Drink_Item: {
-      ThirdPersonController* c = playerController();
-      if (!c || c->currentHealth >= c->maxHealth) return;
-      ++HealthConsumed;
-      c->currentHealth += item->value;
-      if (HealthDisplay* hud = componentOf<HealthDisplay>(item->hud)) hud->setHealth(c->currentHealth);
-      RemoveCash(item->item_cost);
-      handOver(*item);
-      if (HealthConsumed == item->noOfBought) item->NoOfBought.invoke();
-      item->ThisBought.invoke();
-      break;
-    }
-    case vHealthItem::ItemType::LockPick:
-      AddLockPick(static_cast<int>(item->value));
-      RemoveCash(item->item_cost);
-      handOver(*item);
-      break;
-    case vHealthItem::ItemType::MeleeWeapon:
-    case vHealthItem::ItemType::ThrowWeapon:
-    case vHealthItem::ItemType::RangedWeapon:
-      // Weapons are the player's; sold once the player's weapon lists exist.
-      Log::warning("UseItem: weapon sales need the player's weapon lists");
-      break;
-  }
+  if (ShopItem* item = currentItem.get()) item->sell(*this);
 }
 
 void GameManager::PauseGame(int val) {
@@ -165,15 +127,13 @@ void GameManager::LockUnlockPlayerMovement(bool val) {
   if (ThirdPersonController* c = playerController()) c->lockMovement = val;
 }
 
-void GameManager::callOnStoryTrigger(const char* operation) {
-  Behaviour* trigger = currentAreaOfBreak.get();
-  const TypeInfo* type = trigger ? trigger->typeInfo() : nullptr;
-  if (const OperationInfo* op = type ? type->operation(operation) : nullptr)
-    callOperation(*type, *op, static_cast<Component*>(trigger), {});
+// The story triggers live in the world folder, above this one: they are called by name.
+void GameManager::ConversationUpdate() {
+  if (currentAreaOfBreak) currentAreaOfBreak->call("UpdatePointText");
 }
-
-void GameManager::ConversationUpdate() { callOnStoryTrigger("UpdatePointText"); }
-void GameManager::ConversationComplete() { callOnStoryTrigger("ConversationCompleted_OK"); }
+void GameManager::ConversationComplete() {
+  if (currentAreaOfBreak) currentAreaOfBreak->call("ConversationCompleted_OK");
+}
 
 Routine GameManager::Thunder() {
   const Color white{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};
@@ -189,41 +149,12 @@ Routine GameManager::Thunder() {
 }
 
 void GameManager::reflect(Reflect<GameManager>& r) {
-  r.field("minimapCam", &GameManager::minimapCam)
-      .field("player", &GameManager::player)
-      .field("player_Cam", &GameManager::player_Cam)
-      .field("car_Cam", &GameManager::car_Cam)
-      .field("carControllers", &GameManager::carControllers)
-      .field("uicontroller", &GameManager::uicontroller)
-      .field("audioManager", &GameManager::audioManager)
-      .field("levelEnemies", &GameManager::levelEnemies)
-      .field("Currency", &GameManager::Currency)
-      .field("cashRequired", &GameManager::cashRequired)
-      .field("healthRequired", &GameManager::healthRequired)
-      .field("lockpickCount", &GameManager::lockpickCount)
-      .field("lockPickRequired", &GameManager::lockPickRequired)
-      .field("allKilledComplete", &GameManager::allKilledComplete)
-      .field("directional_Light", &GameManager::directional_Light)
-      .field("allowPublic_Firing", &GameManager::allowPublic_Firing)
-      .field("CharacterMeshes", &GameManager::CharacterMeshes)
-      .field("CharacterHairProps", &GameManager::CharacterHairProps)
-      .field("CharacterNPCs", &GameManager::CharacterNPCs);
-  r.op("AddCash", &GameManager::AddCash)
-      .op("RemoveCash", &GameManager::RemoveCash)
-      .op("AddLockPick", &GameManager::AddLockPick)
-      .op("RemoveLockPick", &GameManager::RemoveLockPick)
-      .op("EnemyKilled", &GameManager::EnemyKilled)
-      .op("CheckObjectives", &GameManager::CheckObjectives)
-      .op("LevelComplete_Direct", &GameManager::LevelComplete_Direct)
-      .op("LevelFailed_Direct", &GameManager::LevelFailed_Direct)
-      .op("UseItem", &GameManager::UseItem)
-      .op("PauseGame", &GameManager::PauseGame)
-      .op("LockUnlockPlayerMovement", &GameManager::LockUnlockPlayerMovement)
-      .op("ConversationUpdate", &GameManager::ConversationUpdate)
-      .op("ConversationComplete", &GameManager::ConversationComplete);
-  r.routine("LevelComplete", &GameManager::LevelComplete)
-      .routine("LevelFailed", &GameManager::LevelFailed)
-      .routine("Thunder", &GameManager::Thunder);
+  AW_FIELDS(minimapCam, player, player_Cam, car_Cam, carControllers, uicontroller, audioManager, levelEnemies, Currency,
+            cashRequired, healthRequired, lockpickCount, lockPickRequired, allKilledComplete, directional_Light,
+            allowPublic_Firing, CharacterMeshes, CharacterHairProps, CharacterNPCs);
+  AW_OPS(AddCash, RemoveCash, AddLockPick, RemoveLockPick, EnemyKilled, CheckObjectives, LevelComplete_Direct,
+         LevelFailed_Direct, UseItem, PauseGame, LockUnlockPlayerMovement, ConversationUpdate, ConversationComplete);
+  AW_ROUTINES(LevelComplete, LevelFailed, Thunder);
 }
 
 }  // namespace aw

@@ -13,10 +13,11 @@ namespace aw {
 
 class AudioSource;
 class UIController;
-class vHealthItem;
+class ShopItem;
 class ThirdPersonController;
 
 class GameManager : public Behaviour {
+  AW_TYPE(GameManager, Behaviour)
  public:
   Ref<SceneObject> minimapCam;
   Ref<SceneObject> player;
@@ -27,7 +28,7 @@ class GameManager : public Behaviour {
   Ref<Behaviour> currentAreaOfBreak;  // the story trigger the player stands in
   Ref<UIController> uicontroller;
   std::vector<Ref<AudioSource>> audioManager;
-  Ref<vHealthItem> currentItem;
+  Ref<ShopItem> currentItem;  // the shop point the player stands in
   int enemiesDefeated = 0;
   int levelEnemies = 0;
   std::string Currency;
@@ -69,13 +70,9 @@ class GameManager : public Behaviour {
   // True once an end sequence has frozen play and opened its panel.
   bool missionEnded() const { return missionEnded_; }
 
-  static void reflect(Reflect<GameManager>& r);
-
  private:
   void dressChosenCharacter();
-  void handOver(vHealthItem& item);
   void showLockPicks();
-  void callOnStoryTrigger(const char* operation);
   // The first end sequence to reach its end wins; later ones change nothing.
   bool claimEnd();
 

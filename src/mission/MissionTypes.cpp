@@ -10,10 +10,7 @@ namespace aw {
 
 void registerMissionTypes() {
   TypeRegistry& reg = TypeRegistry::global();
-  reg.add<AutoType, Behaviour>("AutoType");
-  reg.add<CutSceneManager_New, Behaviour>("CutSceneManager_New");
-  reg.add<GameManager, Behaviour>("GameManager");
-  reg.add<UIController, Behaviour>("UIController");
+  reg.addAll<AutoType, CutSceneManager_New, GameManager, UIController>();
 }
 
 }  // namespace aw

@@ -2,11 +2,11 @@
 
 #include "ads/AdsManager.h"
 #include "frontend/MainMenuController.h"
+#include "frontend/StoredFlags.h"
 #include "frontend/hintLoading.h"
 #include "mission/CutSceneManager_New.h"
 #include "mission/GameManager.h"
 #include "mission/NumberText.h"
-#include "mission/StoredFlags.h"
 #include "platform/character.h"
 #include "platform/rendering.h"
 #include "platform/sound.h"
@@ -32,6 +32,7 @@ void UIController::findManager() {
 void UIController::awake() { findManager(); }
 
 void UIController::start() {
+  // Only the global scale: the player's controller releases it at the end of this frame.
   Time::setTimeScale(0);
   findManager();
   isSteering = true;
@@ -66,18 +67,13 @@ void UIController::playButtonPress() {
   if (AudioSource* s = getComponent<AudioSource>()) s->playOneShot(buttonPress);
 }
 
-void UIController::setPlayerTimeScale(float value) {
-  if (ThirdPersonController* c = gm ? gm->playerController() : nullptr) c->timeScale = value;
-}
-
 void UIController::setCarListener(bool on) {
   if (AudioListener* l = Scene::findComponentOn<AudioListener>("CarCamera")) l->setEnabled(on);
 }
 
 void UIController::PauseGame() {
   setActive(controls, false);
-  Time::setTimeScale(0);
-  setPlayerTimeScale(0);
+  Time::setPlayTimeScale(0);
   setCarListener(false);
   playButtonPress();
   togglePanel(PausePanel);
@@ -86,8 +82,7 @@ void UIController::PauseGame() {
 
 void UIController::ResumeGame() {
   setActive(controls, true);
-  Time::setTimeScale(1);
-  setPlayerTimeScale(1);
+  Time::setPlayTimeScale(1);
   setCarListener(true);
   playButtonPress();
   togglePanel(PausePanel);
@@ -95,9 +90,7 @@ void UIController::ResumeGame() {
 
 void UIController::OpenCloseInventory() {
   playButtonPress();
-  float next = Time::timeScale() == 1 ? 0.0f : 1.0f;
-  setPlayerTimeScale(next);
-  Time::setTimeScale(next);
+  Time::setPlayTimeScale(Time::timeScale() == 1 ? 0.0f : 1.0f);
   togglePanel(InventoryPanel);
 }
 
@@ -180,51 +173,14 @@ void UIController::DisplayCurrencyAmount(float value) {
 }
 
 void UIController::reflect(Reflect<UIController>& r) {
-  r.field("gm", &UIController::gm)
-      .field("controls", &UIController::controls)
-      .field("InGameUI", &UIController::InGameUI)
-      .field("vehicleControls", &UIController::vehicleControls)
-      .field("steerUI_Car", &UIController::steerUI_Car)
-      .field("buttonUI_Car", &UIController::buttonUI_Car)
-      .field("LevelCompletePanel", &UIController::LevelCompletePanel)
-      .field("LevelFailedPanel", &UIController::LevelFailedPanel)
-      .field("PausePanel", &UIController::PausePanel)
-      .field("FadePanel", &UIController::FadePanel)
-      .field("loading", &UIController::loading)
-      .field("levelTitle", &UIController::levelTitle)
-      .field("Tutorial_Intro_Panel", &UIController::Tutorial_Intro_Panel)
-      .field("blockedAreaText", &UIController::blockedAreaText)
-      .field("cash_text_UI", &UIController::cash_text_UI)
-      .field("cash_image_UI", &UIController::cash_image_UI)
-      .field("people_text_UI", &UIController::people_text_UI)
-      .field("lockPick_Count_UI", &UIController::lockPick_Count_UI)
-      .field("throw_Count_UI", &UIController::throw_Count_UI)
-      .field("gunAmmo_Count_UI", &UIController::gunAmmo_Count_UI)
-      .field("EnterCarDoor_UI", &UIController::EnterCarDoor_UI)
-      .field("ExitCarDoor_UI", &UIController::ExitCarDoor_UI)
-      .field("LockPick_UI", &UIController::LockPick_UI)
-      .field("isShop", &UIController::isShop)
-      .field("CurrencyImage", &UIController::CurrencyImage)
-      .field("Shops", &UIController::Shops)
-      .field("InventoryPanel", &UIController::InventoryPanel)
-      .field("Detail_Section", &UIController::Detail_Section)
-      .field("noWeaponImage", &UIController::noWeaponImage)
-      .field("NoThrowWeaponUIButtonImage", &UIController::NoThrowWeaponUIButtonImage)
-      .field("buttonPress", &UIController::buttonPress);
-  r.op("PauseGame", &UIController::PauseGame)
-      .op("ResumeGame", &UIController::ResumeGame)
-      .op("OpenCloseInventory", &UIController::OpenCloseInventory)
-      .op("CloseAllDetailPanels", &UIController::CloseAllDetailPanels)
-      .op("LevelComplete", &UIController::LevelComplete)
-      .op("LevelFailed", &UIController::LevelFailed)
-      .op("LoadNextLevel", &UIController::LoadNextLevel)
-      .op("Restart", &UIController::Restart)
-      .op("GoToMainMenu", &UIController::GoToMainMenu)
-      .op("ChangeDriveInput", &UIController::ChangeDriveInput)
-      .op("DisplayCurrencyAmount", &UIController::DisplayCurrencyAmount);
-  r.routine("StartingShashka", &UIController::StartingShashka)
-      .routine("Loading", &UIController::Loading)
-      .routine("GameFinishLoading", &UIController::GameFinishLoading);
+  AW_FIELDS(gm, controls, InGameUI, vehicleControls, steerUI_Car, buttonUI_Car, LevelCompletePanel, LevelFailedPanel,
+            PausePanel, FadePanel, loading, levelTitle, Tutorial_Intro_Panel, blockedAreaText, cash_text_UI,
+            cash_image_UI, people_text_UI, lockPick_Count_UI, throw_Count_UI, gunAmmo_Count_UI, EnterCarDoor_UI,
+            ExitCarDoor_UI, LockPick_UI, isShop, CurrencyImage, Shops, InventoryPanel, Detail_Section, noWeaponImage,
+            NoThrowWeaponUIButtonImage, buttonPress);
+  AW_OPS(PauseGame, ResumeGame, OpenCloseInventory, CloseAllDetailPanels, LevelComplete, LevelFailed, LoadNextLevel,
+         Restart, GoToMainMenu, ChangeDriveInput, DisplayCurrencyAmount);
+  AW_ROUTINES(StartingShashka, Loading, GameFinishLoading);
 }
 
 }  // namespace aw

@@ -16,6 +16,7 @@ struct Picture;
 struct AudioClip;
 
 class UIController : public Behaviour {
+  AW_TYPE(UIController, Behaviour)
  public:
   Ref<GameManager> gm;
   Ref<SceneObject> controls;
@@ -68,12 +69,9 @@ class UIController : public Behaviour {
   void ChangeDriveInput();
   void DisplayCurrencyAmount(float value);
 
-  static void reflect(Reflect<UIController>& r);
-
  private:
   void findManager();
   void playButtonPress();
-  void setPlayerTimeScale(float value);
   void setCarListener(bool on);
   // The shared steps of the two loading routines; `seconds` the loading screen stays.
   Routine showLoadingScreen(double seconds);

@@ -83,6 +83,7 @@ TypeInfo& registerStateBehaviour(const char* name) {
 // Plays a controller on its scene object. Advanced once per frame in the animation phase,
 // after update and the due routines, by the frame's game delta times `speed`.
 class Animator : public Component {
+  AW_TYPE(Animator, Component)
  public:
   Animator();
   ~Animator() override;
@@ -123,10 +124,8 @@ class Animator : public Component {
   bool applyRootMotion() const { return applyRootMotion_; }
   void setApplyRootMotion(bool on) { applyRootMotion_ = on; }
 
-  void onActivated() override;
-  void onDeactivated() override;
-
-  static void reflect(Reflect<Animator>& r);
+  void onEnable() override;
+  void onDisable() override;
 
   struct Run;  // the engine's per-animator state
 

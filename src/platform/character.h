@@ -17,6 +17,7 @@ class Text;
 // The head-up display of the kit: a health filler (fill = health / 100), a damage image shown
 // when the player is hurt and fading out, and a message text.
 class HealthDisplay : public Behaviour {
+  AW_TYPE(HealthDisplay, Behaviour)
  public:
   Ref<Image> healthFiller;
   Ref<Image> damageImage;
@@ -26,11 +27,10 @@ class HealthDisplay : public Behaviour {
 
   void setHealth(float currentHealth);
   void showDamage();
-  // Shows `text` for `seconds`, then fades it out over `fadeSeconds`.
+  // Shows `text` for `seconds`, then fades it out over `fadeSeconds`, in real time.
   void showText(const std::string& text, float seconds, float fadeSeconds);
 
   void update() override;
-  static void reflect(Reflect<HealthDisplay>& r);
 
  private:
   Routine ShowText(std::string text, float seconds, float fadeSeconds);
@@ -39,10 +39,11 @@ class HealthDisplay : public Behaviour {
 };
 
 class ThirdPersonController : public Behaviour {
+  AW_TYPE(ThirdPersonController, Behaviour)
  public:
   // Health.
   float maxHealth = 100;
-  float currentHealth = 100;
+  float currentHealth = 100;  // starts at maxHealth
   float healthRecovery = 0;       // health per second once the recovery countdown has run out
   float healthRecoveryDelay = 0;  // seconds after a hit before recovery starts
   float currentHealthRecoveryDelay = 0;
@@ -94,8 +95,6 @@ class ThirdPersonController : public Behaviour {
   void awake() override;
   void update() override;
   void lateUpdate() override;
-
-  static void reflect(Reflect<ThirdPersonController>& r);
 
  private:
   bool inState(std::initializer_list<std::string_view> names) const;

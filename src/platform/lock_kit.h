@@ -11,6 +11,7 @@
 namespace aw {
 
 class LockContainer : public Behaviour {
+  AW_TYPE(LockContainer, Behaviour)
  public:
   Ref<Behaviour> gameManager;                   // the mission manager; its routines are started by name
   std::vector<Ref<SceneObject>> screenObjects;  // hidden while the mini-game runs
@@ -30,8 +31,6 @@ class LockContainer : public Behaviour {
   void LevelComplete();
   void LevelFail();
 
-  static void reflect(Reflect<LockContainer>& r);
-
  protected:
   void start() override;
 
@@ -44,6 +43,7 @@ class LockContainer : public Behaviour {
 // A safe dial: enter `code` digit by digit; a wrong full entry costs an attempt, and the last
 // allowed wrong entry fails the container.
 class SafeDial : public Behaviour {
+  AW_TYPE(SafeDial, Behaviour)
  public:
   Ref<LockContainer> container;
   std::string code = "000";
@@ -52,8 +52,6 @@ class SafeDial : public Behaviour {
   void Dial(int digit);
   const std::string& entered() const { return entered_; }
   int attemptsLeft() const { return maxAttempts - failures_; }
-
-  static void reflect(Reflect<SafeDial>& r);
 
  protected:
   void start() override;

@@ -15,6 +15,7 @@ class NavigationSystem;
 // Scene data for the navigation mesh built when the scene loads, from its enabled static,
 // non-trigger colliders. A scene without one has no mesh.
 class NavMeshSettings : public Component {
+  AW_TYPE(NavMeshSettings, Component)
  public:
   float agentRadius = 0.5f;
   float agentHeight = 2;
@@ -24,15 +25,14 @@ class NavMeshSettings : public Component {
   float cellHeight = 0.1f;
   int maxAgents = 256;
 
-  static void reflect(Reflect<NavMeshSettings>& r);
-
  private:
-  void onActivated() override;  // makes sure the mesh is built when the scene loads
+  void onEnable() override;  // makes sure the mesh is built when the scene loads
 };
 
 // Walks its object over the navigation mesh. The crowd owns the agent's position: moving the
 // object by hand re-seats the agent where the object now stands.
 class NavMeshAgent : public Component {
+  AW_TYPE(NavMeshAgent, Component)
  public:
   float speed = 3.5f;
   float angularSpeed = 120;  // degrees per second the object turns toward its motion
@@ -54,12 +54,10 @@ class NavMeshAgent : public Component {
   Vec3 velocity() const;
   bool isOnNavMesh() const;
 
-  static void reflect(Reflect<NavMeshAgent>& r);
-
  private:
   friend class NavigationSystem;
-  void onActivated() override;
-  void onDeactivated() override;
+  void onEnable() override;
+  void onDisable() override;
   AgentRecord* record_ = nullptr;
 };
 
@@ -79,18 +77,17 @@ class Locomotion : public Component {
 // the target moves, and stands within the agent's stopping distance or with no target.
 // Disabling it stops the agent. Needs a NavMeshAgent on the same object.
 class CharacterSteering : public Component {
+  AW_TYPE(CharacterSteering, Component)
  public:
   Ref<SceneObject> target;
   void setTarget(SceneObject* t) { target = t; }
   // Standing: no target, or within the stopping distance of it.
   bool standing() const { return standing_; }
 
-  static void reflect(Reflect<CharacterSteering>& r);
-
  private:
   friend class NavigationSystem;
-  void onActivated() override;
-  void onDeactivated() override;
+  void onEnable() override;
+  void onDisable() override;
   bool standing_ = true;
 };
 

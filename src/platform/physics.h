@@ -20,6 +20,7 @@ struct JointRecord;
 // A collision shape on a scene object. Without a body in the object or its parents it is static;
 // otherwise it moves with the nearest such body. A trigger reports overlaps and never pushes.
 class Collider : public Component {
+  AW_TYPE(Collider, Component)
  public:
   enum class Shape { Box, Sphere, Capsule, BoxSet };
 
@@ -32,8 +33,6 @@ class Collider : public Component {
   // The live body this collider moves with, or null when it is static.
   Rigidbody* attachedRigidbody() const;
 
-  static void reflect(Reflect<Collider>& r);
-
  protected:
   explicit Collider(Shape shape) : shape_(shape) {}
   // Subclasses call this when their dimensions change.
@@ -41,8 +40,8 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  void onActivated() override;
-  void onDeactivated() override;
+  void onEnable() override;
+  void onDisable() override;
 
   Shape shape_;
   bool isTrigger_ = false;
@@ -51,22 +50,22 @@ class Collider : public Component {
 };
 
 class BoxCollider : public Collider {
+  AW_TYPE(BoxCollider, Collider)
  public:
   BoxCollider() : Collider(Shape::Box) {}
   Vec3 size() const { return size_; }
   void setSize(Vec3 s);
-  static void reflect(Reflect<BoxCollider>& r);
 
  private:
   Vec3 size_ = Vec3::one();
 };
 
 class SphereCollider : public Collider {
+  AW_TYPE(SphereCollider, Collider)
  public:
   SphereCollider() : Collider(Shape::Sphere) {}
   float radius() const { return radius_; }
   void setRadius(float r);
-  static void reflect(Reflect<SphereCollider>& r);
 
  private:
   float radius_ = 0.5f;
@@ -74,6 +73,7 @@ class SphereCollider : public Collider {
 
 // A capsule along one local axis (0 = x, 1 = y, 2 = z); height includes both caps.
 class CapsuleCollider : public Collider {
+  AW_TYPE(CapsuleCollider, Collider)
  public:
   CapsuleCollider() : Collider(Shape::Capsule) {}
   float radius() const { return radius_; }
@@ -82,7 +82,6 @@ class CapsuleCollider : public Collider {
   void setHeight(float h);
   int direction() const { return direction_; }
   void setDirection(int axis);
-  static void reflect(Reflect<CapsuleCollider>& r);
 
  private:
   float radius_ = 0.5f;
@@ -95,16 +94,16 @@ struct BoxSetBox {
   Vec3 center;
   Vec3 size = Vec3::one();
   Quat rotation;
-  static void reflect(Reflect<BoxSetBox>& r);
+  AW_RECORD(BoxSetBox)
 };
 
 // Level geometry as a set of boxes: ground slabs, walls, buildings.
 class BoxSetCollider : public Collider {
+  AW_TYPE(BoxSetCollider, Collider)
  public:
   BoxSetCollider() : Collider(Shape::BoxSet) {}
   const std::vector<BoxSetBox>& boxes() const { return boxes_; }
   void setBoxes(std::vector<BoxSetBox> boxes);
-  static void reflect(Reflect<BoxSetCollider>& r);
 
  private:
   std::vector<BoxSetBox> boxes_;
@@ -149,6 +148,7 @@ struct FieldTraits<RigidbodyConstraints> {
 // pushes dynamic ones. Its colliders are those of its object and of descendants without a body
 // of their own.
 class Rigidbody : public Component {
+  AW_TYPE(Rigidbody, Component)
  public:
   float mass() const { return mass_; }
   void setMass(float kg);
@@ -186,12 +186,10 @@ class Rigidbody : public Component {
   void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
   void addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
 
-  static void reflect(Reflect<Rigidbody>& r);
-
  private:
   friend class PhysicsWorld;
-  void onActivated() override;
-  void onDeactivated() override;
+  void onEnable() override;
+  void onDisable() override;
   void changed();
 
   float mass_ = 1;
@@ -206,6 +204,7 @@ class Rigidbody : public Component {
 // Pulls a point of its object's body toward a world point, as a damped spring. Inside
 // `maxDistance` of the target the spring rests. Needs a Rigidbody on the same object.
 class SpringJoint : public Component {
+  AW_TYPE(SpringJoint, Component)
  public:
   float spring = 50;      // force per unit of stretch
   float damper = 5;       // force per unit of stretch speed
@@ -213,12 +212,10 @@ class SpringJoint : public Component {
   Vec3 anchor;            // the pulled point, in the body object's local space
   Vec3 targetPosition;    // world point pulled toward
 
-  static void reflect(Reflect<SpringJoint>& r);
-
  private:
   friend class PhysicsWorld;
-  void onActivated() override;
-  void onDeactivated() override;
+  void onEnable() override;
+  void onDisable() override;
   JointRecord* record_ = nullptr;
 };
 
@@ -250,7 +247,7 @@ struct PhysicsSettings {
   bool queriesHitTriggers = true;
   // Each entry names the layers that do not touch one another (one name: the layer with itself).
   std::vector<LayerMask> ignoreLayerCollisions;
-  static void reflect(Reflect<PhysicsSettings>& r);
+  AW_RECORD(PhysicsSettings)
 };
 
 namespace Physics {

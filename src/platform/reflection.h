@@ -1,6 +1,21 @@
 // Reflection: one table per class of its fields (set from scene data), operations (called by
 // action lists, messages, animation events and scheduled calls) and routines (started by name).
-// Each class declares its table next to itself in `static void reflect(Reflect<Class>&)`.
+//
+//   class Door : public Behaviour {
+//     AW_TYPE(Door, Behaviour)        // the registry name "Door", below Behaviour
+//    public:
+//     float speed = 1;
+//     AW_ENUM(Mode, 0, Closed, Open)  // scene data writes "Open" or 1
+//     Mode mode = Mode::Closed;
+//     void Open();
+//   };
+//   void Door::reflect(Reflect<Door>& r) {
+//     AW_FIELDS(speed, mode);
+//     AW_OPS(Open);
+//     r.field("openSound", &Door::sound);  // the explicit form, where content's name differs
+//   }
+//
+// and one line in the folder's registration: `TypeRegistry::global().addAll<..., Door>()`.
 #pragma once
 
 #include <concepts>
@@ -12,6 +27,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/enumeration.h"
 #include "platform/maths.h"
 #include "platform/scene.h"
 #include "platform/value.h"
@@ -49,7 +65,10 @@ class ContentReader {
   virtual void members(const std::function<void(std::string_view, ContentReader&)>& f) = 0;
 
   // References, resolved within the file being read (null when unknown; the caller reports).
+  // An object copied after its references were made may name objects destroyed since: their
+  // ids are still known and read as empty.
   virtual SceneObject* object(std::string_view id) = 0;
+  virtual bool knownObjectId(std::string_view id) = 0;
   virtual const Asset* asset(const AssetKind& kind, std::string_view name) = 0;
   virtual const Template* findTemplate(std::string_view name) = 0;
   // A layer of the content being read by name, -1 when it has none of that name.
@@ -104,8 +123,8 @@ void readFields(const TypeInfo& type, void* self, ContentReader& r);
 // Converts a value to an argument kind (an Int serves a Float); false when it cannot.
 bool convertValue(const Value& in, ValueKind to, Value& out);
 
-// Calls `op` on `self` after converting `arg`; logs an error and does nothing on a mismatch.
-void callOperation(const TypeInfo& type, const OperationInfo& op, void* self, const Value& arg);
+// Calls `op` on `self` after converting `arg`; logs an error and returns false on a mismatch.
+bool callOperation(const TypeInfo& type, const OperationInfo& op, void* self, const Value& arg);
 
 // ---------------------------------------------------------------------------------------------
 // Field readers per C++ type.
@@ -130,10 +149,16 @@ struct FieldTraits<int> {
     if (r.expect(ContentReader::Kind::Int)) v = static_cast<int>(r.integer());
   }
 };
+// A named enumeration, written as a member's name or its number; anything else leaves v as it
+// was and names the valid members.
+void readEnum(ContentReader& r, int& v, const EnumTable& table);
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static_assert(NamedEnum<E>, "declare enumerations read from scene data with AW_ENUM");
   static void read(ContentReader& r, E& v) {
-    if (r.expect(ContentReader::Kind::Int)) v = static_cast<E>(r.integer());
+    int n = static_cast<int>(v);
+    readEnum(r, n, enumTable<E>());
+    v = static_cast<E>(n);
   }
 };
 template <>
@@ -400,7 +425,7 @@ class TypeRegistry {
  public:
   static TypeRegistry& global();
 
-  // Registers T under `name`, below Base (a registered type) when given. Idempotent.
+  // Registers T under `name`, below Base when given, which must be registered first. Idempotent.
   template <class T, class Base = void>
   TypeInfo& add(const char* name) {
     if (TypeSlot<T>::info) return const_cast<TypeInfo&>(*TypeSlot<T>::info);
@@ -415,6 +440,13 @@ class TypeRegistry {
     }
     TypeSlot<T>::info = info.get();
     return insert(std::move(info));
+  }
+
+  // Registers each type under its AW_TYPE name, below its AW_TYPE base.
+  template <class... T>
+  void addAll() {
+    static_assert((std::is_same_v<typename T::Self, T> && ...), "each type needs its own AW_TYPE");
+    (add<T, typename T::ReflectedBase>(T::kTypeName), ...);
   }
 
   template <class T>
@@ -447,3 +479,28 @@ class TypeRegistry {
 };
 
 }  // namespace aw
+
+// ---------------------------------------------------------------------------------------------
+// Declaration macros.
+
+// In a class body: its registry name (the class's own), the registered base and the table.
+// Leaves the access at public.
+#define AW_TYPE(Class, Base)                       \
+ public:                                           \
+  using Self = Class;                              \
+  using ReflectedBase = Base;                      \
+  static constexpr const char* kTypeName = #Class; \
+  static void reflect(::aw::Reflect<Class>& r);
+
+// In a record (a plain struct read from scene data): the table.
+#define AW_RECORD(Class) \
+  using Self = Class;    \
+  static void reflect(::aw::Reflect<Class>& r);
+
+// In a table `reflect(Reflect<Self>& r)`: members under their own names.
+#define AW_FIELD_(member) r.field(#member, &Self::member);
+#define AW_OP_(member) r.op(#member, &Self::member);
+#define AW_ROUTINE_(member) r.routine(#member, &Self::member);
+#define AW_FIELDS(...) AW_FOR_EACH(AW_FIELD_, __VA_ARGS__) static_assert(true)
+#define AW_OPS(...) AW_FOR_EACH(AW_OP_, __VA_ARGS__) static_assert(true)
+#define AW_ROUTINES(...) AW_FOR_EACH(AW_ROUTINE_, __VA_ARGS__) static_assert(true)

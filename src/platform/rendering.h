@@ -13,20 +13,6 @@
 
 namespace aw {
 
-// Scene data writes the presentation enumerations as numbers; a number outside [first, last]
-// is reported with the accepted `values` and leaves `out` as it was.
-void readEnumNumber(ContentReader& r, int& out, int first, int last, const char* values);
-
-// The field reader of such an enumeration: FieldTraits<E> derives from it and names kValues.
-template <class E, int First, int Last>
-struct NumberedEnum {
-  static void read(ContentReader& r, E& v) {
-    int n = static_cast<int>(v);
-    readEnumNumber(r, n, First, Last, FieldTraits<E>::kValues);
-    v = static_cast<E>(n);
-  }
-};
-
 namespace Screen {
 int width();   // pixels; 1024 until a resolution is set
 int height();  // 576
@@ -52,10 +38,11 @@ struct Material : Asset {
   const Picture* texture = nullptr;
   Vec2 textureOffset;
 
-  static void reflect(Reflect<Material>& r);
+  AW_RECORD(Material)
 };
 
 class Camera : public Behaviour {
+  AW_TYPE(Camera, Behaviour)
  public:
   float fieldOfView = 60;  // vertical, degrees
   float nearClipPlane = 0.3f;
@@ -77,41 +64,30 @@ class Camera : public Behaviour {
 
   void onEnable() override;
   void onDisable() override;
-  static void reflect(Reflect<Camera>& r);
 };
 
-enum class LightType { Directional = 0, Point = 1, Spot = 2 };
-enum class LightShadows { None = 0, Hard = 1, Soft = 2 };
-template <>
-struct FieldTraits<LightType> : NumberedEnum<LightType, 0, 2> {
-  static constexpr const char* kValues = "0 Directional, 1 Point, 2 Spot";
-};
-template <>
-struct FieldTraits<LightShadows> : NumberedEnum<LightShadows, 0, 2> {
-  static constexpr const char* kValues = "0 None, 1 Hard, 2 Soft";
-};
+AW_NAMESPACE_ENUM(LightType, 0, Directional, Point, Spot)
+AW_NAMESPACE_ENUM(LightShadows, 0, None, Hard, Soft)
 
 class Light : public Component {
+  AW_TYPE(Light, Component)
  public:
   LightType type = LightType::Directional;
   Color color;
   float intensity = 1;
   float range = 10;
   LightShadows shadows = LightShadows::None;
-
-  static void reflect(Reflect<Light>& r);
 };
 
 // Base of everything that draws itself in the world; switched off with setEnabled(false).
 class Renderer : public Component {
+  AW_TYPE(Renderer, Component)
  public:
   // The material asset, shared with every renderer that names it.
   const Material* sharedMaterial() const { return shared_; }
   void setSharedMaterial(const Material* material);
   // This renderer's own copy of its material, made on first use; changes stay on this renderer.
   Material& material();
-
-  static void reflect(Reflect<Renderer>& r);
 
  protected:
   Renderer() = default;
@@ -125,12 +101,17 @@ class MeshRenderer : public Renderer {};
 class TrailRenderer : public Renderer {};
 class LineRenderer : public Renderer {};
 
-// The platform's own fog-mode numbers.
-enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
-template <>
-struct FieldTraits<FogMode> : NumberedEnum<FogMode, 1, 3> {
-  static constexpr const char* kValues = "1 Linear, 2 Exponential, 3 ExponentialSquared";
+// A picture drawn in the world at its object's transform: markers over characters, the radar's
+// blips, effects.
+class SpriteRenderer : public Renderer {
+  AW_TYPE(SpriteRenderer, Renderer)
+ public:
+  const Picture* sprite = nullptr;
+  Color color;
 };
+
+// The platform's own fog-mode numbers.
+AW_NAMESPACE_ENUM(FogMode, 1, Linear, Exponential, ExponentialSquared)
 
 // The values of the global render settings; a scene starts with these defaults.
 struct RenderEnvironment {
@@ -159,9 +140,9 @@ void setAmbientLight(Color c);
 // restores the defaults unless the settings change while the scene loads (here, or in any
 // awake or onEnable).
 class SceneRenderSettings : public Component, public RenderEnvironment {
+  AW_TYPE(SceneRenderSettings, Component)
  public:
-  void onAwake() override;
-  static void reflect(Reflect<SceneRenderSettings>& r);
+  void awake() override;
 };
 
 // The immediate-mode GUI: draws made by behaviours during onGUI, which runs once per frame

@@ -16,6 +16,8 @@ namespace aw {
 
 class SceneObject;
 class Component;
+class Content;
+struct ObjectSource;
 struct TypeInfo;
 struct Template;
 template <class T>
@@ -114,7 +116,6 @@ class Component {
   const TypeInfo* typeInfo() const { return type_; }
   std::string typeName() const;
 
-  // Components without an enabled flag of their own always read as enabled.
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
   // Enabled, and its object active in the scene.
@@ -123,11 +124,15 @@ class Component {
   template <class T>
   T* getComponent() const;
 
-  // The engine's hooks, in the order of the life cycle (see docs/architecture.md).
-  virtual void onAwake() {}
-  virtual void onActivated() {}    // became enabled with its object active in the scene
-  virtual void onDeactivated() {}  // stopped being so
-  virtual void onDestroying() {}
+  // Calls this component's operation by name, as action lists and messages do; false when the
+  // type has no operation of that name (a mismatched argument is logged and also false).
+  bool call(std::string_view operation, const Value& arg = {});
+
+  // The life-cycle moments of every component, in their order (see docs/architecture.md).
+  virtual void awake() {}      // its object first became active in the scene
+  virtual void onEnable() {}   // became enabled with its object active in the scene
+  virtual void onDisable() {}  // stopped being so
+  virtual void onDestroy() {}
 
  private:
   friend class SceneObject;
@@ -147,14 +152,10 @@ struct Collision;
 // docs/architecture.md; the routine, scheduled-call and message helpers are the game's API.
 class Behaviour : public Component {
  public:
-  virtual void awake() {}
-  virtual void onEnable() {}
-  virtual void onDisable() {}
   virtual void start() {}
   virtual void fixedUpdate() {}
   virtual void update() {}
   virtual void lateUpdate() {}
-  virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider&) {}
   virtual void onTriggerStay(Collider&) {}
   virtual void onTriggerExit(Collider&) {}
@@ -183,12 +184,6 @@ class Behaviour : public Component {
   bool isInvoking(std::string_view operation) const;
 
   bool started() const { return started_; }
-
- protected:
-  void onAwake() final { awake(); }
-  void onActivated() final;
-  void onDeactivated() final { onDisable(); }
-  void onDestroying() final { onDestroy(); }
 
  private:
   friend class Engine;
@@ -272,6 +267,8 @@ class SceneObject {
     return nullptr;
   }
   Component* getComponent(const TypeInfo& type) const;
+  // The first component of the registered type of that name (or of a type below it), or null.
+  Component* getComponent(std::string_view typeName) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Calls the named operation on every component of this object that has one.
@@ -283,6 +280,7 @@ class SceneObject {
  private:
   friend class Engine;
   friend class Transform;
+  friend class Content;
   SceneObject();
   void attach(std::unique_ptr<Component> c, const TypeInfo* type);
   template <class T>
@@ -304,6 +302,7 @@ class SceneObject {
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
   Lifetime lifetime_;
+  std::shared_ptr<const ObjectSource> source_;  // the content it was built from, for copies
 };
 
 inline Transform& Component::transform() const { return object_->transform(); }
@@ -353,6 +352,11 @@ T* findComponent() {
 // Copies a template into the scene; traced as "instantiate".
 SceneObject* instantiate(const Template& tmpl, Vec3 position, Quat rotation);
 SceneObject* instantiate(const Template& tmpl, Transform* parent);
+// Copies a live object as its content authored it (its subtree and components with their scene
+// data, not their run-time state): references inside the subtree point into the copy, others to
+// the objects they name now. Null, with a warning, for an object not built from content.
+SceneObject* instantiate(const SceneObject& original, Vec3 position, Quat rotation);
+SceneObject* instantiate(const SceneObject& original, Transform* parent);
 const Template* findTemplate(std::string_view name);
 
 // Destroyed at the end of the frame, or after `delaySeconds` of game time.

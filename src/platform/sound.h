@@ -16,6 +16,7 @@ struct AudioClip : Asset {
 };
 
 class AudioSource : public Component {
+  AW_TYPE(AudioSource, Component)
  public:
   const AudioClip* clip = nullptr;
   bool loop = false;
@@ -37,11 +38,9 @@ class AudioSource : public Component {
   // seconds), and until stopped when looping. Switching the source off stops it.
   bool isPlaying() const;
 
-  static void reflect(Reflect<AudioSource>& r);
-
  protected:
-  void onActivated() override;
-  void onDeactivated() override { stop(); }
+  void onEnable() override;
+  void onDisable() override { stop(); }
 
  private:
   bool canPlay(const AudioClip* c, const char* what) const;

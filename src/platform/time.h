@@ -16,6 +16,10 @@ float realtimeSinceStartup();
 double realtimeAsDouble();
 float timeScale();
 void setTimeScale(float scale);  // clamped to >= 0
+// Freezes (0) or releases (1) play: sets the global scale and, where the player's controller
+// runs, its own value, which it copies into the global scale after every frame. Writing only
+// the global scale would be undone by the controller at the end of the frame.
+void setPlayTimeScale(float scale);
 int frameCount();
 float maximumDeltaTime();  // 0.333
 

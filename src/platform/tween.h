@@ -7,23 +7,19 @@
 
 #include "platform/maths.h"
 #include "platform/reflection.h"
-#include "platform/rendering.h"  // NumberedEnum
 #include "platform/scene.h"
 
 namespace aw {
 
 class TweenSystem;
 
-enum class TweenCurve { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3 };
-template <>
-struct FieldTraits<TweenCurve> : NumberedEnum<TweenCurve, 0, 3> {
-  static constexpr const char* kValues = "0 Linear, 1 EaseIn, 2 EaseOut, 3 EaseInOut";
-};
+AW_NAMESPACE_ENUM(TweenCurve, 0, Linear, EaseIn, EaseOut, EaseInOut)
 // The curve's value at t in [0, 1]: 0 at 0, 1 at 1.
 float evaluateCurve(TweenCurve curve, float t);
 
 // The common clock of the kit's components: an animation of `duration` seconds.
 class Tween : public Component {
+  AW_TYPE(Tween, Component)
  public:
   bool realTime() const { return realTime_; }
   void setRealTime(bool on) { realTime_ = on; }
@@ -35,8 +31,6 @@ class Tween : public Component {
   // How far the current (or last) animation has run, 0 to 1.
   float progress() const { return progress_; }
 
-  static void reflect(Reflect<Tween>& r);
-
  protected:
   Tween() = default;
   // Starts an animation from its beginning.
@@ -44,8 +38,8 @@ class Tween : public Component {
   // Shows the animation at raw progress t (the curve is the caller's).
   virtual void apply(float t) = 0;
   virtual void finished() {}
-  void onActivated() override;
-  void onDeactivated() override;
+  void onEnable() override;
+  void onDisable() override;
 
  private:
   friend class TweenSystem;
@@ -59,11 +53,7 @@ class Tween : public Component {
 };
 
 // What a panel does once its closing animation has ended.
-enum class PanelClosedAction { Nothing = 0, Deactivate = 1, Destroy = 2 };
-template <>
-struct FieldTraits<PanelClosedAction> : NumberedEnum<PanelClosedAction, 0, 2> {
-  static constexpr const char* kValues = "0 Nothing, 1 Deactivate, 2 Destroy";
-};
+AW_NAMESPACE_ENUM(PanelClosedAction, 0, Nothing, Deactivate, Destroy)
 
 // One of a panel's two animations (record): it runs between the panel's open pose, the
 // Transform its scene data gives, and the closed pose it describes. Only the channels it sets
@@ -80,7 +70,7 @@ struct PanelAnimation {
   void setScale(Vec3 v) { scale = v; }
   void setRotation(Vec3 v) { rotation = v; }
   void setAlpha(float a) { alpha = math::clamp01(a); }
-  static void reflect(Reflect<PanelAnimation>& r);
+  AW_RECORD(PanelAnimation)
 };
 
 // A screen panel that is open or closed. Toggling plays the opening animation of a closed panel
@@ -88,6 +78,7 @@ struct PanelAnimation {
 // animation turns it round from where it is. Traced as "panel". A panel that starts closed waits
 // in its closed pose, switched off when its closed action is Deactivate.
 class TweenPanel : public Tween {
+  AW_TYPE(TweenPanel, Tween)
  public:
   bool startOpen = false;
   PanelAnimation opening;
@@ -100,10 +91,8 @@ class TweenPanel : public Tween {
   // The fade alpha, 1 when open; widgets beneath are drawn with it.
   float alpha() const { return pose_.alpha; }
 
-  static void reflect(Reflect<TweenPanel>& r);
-
  protected:
-  void onAwake() override { settle(); }
+  void awake() override { settle(); }
   void apply(float t) override;
   void finished() override;
 
@@ -133,17 +122,16 @@ inline void togglePanel(const Ref<SceneObject>& panel) {
 // A one-shot tween: each time the component is switched on it plays once from `from` to `to`.
 // Its object going inactive pauses it; switching the component off and on again replays it.
 class OneShotTween : public Tween {
+  AW_TYPE(OneShotTween, Tween)
  public:
   Vec3 from;
   Vec3 to;
   TweenCurve curve = TweenCurve::Linear;
 
-  static void reflect(Reflect<OneShotTween>& r);
-
  protected:
   OneShotTween() = default;
-  void onActivated() override;
-  void onDeactivated() override;
+  void onEnable() override;
+  void onDisable() override;
 
  private:
   bool played_ = false;

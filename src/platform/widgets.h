@@ -20,6 +20,7 @@
 namespace aw {
 
 class RectTransform : public Component {
+  AW_TYPE(RectTransform, Component)
  public:
   // Corners of the anchor box, as fractions of the parent's rectangle.
   Vec2 anchorMin{0.5f, 0.5f};
@@ -42,41 +43,36 @@ class RectTransform : public Component {
   // Lower left, upper left, upper right, lower right, in screen pixels.
   std::array<Vec2, 4> screenCorners() const;
   bool containsScreenPoint(Vec2 screenPoint) const;
-
-  static void reflect(Reflect<RectTransform>& r);
 };
 
 // Base of the drawn widgets.
 class Graphic : public Component {
+  AW_TYPE(Graphic, Component)
  public:
   Color color;
-
-  static void reflect(Reflect<Graphic>& r);
 
  protected:
   Graphic() = default;
 };
 
 class Text : public Graphic {
+  AW_TYPE(Text, Graphic)
  public:
   const std::string& text() const { return text_; }
   // Traced as "text" when the text changes.
   void setText(std::string text);
-
-  static void reflect(Reflect<Text>& r);
 
  private:
   std::string text_;
 };
 
 class Image : public Graphic {
+  AW_TYPE(Image, Graphic)
  public:
   const Picture* sprite = nullptr;
 
   float fillAmount() const { return fillAmount_; }
   void setFillAmount(float amount);  // clamped to [0, 1]
-
-  static void reflect(Reflect<Image>& r);
 
  private:
   float fillAmount_ = 1;
@@ -87,28 +83,26 @@ class Image : public Graphic {
 // its own object to be reached by the pointer. A click reaches a switched-off or non-interactable
 // widget not at all; an effective one is traced as "click".
 class Selectable : public Component, public Pressable {
+  AW_TYPE(Selectable, Component)
  public:
   bool interactable = true;
 
   void press() final;
   void setInteractable(bool on) { interactable = on; }
 
-  static void reflect(Reflect<Selectable>& r);
-
  protected:
   Selectable() = default;
   virtual void clicked() = 0;
-  void onActivated() override;
+  void onEnable() override;
 };
 
 class Button : public Selectable {
+  AW_TYPE(Button, Selectable)
  public:
   ActionList onClick;
 
   // A call after the click list, dropped once `owner` is destroyed.
   void addListener(Component& owner, std::function<void()> listener);
-
-  static void reflect(Reflect<Button>& r);
 
  protected:
   void clicked() override;
@@ -122,14 +116,13 @@ class Button : public Selectable {
 };
 
 class Toggle : public Selectable {
+  AW_TYPE(Toggle, Selectable)
  public:
   ActionList onValueChanged;
 
   bool isOn() const { return isOn_; }
   // Fires onValueChanged when the value changes.
   void setIsOn(bool on);
-
-  static void reflect(Reflect<Toggle>& r);
 
  protected:
   void clicked() override { setIsOn(!isOn_); }

@@ -7,7 +7,7 @@ namespace aw {
 
 void registerPlayerTypes() {
   TypeRegistry& reg = TypeRegistry::global();
-  reg.add<vHealthItem, Behaviour>("vHealthItem");
+  reg.addAll<vHealthItem>();
 }
 
 }  // namespace aw

@@ -7,6 +7,7 @@
 #include "platform/character.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/sound.h"
 #include "platform/widgets.h"
 
 namespace aw {
@@ -69,22 +70,49 @@ void vHealthItem::onTriggerExit(Collider& other) {
   if (gm) gm->currentItem = nullptr;
 }
 
+void vHealthItem::handOver() {
+  if (AudioSource* s = getComponent<AudioSource>()) s->play();
+  if (Collider* c = getComponent<Collider>()) c->setEnabled(false);
+  setActive(buyButton, false);
+  if (buyText) buyText->setText("");
+  invoke("ActivateItemUse", 1);
+}
+
+void vHealthItem::sell(GameManager& gm) {
+  switch (Item_Type) {
+    case ItemType::Drink_Item: {
+      ThirdPersonController* c = gm.playerController();
+      if (!c || c->currentHealth >= c->maxHealth) return;
+      ++gm.HealthConsumed;
+      c->currentHealth += value;
+      if (HealthDisplay* display = componentOf<HealthDisplay>(hud)) display->setHealth(c->currentHealth);
+      gm.RemoveCash(item_cost);
+      handOver();
+      if (gm.HealthConsumed == noOfBought) NoOfBought.invoke();
+      ThisBought.invoke();
+      break;
+    }
+    case ItemType::LockPick:
+      gm.AddLockPick(static_cast<int>(value));
+      gm.RemoveCash(item_cost);
+      handOver();
+      break;
+    case ItemType::MeleeWeapon:
+    case ItemType::ThrowWeapon:
+    case ItemType::RangedWeapon:
+      // Weapons are the player's; sold once the player's weapon lists exist.
+      Log::warning("UseItem: weapon sales need the player's weapon lists");
+      break;
+  }
+}
+
 void vHealthItem::ActivateItemUse() {
   if (Collider* c = getComponent<Collider>()) c->setEnabled(true);
 }
 
 void vHealthItem::reflect(Reflect<vHealthItem>& r) {
-  r.field("value", &vHealthItem::value)
-      .field("Item_Type", &vHealthItem::Item_Type)
-      .field("item_cost", &vHealthItem::item_cost)
-      .field("hud", &vHealthItem::hud)
-      .field("buyButton", &vHealthItem::buyButton)
-      .field("buyText", &vHealthItem::buyText)
-      .field("buyid", &vHealthItem::buyid)
-      .field("ThisBought", &vHealthItem::ThisBought)
-      .field("NoOfBought", &vHealthItem::NoOfBought)
-      .field("noOfBought", &vHealthItem::noOfBought);
-  r.op("ActivateItemUse", &vHealthItem::ActivateItemUse);
+  AW_FIELDS(value, Item_Type, item_cost, hud, buyButton, buyText, buyid, ThisBought, NoOfBought, noOfBought);
+  AW_OPS(ActivateItemUse);
 }
 
 }  // namespace aw

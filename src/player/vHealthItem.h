@@ -2,6 +2,7 @@
 // the player stands in its trigger volume; the sale is GameManager::UseItem.
 #pragma once
 
+#include "mission/ShopItem.h"
 #include "platform/reflection.h"
 #include "platform/scene.h"
 
@@ -11,9 +12,10 @@ class GameManager;
 class Text;
 class Collider;
 
-class vHealthItem : public Behaviour {
+class vHealthItem : public ShopItem {
+  AW_TYPE(vHealthItem, Behaviour)
  public:
-  enum class ItemType : int { Drink_Item = 0, LockPick = 1, MeleeWeapon = 2, ThrowWeapon = 3, RangedWeapon = 4 };
+  AW_ENUM(ItemType, 0, Drink_Item, LockPick, MeleeWeapon, ThrowWeapon, RangedWeapon)
 
   float value = 0;
   ItemType Item_Type = ItemType::Drink_Item;
@@ -32,14 +34,15 @@ class vHealthItem : public Behaviour {
   void onTriggerExit(Collider& other) override;
   // Switches the item's own collider on again after a sale.
   void ActivateItemUse();
-
-  static void reflect(Reflect<vHealthItem>& r);
+  void sell(GameManager& gm) override;
 
  private:
   // The prompt and button for price C: "Need C K to buy" when the player cannot pay, otherwise
   // prefix + "C K" with this item on offer.
   void offer(const char* prefix);
   void setPrompt(const std::string& text, bool interactable);
+  // Plays the sale, hides the offer and offers the item again a second later.
+  void handOver();
 };
 
 }  // namespace aw

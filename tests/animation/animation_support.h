@@ -1,5 +1,5 @@
-// Small scenes with one or two animated objects, a journal of state-behaviour moments and
-// animation events, and frames of 0.125 s so that normalised times stay exact.
+// Small scenes with one or two animated objects whose state-behaviour moments and animation
+// events are written into moments(), and frames of 0.125 s so that normalised times stay exact.
 #pragma once
 
 #include <cstdio>
@@ -7,17 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "app/game_types.h"
+#include "engine/content.h"
+#include "engine/engine.h"
 #include "platform/animation.h"
 #include "platform/reflection.h"
 #include "support/fixture.h"
+#include "support/recorder.h"
 
 namespace aw::test {
-
-inline std::vector<std::string>& journal() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-inline std::vector<std::string> takeJournal() { return std::exchange(journal(), {}); }
 
 // Notes its moments as "label.enter State@time/layer".
 struct JournalState : StateBehaviour {
@@ -29,7 +27,7 @@ struct JournalState : StateBehaviour {
   void note(const char* what, const AnimatorStateInfo& s, int layer) {
     char time[32];
     std::snprintf(time, sizeof time, "%g", static_cast<double>(s.normalizedTime));
-    journal().push_back(label + "." + what + " " + std::string(s.name) + "@" + time + "/" + std::to_string(layer));
+    noteMoment(label, what, std::string(s.name) + "@" + time + "/" + std::to_string(layer));
   }
   void onStateEnter(Animator& a, const AnimatorStateInfo& s, int layer) override {
     note("enter", s, layer);
@@ -55,10 +53,10 @@ struct EventSink : Behaviour {
   bool disableAnimatorOnStep = false;
 
   void Step() {
-    journal().push_back(label + ".Step");
+    noteMoment(label, "Step");
     if (disableAnimatorOnStep) getComponent<Animator>()->setEnabled(false);
   }
-  void Say(std::string text) { journal().push_back(label + ".Say " + text); }
+  void Say(std::string text) { noteMoment(label, "Say", text); }
 
   static void reflect(Reflect<EventSink>& r) {
     r.field("label", &EventSink::label).field("disableAnimatorOnStep", &EventSink::disableAnimatorOnStep);
@@ -96,7 +94,7 @@ class AnimatedScene {
                                              std::map<std::string, std::string>{{"animators/Test.json", controller}},
                                              eighthSecondFrames(frameSeconds));
     fixture->load();
-    takeJournal();
+    takeMoments();
   }
 
   Animator& animator(std::string_view object = "Hero") { return fixture->component<Animator>(object); }

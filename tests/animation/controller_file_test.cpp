@@ -215,14 +215,14 @@ TEST(ControllerFile, WhatLoadsDespiteErrorsStillPlays) {
   o.addComponent<test::EventSink>();
   Animator& a = o.addComponent<Animator>();
   a.setController(ctrl);
-  test::takeJournal();
+  test::takeMoments();
   engine.runFrames(30);
   EXPECT_EQ(std::string(a.currentState(0).name), "Idle");
   a.setTrigger("Hit");
   engine.runFrames(2);
   EXPECT_EQ(std::string(a.currentState(0).name), "Run");
   EXPECT_EQ(a.currentState(0).length, 1.0f);
-  auto lines = test::takeJournal();
+  auto lines = test::takeMoments();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "sink.Step"), lines.end());
 }
 

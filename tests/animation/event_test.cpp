@@ -21,7 +21,7 @@ TEST(AnimationEvents, ALoopingStateFiresEachEventOncePerLoop) {
   AnimatedScene s(oneState(R"({"name":"Walk","loop":true,"events":[
       {"time":1,"op":"Say","arg":"end"},{"time":0.5,"op":"Say","arg":"middle"},{"time":0,"op":"Say","arg":"start"}]})"));
   s.frames(20);
-  EXPECT_EQ(test::takeJournal(), (Lines{"Hero.Say start", "Hero.Say middle",                     // pass 0
+  EXPECT_EQ(test::takeMoments(), (Lines{"Hero.Say start", "Hero.Say middle",                     // pass 0
                                         "Hero.Say end", "Hero.Say start", "Hero.Say middle",     // pass 1
                                         "Hero.Say end", "Hero.Say start", "Hero.Say middle"}));  // pass 2
 }
@@ -32,10 +32,10 @@ TEST(AnimationEvents, LongFramesFireEveryPassInTimeOrder) {
       {"time":0.25,"op":"Say","arg":"a"},{"time":0.75,"op":"Say","arg":"b"}]})"),
                   "", 0.3);
   s.frames(1);
-  EXPECT_EQ(test::takeJournal(),
+  EXPECT_EQ(test::takeMoments(),
             (Lines{"Hero.Say a", "Hero.Say b", "Hero.Say a", "Hero.Say b", "Hero.Say a", "Hero.Say b"}));
   s.frames(9);
-  EXPECT_EQ(test::takeJournal().size(), 54u);
+  EXPECT_EQ(test::takeMoments().size(), 54u);
 }
 
 TEST(AnimationEvents, AFrameFiresAtMostItsLastHundredPasses) {
@@ -45,7 +45,7 @@ TEST(AnimationEvents, AFrameFiresAtMostItsLastHundredPasses) {
                   "", 0.3);
   s.animator().setSpeed(1000);
   s.frames(2);
-  Lines journal = test::takeJournal();
+  Lines journal = test::takeMoments();
   EXPECT_EQ(journal.size(), 400u);
   EXPECT_EQ(count(journal, "Hero.Say a"), 200);
 }
@@ -54,7 +54,7 @@ TEST(AnimationEvents, AStateThatDoesNotLoopFiresItsEventsOnce) {
   AnimatedScene s(oneState(
       R"({"name":"Punch","length":0.5,"events":[{"time":0,"op":"Step"},{"time":1,"op":"Say","arg":"done"}]})"));
   s.frames(20);
-  EXPECT_EQ(test::takeJournal(), (Lines{"Hero.Step", "Hero.Say done"}));
+  EXPECT_EQ(test::takeMoments(), (Lines{"Hero.Step", "Hero.Say done"}));
   EXPECT_FLOAT_EQ(s.time(), 5.0f);
 }
 
@@ -69,15 +69,15 @@ TEST(AnimationEvents, NoEventFiresForAStateThatWasLeft) {
   AnimatedScene s(c);
   s.animator().setTrigger("Go");
   s.frames(12);  // A to 0.5, then B to 1
-  EXPECT_EQ(test::takeJournal(), Lines{"Hero.Say b"});
+  EXPECT_EQ(test::takeMoments(), Lines{"Hero.Say b"});
 
   AnimatedScene big(c, "", 0.3);
   big.animator().setTrigger("Go");
   big.frames(4);  // A to 0.6, then B to 0.6
-  EXPECT_EQ(test::takeJournal(), Lines{"Hero.Say b"});
+  EXPECT_EQ(test::takeMoments(), Lines{"Hero.Say b"});
   big.animator().setTrigger("Go");
   big.frames(3);  // B to 1.2, then the fade
-  EXPECT_EQ(test::takeJournal(), Lines{});
+  EXPECT_EQ(test::takeMoments(), Lines{});
   EXPECT_EQ(big.current(), "A");
   EXPECT_FLOAT_EQ(big.time(), 0.3f);
 }
@@ -90,11 +90,11 @@ TEST(AnimationEvents, EventsReachEveryComponentThatHasTheOperation) {
                           {"time":0.5,"op":"Nobody"},{"time":0.5,"op":"Say","arg":7}]})")}},
                        test::eighthSecondFrames());
   f.load();
-  test::takeJournal();
+  test::takeMoments();
   f.engine->runFrames(8);
   // Disabled behaviours get messages too; an operation nobody has needs no receiver; a wrong
   // argument is an error of the call, not of the frame.
-  EXPECT_EQ(test::takeJournal(), (Lines{"one.Say hi", "two.Say hi"}));
+  EXPECT_EQ(test::takeMoments(), (Lines{"one.Say hi", "two.Say hi"}));
   EXPECT_NE(f.diagnostics.str().find("operation EventSink.Say takes string, not int"), std::string::npos)
       << f.diagnostics.str();
 }
@@ -104,17 +104,17 @@ TEST(AnimationEvents, AnEventThatDisablesTheAnimatorEndsItsEvents) {
                   R"(},{"type":"EventSink","label":"stopper","disableAnimatorOnStep":true)", 0.3);
   s.frames(1);
   // The message of the first pass reaches both sinks; the other two passes never come.
-  EXPECT_EQ(test::takeJournal(), (Lines{"stopper.Step", "Hero.Step"}));
+  EXPECT_EQ(test::takeMoments(), (Lines{"stopper.Step", "Hero.Step"}));
   EXPECT_FALSE(s.animator().enabled());
 }
 
 TEST(AnimationEvents, EventsWaitWhileTimeStandsStill) {
   AnimatedScene s(oneState(R"({"name":"Idle","events":[{"time":0,"op":"Step"}]})"), R"(,"speed":0)");
   s.frames(5);
-  EXPECT_EQ(test::takeJournal(), Lines{});
+  EXPECT_EQ(test::takeMoments(), Lines{});
   s.animator().setSpeed(1);
   s.frames(5);
-  EXPECT_EQ(count(test::takeJournal(), "Hero.Step"), 1);
+  EXPECT_EQ(count(test::takeMoments(), "Hero.Step"), 1);
 }
 
 }  // namespace

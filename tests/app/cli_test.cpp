@@ -172,7 +172,7 @@ TEST_F(CommandLine, CheckAndRunAgreeOnWhatIsAnError) {
        "scenes/only.json: Deep: layer: expected a layer name, found list"},
       {"scenes/only.json", scene(R"({"name":"A"},{"components":[]})"),
        "scenes/only.json: objects[1]: name: every object needs a non-empty \"name\" string"},
-      {"project.json", R"({"scenes":[]})", "project.json: scenes: the project needs at least one scene"},
+      {"project.json", R"({"scenes":[]})", "project.json: scenes: expected a list of scene names"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

@@ -1,6 +1,10 @@
 // Strict loading: every error names its file, object path and field; good content loads.
+#include "engine/content.h"
+
 #include <gtest/gtest.h>
 
+#include "app/game_types.h"
+#include "engine/engine.h"
 #include "platform/reflection.h"
 #include "support/fixture.h"
 
@@ -8,6 +12,9 @@ namespace aw {
 namespace {
 
 struct Widgetish : Behaviour {
+  AW_TYPE(Widgetish, Behaviour)
+  AW_ENUM(Mood, -1, None, Calm, Angry)
+  Mood mood = Mood::Calm;
   int count = 0;
   float speed = 1;
   std::string label;
@@ -21,27 +28,20 @@ struct Widgetish : Behaviour {
   struct Entry {
     int id = 0;
     bool on = false;
-    static void reflect(Reflect<Entry>& r) { r.field("id", &Entry::id).field("on", &Entry::on); }
+    AW_RECORD(Entry)
   };
   std::vector<Entry> entries;
   int used = 0;
   void Use(int n) { used += n; }
-
-  static void reflect(Reflect<Widgetish>& r) {
-    r.field("count", &Widgetish::count)
-        .field("speed", &Widgetish::speed)
-        .field("label", &Widgetish::label)
-        .field("offset", &Widgetish::offset)
-        .field("target", &Widgetish::target)
-        .field("partner", &Widgetish::partner)
-        .field("items", &Widgetish::items)
-        .field("onUse", &Widgetish::onUse)
-        .field("spawn", &Widgetish::spawn)
-        .field("mask", &Widgetish::mask)
-        .field("entries", &Widgetish::entries);
-    r.op("Use", &Widgetish::Use);
-  }
+  Mood lastMood = Mood::Calm;
+  void Feel(Mood m) { lastMood = m; }
 };
+void Widgetish::Entry::reflect(Reflect<Entry>& r) { AW_FIELDS(id, on); }
+void Widgetish::reflect(Reflect<Widgetish>& r) {
+  AW_FIELDS(mood, count, speed, label, offset, target, partner, items, onUse, spawn, mask, entries);
+  AW_OPS(Use, Feel);
+  r.field("moodAlias", &Widgetish::mood);  // the explicit form, for a content name of its own
+}
 
 std::vector<std::string> errorsOf(const ContentSource& src) {
   std::vector<std::string> out;
@@ -51,20 +51,27 @@ std::vector<std::string> errorsOf(const ContentSource& src) {
 
 class ContentLoading : public ::testing::Test {
  protected:
-  void SetUp() override { TypeRegistry::global().add<Widgetish, Behaviour>("Widgetish"); }
+  void SetUp() override {
+    registerGameTypes();  // the base types first
+    TypeRegistry::global().addAll<Widgetish>();
+  }
 };
 
 TEST_F(ContentLoading, EveryKindOfFieldResolves) {
   test::SceneFixture f({R"({"objects":[
-    {"id":"a","name":"A","tag":"Player","layer":"Ground","components":[{"type":"Widgetish","count":3,"speed":2,
+    {"id":"a","name":"A","tag":"Player","layer":"Ground","components":[{"type":"Widgetish","mood":"None","count":3,"speed":2,
       "label":"hi","offset":[1,2,3],"target":"b","partner":"b","items":["a","b",null],"spawn":"Crate",
       "mask":["Ground","Characters"],"entries":[{"id":7,"on":true}],
       "onUse":[{"target":"b","type":"Widgetish","op":"Use","arg":5},{"target":"b","type":"SceneObject","op":"SetActive","arg":false}]}]},
-    {"id":"b","name":"B","components":[{"type":"Widgetish"}]}]})"},
+    {"id":"b","name":"B","components":[{"type":"Widgetish","mood":1}]},
+    {"id":"c","name":"C","components":[{"type":"Widgetish","moodAlias":"Angry"}]}]})"},
                        {{"templates/Crate.json", R"({"name":"Crate","components":[{"type":"Widgetish","count":9}]})"}});
   ASSERT_TRUE(f.load());
   auto& w = f.component<Widgetish>("A");
   auto& b = f.component<Widgetish>("B");
+  EXPECT_EQ(w.mood, Widgetish::Mood::None);
+  EXPECT_EQ(b.mood, Widgetish::Mood::Angry);
+  EXPECT_EQ(f.component<Widgetish>("C").mood, Widgetish::Mood::Angry);
   EXPECT_EQ(w.count, 3);
   EXPECT_EQ(w.speed, 2);
   EXPECT_EQ(w.label, "hi");
@@ -91,6 +98,28 @@ TEST_F(ContentLoading, EveryKindOfFieldResolves) {
   EXPECT_EQ(f.events("instantiate").size(), 1u);
 }
 
+TEST_F(ContentLoading, CallsByNameReachOperationsThroughTheTypeName) {
+  test::SceneFixture f({R"({"objects":[{"name":"A","components":[{"type":"Widgetish"},{"type":"Widgetish"}]}]})"});
+  ASSERT_TRUE(f.load());
+  SceneObject& a = f.object("A");
+  Component* first = a.getComponent("Widgetish");
+  ASSERT_EQ(first, a.getComponent<Widgetish>());
+  EXPECT_EQ(a.getComponent("Behaviour"), first);  // a type below the named one counts
+  EXPECT_EQ(a.getComponent("Nope"), nullptr);
+
+  EXPECT_TRUE(first->call("Use", 2));
+  EXPECT_TRUE(first->call("Feel", static_cast<int>(Widgetish::Mood::Angry)));
+  EXPECT_FALSE(first->call("Fly"));
+  EXPECT_FALSE(first->call("Use", std::string("two")));  // logged, not called
+  auto& w = static_cast<Widgetish&>(*first);
+  EXPECT_EQ(w.used, 2);
+  EXPECT_EQ(w.lastMood, Widgetish::Mood::Angry);
+
+  a.sendMessage("Use", 3);  // every component that has it
+  EXPECT_EQ(w.used, 5);
+  EXPECT_EQ(a.getComponents<Widgetish>()[1]->used, 3);
+}
+
 struct BadCase {
   const char* scene;
   const char* expected;  // a part of the one error text
@@ -115,6 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "A: count: expected int, found string"},
         BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","count":1.5}]}]})",
                 "A: count: expected int, found float"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","mood":"Sad"}]}]})",
+                "A: mood: unknown Mood 'Sad': expected None, Calm or Angry (or a number from -1 to 1)"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","mood":2}]}]})",
+                "A: mood: Mood 2 is out of range: expected None, Calm or Angry (or a number from -1 to 1)"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","mood":-2}]}]})",
+                "A: mood: Mood -2 is out of range"},
         BadCase{
             R"({"objects":[{"name":"P","children":[{"name":"A","components":[{"type":"Widgetish","target":"zz"}]}]}]})",
             "P/A: target: unknown object id 'zz'"},
@@ -165,6 +200,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"objects":[{"name":"A"},7]})",
                 "scenes/scene0.json: objects[1]: an object must be a JSON object, found int"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(ContentLoading, TheProjectFileNamesItsBadFields) {
+  struct Case {
+    const char* project;
+    const char* expected;
+  };
+  for (Case c : {Case{R"({"scenes":["scene0"],"layer":{}})", "project.json: layer: unknown field"},
+                 Case{R"({"scenes":["scene0"],"layers":{"5":"Roof"}})", "project.json: layers.5: layers 8 to 31"},
+                 Case{R"({"scenes":["scene0"],"layers":{"08":"Roof"}})", "project.json: layers.08: layers 8 to 31"},
+                 Case{R"({"scenes":["scene0"],"layers":{"9":""}})", "project.json: layers.9: expected a layer name"},
+                 Case{R"({"scenes":["scene0"],"tags":["Boss",3]})", "project.json: tags[1]: expected string"},
+                 Case{R"({"scenes":["scene0"],"physics":{"gravity":1}})", "project.json: physics.gravity: expected"},
+                 Case{R"({"layers":{}})", "project.json: scenes: expected a list of scene names"},
+                 Case{R"([])", "project.json: expected object, found list"}}) {
+    SCOPED_TRACE(c.project);
+    auto errors = errorsOf(test::makeSource({R"({"objects":[]})"}, {{"project.json", c.project}}));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+  }
+}
 
 TEST_F(ContentLoading, ATreeTooDeepIsAnErrorNotACrash) {
   std::string scene;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "platform/reflection.h"
 #include "platform/time.h"
 #include "support/fixture.h"

@@ -1,56 +1,21 @@
 // The life-cycle moments, their order, and objects made, switched or destroyed mid-frame.
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "platform/reflection.h"
 #include "platform/time.h"
 #include "support/fixture.h"
+#include "support/recorder.h"
 
 namespace aw {
 namespace {
 
-std::vector<std::string> gLog;
-
-struct Recorder : Behaviour {
-  std::string label;
-  bool spawnInUpdate = false;
-  bool disableSelfInAwake = false;
-
-  void note(const char* what) { gLog.push_back(label + "." + what); }
-  void awake() override {
-    note("awake");
-    if (disableSelfInAwake) object().setActive(false);
-  }
-  void onEnable() override { note("onEnable"); }
-  void onDisable() override { note("onDisable"); }
-  void start() override { note("start"); }
-  void fixedUpdate() override { note("fixedUpdate"); }
-  void update() override {
-    note("update");
-    if (spawnInUpdate) {
-      spawnInUpdate = false;
-      SceneObject& o = Scene::create("spawned");
-      o.setActive(false);
-      o.addComponent<Recorder>().label = "S";
-      o.setActive(true);
-    }
-  }
-  void lateUpdate() override { note("lateUpdate"); }
-  void onDestroy() override { note("onDestroy"); }
-  void Ping() { note("Ping"); }
-
-  static void reflect(Reflect<Recorder>& r) {
-    r.field("label", &Recorder::label).field("spawnInUpdate", &Recorder::spawnInUpdate);
-    r.op("Ping", &Recorder::Ping);
-  }
-};
+using test::Recorder;
+using test::takeMoments;
 
 class Lifecycle : public ::testing::Test {
  protected:
-  void SetUp() override {
-    TypeRegistry::global().add<Recorder, Behaviour>("Recorder");
-    gLog.clear();
-  }
-  static std::vector<std::string> take() { return std::exchange(gLog, {}); }
+  void SetUp() override { TypeRegistry::global().add<Recorder, Behaviour>("Recorder"); }
 };
 
 const char* kTwoObjects = R"({"objects":[
@@ -62,14 +27,14 @@ const char* kTwoObjects = R"({"objects":[
 TEST_F(Lifecycle, LoadAwakensActiveObjectsInOrderAndStartsBeforeTheFirstUpdate) {
   test::SceneFixture f({kTwoObjects});
   ASSERT_TRUE(f.load());
-  EXPECT_EQ(take(),
+  EXPECT_EQ(takeMoments(),
             (std::vector<std::string>{"A1.awake", "A1.onEnable", "A2.awake", "A2.onEnable", "C.awake", "C.onEnable"}));
   // One frame at 60 Hz holds no 0.02 s physics step yet; the second frame holds one.
   f.engine->runFrame();
-  EXPECT_EQ(take(), (std::vector<std::string>{"A1.start", "A2.start", "C.start", "A1.update", "A2.update", "C.update",
-                                              "A1.lateUpdate", "A2.lateUpdate", "C.lateUpdate"}));
+  EXPECT_EQ(takeMoments(), (std::vector<std::string>{"A1.start", "A2.start", "C.start", "A1.update", "A2.update",
+                                                     "C.update", "A1.lateUpdate", "A2.lateUpdate", "C.lateUpdate"}));
   f.engine->runFrame();
-  auto frame2 = take();
+  auto frame2 = takeMoments();
   ASSERT_GE(frame2.size(), 3u);
   EXPECT_EQ(frame2[0], "A1.fixedUpdate");
 }
@@ -78,11 +43,11 @@ TEST_F(Lifecycle, ObjectThatStartsOffAwakensWhenFirstSwitchedOnAndStartsBeforeIt
   test::SceneFixture f({kTwoObjects});
   ASSERT_TRUE(f.load());
   f.engine->runFrame();
-  take();
+  takeMoments();
   f.object("Off").setActive(true);
-  EXPECT_EQ(take(), (std::vector<std::string>{"O.awake", "O.onEnable"}));
+  EXPECT_EQ(takeMoments(), (std::vector<std::string>{"O.awake", "O.onEnable"}));
   f.engine->runFrame();
-  auto log = take();
+  auto log = takeMoments();
   auto startAt = std::find(log.begin(), log.end(), "O.start");
   auto updateAt = std::find(log.begin(), log.end(), "O.update");
   ASSERT_NE(startAt, log.end());
@@ -91,7 +56,7 @@ TEST_F(Lifecycle, ObjectThatStartsOffAwakensWhenFirstSwitchedOnAndStartsBeforeIt
   f.object("Off").setActive(false);
   f.object("Off").setActive(true);
   f.engine->runFrame();
-  log = take();
+  log = takeMoments();
   EXPECT_EQ(std::count(log.begin(), log.end(), "O.awake"), 0);
   EXPECT_EQ(std::count(log.begin(), log.end(), "O.start"), 0);
   EXPECT_EQ(log[0], "O.onDisable");
@@ -103,10 +68,10 @@ TEST_F(Lifecycle, DisabledBehaviourAwakensButNeitherEnablesNorStartsUntilEnabled
       {R"({"objects":[{"name":"A","components":[{"type":"Recorder","label":"D","enabled":false}]}]})"});
   ASSERT_TRUE(f.load());
   f.engine->runFrames(3);
-  EXPECT_EQ(take(), (std::vector<std::string>{"D.awake"}));
+  EXPECT_EQ(takeMoments(), (std::vector<std::string>{"D.awake"}));
   f.component<Recorder>("A").setEnabled(true);
   f.engine->runFrame();
-  auto log = take();
+  auto log = takeMoments();
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log[0], "D.onEnable");
   EXPECT_EQ(log[1], "D.start");
@@ -116,25 +81,31 @@ TEST_F(Lifecycle, SwitchingOffAParentDisablesTheSubtreeAndStopsItsUpdates) {
   test::SceneFixture f({kTwoObjects});
   ASSERT_TRUE(f.load());
   f.engine->runFrame();
-  take();
+  takeMoments();
   f.object("A").setActive(false);
-  EXPECT_EQ(take(), (std::vector<std::string>{"A1.onDisable", "A2.onDisable", "C.onDisable"}));
+  EXPECT_EQ(takeMoments(), (std::vector<std::string>{"A1.onDisable", "A2.onDisable", "C.onDisable"}));
   EXPECT_FALSE(f.object("Child").activeInHierarchy());
   EXPECT_TRUE(f.object("Child").activeSelf());
   EXPECT_EQ(Scene::find("Child"), nullptr);
   f.engine->runFrames(5);
-  EXPECT_TRUE(take().empty());
+  EXPECT_TRUE(takeMoments().empty());
 }
 
 TEST_F(Lifecycle, ObjectCreatedDuringUpdateAwakensAtOnceAndUpdatesFromTheNextFrame) {
-  test::SceneFixture f(
-      {R"({"objects":[{"name":"A","components":[{"type":"Recorder","label":"A","spawnInUpdate":true}]}]})"});
+  test::SceneFixture f({R"({"objects":[{"name":"A","components":[{"type":"Recorder"}]}]})"});
   ASSERT_TRUE(f.load());
-  take();
+  takeMoments();
+  f.component<Recorder>("A").then = [spawned = false](std::string_view moment) mutable {
+    if (moment != "update" || std::exchange(spawned, true)) return;
+    SceneObject& o = Scene::create("spawned");
+    o.setActive(false);
+    o.addComponent<Recorder>().label = "S";
+    o.setActive(true);
+  };
   f.engine->runFrame();
-  EXPECT_EQ(take(), (std::vector<std::string>{"A.start", "A.update", "S.awake", "S.onEnable", "A.lateUpdate"}));
+  EXPECT_EQ(takeMoments(), (std::vector<std::string>{"A.start", "A.update", "S.awake", "S.onEnable", "A.lateUpdate"}));
   f.engine->runFrame();
-  auto log = take();
+  auto log = takeMoments();
   // Starts run before each physics step too, so the newcomer joins this frame's step.
   EXPECT_EQ(log, (std::vector<std::string>{"S.start", "A.fixedUpdate", "S.fixedUpdate", "A.update", "S.update",
                                            "A.lateUpdate", "S.lateUpdate"}));
@@ -144,26 +115,28 @@ TEST_F(Lifecycle, AwakeThatSwitchesItsObjectOffStopsTheRestOfTheObjectsMoments) 
   test::SceneFixture f({R"({"objects":[{"name":"A","components":[
       {"type":"Recorder","label":"X"},{"type":"Recorder","label":"Y"}]}]})"});
   ASSERT_TRUE(f.load());
-  take();
+  takeMoments();
   SceneObject& o = Scene::create("B");
   Recorder& first = o.addComponent<Recorder>();
-  first.label = "first";  // awake already ran with an empty label
+  first.label = "first";  // awake already ran, under the object's name
   o.setActive(false);
-  take();
+  takeMoments();
   Recorder& second = o.addComponent<Recorder>();
   second.label = "second";
-  EXPECT_TRUE(take().empty()) << "components added to an inactive object wait for its activation";
-  second.disableSelfInAwake = true;
+  EXPECT_TRUE(takeMoments().empty()) << "components added to an inactive object wait for its activation";
+  second.then = [&o](std::string_view moment) {
+    if (moment == "awake") o.setActive(false);
+  };
   o.setActive(true);
   // first is enabled, then second's awake switches the object off before second is enabled.
-  EXPECT_EQ(take(), (std::vector<std::string>{"first.onEnable", "second.awake", "first.onDisable"}));
+  EXPECT_EQ(takeMoments(), (std::vector<std::string>{"first.onEnable", "second.awake", "first.onDisable"}));
 }
 
 TEST_F(Lifecycle, DestroyRunsAtFrameEndAndEmptiesHandles) {
   test::SceneFixture f({kTwoObjects});
   ASSERT_TRUE(f.load());
   f.engine->runFrame();
-  take();
+  takeMoments();
   Ref<SceneObject> a = &f.object("A");
   Ref<SceneObject> child = &f.object("Child");
   Ref<Recorder> rec = f.object("Child").getComponent<Recorder>();
@@ -174,7 +147,7 @@ TEST_F(Lifecycle, DestroyRunsAtFrameEndAndEmptiesHandles) {
   EXPECT_FALSE(a);
   EXPECT_FALSE(child);
   EXPECT_FALSE(rec);
-  auto log = take();
+  auto log = takeMoments();
   std::vector<std::string> tail(log.end() - 6, log.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"A1.onDisable", "A2.onDisable", "C.onDisable", "A1.onDestroy",
                                             "A2.onDestroy", "C.onDestroy"}));
@@ -199,10 +172,10 @@ TEST_F(Lifecycle, DelayedDestroyWaitsForGameTimeAndStopsAtTimeScaleZero) {
 TEST_F(Lifecycle, MessagesAndActionListsCallOperationsByName) {
   test::SceneFixture f({kTwoObjects});
   ASSERT_TRUE(f.load());
-  take();
+  takeMoments();
   f.object("A").sendMessage("Ping");
   f.object("A").sendMessage("NoSuchOperation");
-  EXPECT_EQ(take(), (std::vector<std::string>{"A1.Ping", "A2.Ping"}));
+  EXPECT_EQ(takeMoments(), (std::vector<std::string>{"A1.Ping", "A2.Ping"}));
 }
 
 TEST_F(Lifecycle, ReparentingKeepsOrResetsTheWorldPlacement) {

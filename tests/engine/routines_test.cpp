@@ -1,6 +1,7 @@
 // Timed routines and scheduled calls: waits of each kind, time scale, stopping and ending.
 #include <gtest/gtest.h>
 
+#include "engine/engine.h"
 #include "platform/reflection.h"
 #include "platform/time.h"
 #include "support/fixture.h"

@@ -1,6 +1,8 @@
 // Random numbers, finding objects, templates under a parent, and rotations in Euler degrees.
 #include <gtest/gtest.h>
 
+#include "app/game_types.h"
+#include "engine/engine.h"
 #include "platform/random.h"
 #include "platform/reflection.h"
 #include "support/fixture.h"
@@ -69,6 +71,50 @@ TEST(Templates, ACopyUnderAParentKeepsItsLocalPlacementAndItsOwnReferences) {
   EXPECT_NE(a->transform().find("Lid"), b->transform().find("Lid"));
   EXPECT_EQ(Scene::findTemplate("Barrel"), nullptr);
   EXPECT_EQ(f.events("instantiate").size(), 2u);
+}
+
+struct Holder : Behaviour {
+  AW_TYPE(Holder, Behaviour)
+  int count = 0;
+  Ref<SceneObject> inside, outside;
+};
+void Holder::reflect(Reflect<Holder>& r) { AW_FIELDS(count, inside, outside); }
+
+TEST(Templates, ALiveObjectCopiesAsAuthoredWithReferencesIntoTheCopy) {
+  registerGameTypes();
+  TypeRegistry::global().addAll<Holder>();
+  test::SceneFixture f({R"({"objects":[{"id":"boss","name":"Boss"},
+    {"id":"g","name":"Guard","active":false,
+     "components":[{"type":"Holder","count":3,"inside":"hat","outside":"boss"}],
+     "children":[{"id":"hat","name":"Hat"}]}]})"});
+  ASSERT_TRUE(f.load());
+  SceneObject& guard = f.object("Guard");
+  guard.getComponent<Holder>()->count = 9;  // run-time state is not copied
+
+  SceneObject* copy = Scene::instantiate(guard, {1, 2, 3}, Quat::identity());
+  ASSERT_NE(copy, nullptr);
+  auto* held = copy->getComponent<Holder>();
+  EXPECT_EQ(held->count, 3);
+  EXPECT_EQ(held->inside.get(), &copy->transform().find("Hat")->object());
+  EXPECT_NE(held->inside.get(), &guard.transform().find("Hat")->object());
+  EXPECT_EQ(held->outside.get(), &f.object("Boss"));
+  EXPECT_FALSE(copy->activeSelf()) << "switched on by the caller, as authored";
+  EXPECT_EQ(copy->transform().position(), (Vec3{1, 2, 3}));
+  ASSERT_EQ(f.events("instantiate").size(), 1u);
+  EXPECT_NE(f.events("instantiate")[0].find(R"("original":"Guard")"), std::string::npos);
+
+  // A copy of the copy refers into itself; a destroyed outside object reads as empty.
+  Scene::destroy(f.object("Boss"));
+  f.engine->runFrame();
+  SceneObject* second = Scene::instantiate(*copy, &f.object("Guard").transform());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->parent(), &guard);
+  EXPECT_EQ(second->getComponent<Holder>()->inside.get(), &second->transform().find("Hat")->object());
+  EXPECT_FALSE(second->getComponent<Holder>()->outside);
+
+  // Only what content built can be copied.
+  EXPECT_EQ(Scene::instantiate(Scene::create("Made"), {0, 0, 0}, Quat::identity()), nullptr);
+  EXPECT_NE(f.trace.str().find("cannot copy Made: it was not built from content"), std::string::npos);
 }
 
 TEST(Rotations, EulerAnglesRoundTripInZeroTo360AndLookAtFacesTheTarget) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 
+#include "engine/engine.h"
 #include "engine/settings_file.h"
 #include "platform/store.h"
 #include "support/fixture.h"

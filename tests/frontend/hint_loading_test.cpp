@@ -24,7 +24,7 @@ struct Rotator {
   }
   // The text after `seconds` more of the rotation.
   std::string after(double seconds) {
-    f.engine->runSeconds(seconds);
+    f.runSeconds(seconds);
     return text->text();
   }
   test::SceneFixture f;
@@ -34,7 +34,7 @@ struct Rotator {
 
 TEST(HintLoading, InOrderTheTextFollowsTheIndexAndWrapsThroughMinusOne) {
   Rotator r(scene(R"(["zero","one","two"])", true));
-  r.f.engine->runFrame();
+  r.f.runFrame();
   EXPECT_EQ(r.text->text(), "first") << "the first-frame start does nothing";
   r.rotator->startRoutine("ShowHints");
   EXPECT_EQ(r.after(2.9), "first");

@@ -3,7 +3,7 @@
 
 #include "frontend/CharacterSelect.h"
 #include "frontend/MainMenuController.h"
-#include "mission/StoredFlags.h"
+#include "frontend/StoredFlags.h"
 #include "mission_fixture.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
@@ -30,7 +30,7 @@ TEST(GameManager, LowGraphicsTurnsShadowsOffExceptInSceneFour) {
   for (int scene : {2, 4}) {
     MissionFixture f(scene);
     Store::setInt(StoredKeys::Graphics, 0);
-    f.engine->loadScene(scene);
+    f.load(scene);
     auto& sun = f.component<Light>("Sun");
     f.play();
     EXPECT_EQ(sun.shadows, scene == 4 ? LightShadows::Hard : LightShadows::None) << scene;
@@ -109,14 +109,25 @@ TEST(GameManager, LockPicksStopAtOneHundredAndZero) {
   EXPECT_EQ(f.gm->lockpickCount, 0);
 }
 
-TEST(GameManager, LevelFailedWithThePlayerDestroyedFreezesThroughTheGlobalTimeScale) {
-  MissionFixture f;
-  f.play();
-  f.gm->LevelFailed_Direct(1);
-  Scene::destroy(f.object("Player"));
-  f.play(61);
-  EXPECT_EQ(Time::timeScale(), 0);
-  EXPECT_TRUE(f.panelOpen("LevelFailedPanel"));
+TEST(GameManager, EndsWithoutARunningPlayerFreezeThroughTheGlobalTimeScale) {
+  // Destroyed, or switched off as while driving: either way no controller copies its value.
+  for (bool destroyed : {true, false}) {
+    SCOPED_TRACE(destroyed ? "destroyed" : "in a car");
+    MissionFixture f;
+    f.play();
+    if (destroyed) {
+      f.gm->LevelFailed_Direct(1);
+      Scene::destroy(f.object("Player"));
+    } else {
+      f.gm->LevelComplete_Direct(1);
+      f.object("Player").setActive(false);
+    }
+    f.play(61);
+    EXPECT_EQ(Time::timeScale(), 0);
+    f.play(30);
+    EXPECT_EQ(Time::timeScale(), 0) << "stays frozen";
+    EXPECT_TRUE(f.panelOpen(destroyed ? "LevelFailedPanel" : "LevelCompletePanel"));
+  }
 }
 
 TEST(GameManager, TheFirstEndWinsAndLaterRequestsChangeNothing) {
@@ -149,18 +160,34 @@ TEST(GameManager, PauseValueFreezesTheEndDelay) {
   EXPECT_TRUE(f.panelOpen("LevelCompletePanel"));
 }
 
-TEST(GameManager, ThunderFlashesInRealTimeAndRepeats) {
+// Two flashes 0.1 s apart, then the routine starts itself again, so the next cycle's first flash
+// comes 5 s after the last grey.
+TEST(GameManager, ThunderFlashesInRealTimeAndRestartsItself) {
   MissionFixture f;
   f.play();
   f.gm->startRoutine("Thunder");
-  f.gm->PauseGame(0);
-  f.runRealSeconds(5.05);
-  EXPECT_EQ(RenderSettings::ambientLight(), (Color{1, 1, 1, 1}));
-  f.runRealSeconds(0.1);
-  EXPECT_EQ(RenderSettings::ambientLight(), (Color{0.5f, 0.5f, 0.5f, 1}));
-  f.runRealSeconds(0.25);
-  f.runRealSeconds(5.3);
-  EXPECT_EQ(f.events("routine").size() >= 2, true);
+  f.gm->PauseGame(0);  // real-time waits run on while play is frozen
+  struct Change {
+    double at;
+    Color colour;
+  };
+  std::vector<Change> changes;
+  const double start = Time::realtimeAsDouble();
+  while (Time::realtimeAsDouble() - start < 11) {
+    Color before = RenderSettings::ambientLight();
+    f.play();
+    if (RenderSettings::ambientLight() != before)
+      changes.push_back({Time::realtimeAsDouble() - start, RenderSettings::ambientLight()});
+  }
+  const Color white{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};
+  ASSERT_EQ(changes.size(), 8u) << "two cycles of white, grey, white, grey";
+  const double halfFrame = 0.5 / 60;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(changes[i].colour, i % 2 ? grey : white);
+    double gap = changes[i].at - (i ? changes[i - 1].at : 0);
+    EXPECT_NEAR(gap, i % 4 ? 0.1 : 5, halfFrame) << "to the frame";
+  }
 }
 
 class Sales : public ::testing::Test {
@@ -225,7 +252,7 @@ TEST(GameManager, CharacterSelectionDressesOnlyTheChosenCharacter) {
     CharacterSelect::SelectedCharacterIndex = 1;
     test::SceneFixture f({scene});
     ASSERT_TRUE(f.load());
-    f.engine->runFrame();
+    f.runFrame();
     auto on = [&](const char* n) { return f.object(n).activeSelf(); };
     if (!isCS) {
       EXPECT_TRUE(on("M0") && !on("M1") && on("H0") && !on("H1") && on("N0") && on("N1"));
@@ -233,8 +260,6 @@ TEST(GameManager, CharacterSelectionDressesOnlyTheChosenCharacter) {
       EXPECT_TRUE(!on("M0") && on("M1") && !on("H0") && on("H1") && on("N0") && !on("N1"));
     }
   }
-  MainMenuController::isCS = false;
-  CharacterSelect::SelectedCharacterIndex = 0;
 }
 
 // A sale turns the item's value into health or a count of lock picks: amounts no sale can make
@@ -244,11 +269,10 @@ TEST(GameManager, AShopPointsAmountsAreErrorsOfTheSceneWhenNoSaleCanMakeThem) {
     SCOPED_TRACE(fields);
     test::SceneFixture f(
         {std::string(R"({"objects":[{"name":"Shop","components":[{"type":"vHealthItem",)") + fields + "}]}]}"});
-    std::vector<ContentError> errors;
-    EXPECT_FALSE(f.engine->loadScene(0, &errors));
+    std::vector<std::string> errors = f.loadWithErrors();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].text().find("scenes/scene0.json: Shop: vHealthItem."), std::string::npos) << errors[0].text();
-    EXPECT_NE(errors[0].text().find("must be from 0 to 1000000, found "), std::string::npos) << errors[0].text();
+    EXPECT_NE(errors[0].find("scenes/scene0.json: Shop: vHealthItem."), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("must be from 0 to 1000000, found "), std::string::npos) << errors[0];
     auto& shop = f.component<vHealthItem>("Shop");
     EXPECT_EQ(shop.value + shop.item_cost, 0) << "0 is used";
   }

@@ -1,8 +1,8 @@
 // Flags over the integer store and the number form of the in-game texts.
 #include <gtest/gtest.h>
 
+#include "frontend/StoredFlags.h"
 #include "mission/NumberText.h"
-#include "mission/StoredFlags.h"
 #include "platform/store.h"
 #include "support/fixture.h"
 

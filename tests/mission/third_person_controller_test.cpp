@@ -29,12 +29,29 @@ TEST(ThirdPersonController, DamageLowersHealthBelowZeroAndTheNextCheckKillsAndFa
   EXPECT_EQ(f.text("Message"), "You are Dead!");
   f.play(2);
   EXPECT_TRUE(f.panelOpen("LevelFailedPanel"));
+  EXPECT_EQ(Time::timeScale(), 0);
   f.play(60);
+  EXPECT_EQ(f.text("Message"), "") << "shown 2 s and faded over 0.5 s, though play is frozen";
   auto routines = f.events("routine");
   EXPECT_EQ(std::count_if(routines.begin(), routines.end(),
                           [](const std::string& l) { return l.find("LevelFailed") != std::string::npos; }),
             1)
       << "death is checked once";
+}
+
+TEST(ThirdPersonController, StartsAtItsMaximumAndRecoveryReachesTheDisplay) {
+  nlohmann::json scene = test::missionScene();
+  test::setFields(scene, "Player", "ThirdPersonController",
+                  R"({"maxHealth":150,"healthRecovery":10,"healthRecoveryDelay":1})");
+  MissionFixture f(1, scene);
+  f.play();
+  EXPECT_EQ(f.controller->currentHealth, 150);
+  f.controller->CustomDamage(100);
+  EXPECT_FLOAT_EQ(f.component<Image>("Filler").fillAmount(), 0.5f);
+  f.play(60);  // the delay
+  f.play(60);  // a second of recovery
+  EXPECT_NEAR(f.controller->currentHealth, 60, 0.5);
+  EXPECT_NEAR(f.component<Image>("Filler").fillAmount(), f.controller->currentHealth / 100, 1e-6);
 }
 
 TEST(ThirdPersonController, MoveOperationsTakeEffectOnlyInTheirGuardStates) {

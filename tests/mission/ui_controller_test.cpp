@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/MainMenuController.h"
-#include "mission/StoredFlags.h"
+#include "frontend/StoredFlags.h"
 #include "mission_fixture.h"
 #include "platform/sound.h"
 #include "platform/store.h"
@@ -23,10 +23,10 @@ TEST(UIController, StartFreezesTheFirstFrameAndTheIntroHandsOverToThePlayer) {
       << "the controller's copy ends the freeze with the frame";
   EXPECT_EQ(Time::timeScale(), 1);
   EXPECT_TRUE(f.panelOpen("LevelTitle"));
-  f.engine->runSeconds(2.5);
+  f.runSeconds(2.5);
   EXPECT_FALSE(f.panelOpen("LevelTitle"));
   EXPECT_FALSE(f.component<Camera>("PlayerCamera").enabled());
-  f.engine->runSeconds(2.55);
+  f.runSeconds(2.55);
   EXPECT_TRUE(f.component<Camera>("PlayerCamera").enabled());
   EXPECT_TRUE(f.panelOpen("TutorialPanel"));
   EXPECT_TRUE(f.panelOpen("FadePanel"));
@@ -113,32 +113,29 @@ TEST(UIController, LevelsUnlockedRisesOnlyToTheNextSceneAndNeverAboveEight) {
 }
 
 TEST(UIController, NextLevelShowsHintsAndLoadsTheFrontEndAfterElevenRealSeconds) {
-  MainMenuController::DirectLS = false;
   MissionFixture f(3);
   f.play();
   f.ui->LevelComplete();
   f.controller->timeScale = 0;
   f.ui->LoadNextLevel();
-  f.engine->runSeconds(1.05);
+  f.runSeconds(1.05);
   EXPECT_TRUE(f.object("Loading").activeSelf());
-  f.engine->runSeconds(3.0);
+  f.runSeconds(3.0);
   EXPECT_EQ(f.text("HintText"), "two") << "hints rotate over a frozen mission";
-  f.engine->runSeconds(6.9);
+  f.runSeconds(6.9);
   EXPECT_EQ(Scene::buildIndex(), 3);
-  f.engine->runSeconds(0.1);
+  f.runSeconds(0.1);
   EXPECT_EQ(Scene::buildIndex(), 0);
   EXPECT_TRUE(MainMenuController::DirectLS);
-  MainMenuController::DirectLS = false;
 }
 
 TEST(UIController, TheLastMissionReturnsToTheMainMenuAfterNineRealSeconds) {
-  MainMenuController::DirectLS = false;
   MissionFixture f(8);
   f.play();
   f.ui->LoadNextLevel();
-  f.engine->runSeconds(8.95);
+  f.runSeconds(8.95);
   EXPECT_EQ(Scene::buildIndex(), 8);
-  f.engine->runSeconds(0.1);
+  f.runSeconds(0.1);
   EXPECT_EQ(Scene::buildIndex(), 0);
   EXPECT_FALSE(MainMenuController::DirectLS);
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "physics/recorder.h"
+#include "support/physics_scene.h"
 
 namespace aw::test {
 namespace {
@@ -111,9 +111,9 @@ TEST(Navigation, AgentWithABodyKeepsTriggersWorking) {
   s.object("Target").transform().setPosition({3, 0, 5});  // round the east end, through the door
   s.step(400);
   EXPECT_LT(flat(s.object("Agent").transform().position(), {3, 0, 5}), 0.8f);
-  std::vector<std::string> log = s.take();
+  std::vector<std::string> log = takeMoments();
   ASSERT_FALSE(log.empty()) << "the agent passes the door beside the wall's east end";
-  EXPECT_EQ(log.front(), "Door enter Agent");
+  EXPECT_EQ(log.front(), "Door.onTriggerEnter Agent");
 }
 
 TEST(Navigation, MissingMeshOrAgentIsReported) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "physics/recorder.h"
 #include "platform/time.h"
+#include "support/physics_scene.h"
 
 namespace aw::test {
 namespace {

@@ -1,8 +1,8 @@
 // Ray, line, sphere and overlap queries, and the pointer press that uses them.
 #include <gtest/gtest.h>
 
-#include "physics/recorder.h"
 #include "platform/rendering.h"
+#include "support/physics_scene.h"
 
 namespace aw::test {
 namespace {
@@ -154,15 +154,15 @@ TEST(Queries, PointerPressAndReleaseReachTheObjectUnderThePointer) {
   s.record("Other");
   s.engine->input().pointerDown({Screen::width() / 2.0f, Screen::height() / 2.0f});
   s.step();
-  EXPECT_EQ(s.take(), (std::vector<std::string>{"Crate pointer"}));
+  EXPECT_EQ(takeMoments(), (std::vector<std::string>{"Crate.onPointerDown"}));
   s.engine->input().pointerUp({0, 0});  // released away from it: the pressed object hears it
   s.step();
-  EXPECT_EQ(s.take(), (std::vector<std::string>{"Crate pointer up"}));
+  EXPECT_EQ(takeMoments(), (std::vector<std::string>{"Crate.onPointerUp"}));
   s.engine->input().pointerDown({1, 1});  // a corner: nothing there
   s.step();
   s.engine->input().pointerUp({1, 1});
   s.step();
-  EXPECT_TRUE(s.take().empty());
+  EXPECT_TRUE(takeMoments().empty());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Trigger and collision moments: which pairs report, in what order, and what stays silent.
 #include <gtest/gtest.h>
 
-#include "physics/recorder.h"
+#include "support/physics_scene.h"
 
 namespace aw::test {
 namespace {
@@ -20,17 +20,17 @@ TEST(Triggers, EnterStayExitInOrderWithCounts) {
   s.record("Mover");
   Transform& mover = s.object("Mover").transform();
   s.step();
-  EXPECT_TRUE(s.take().empty());
+  EXPECT_TRUE(takeMoments().empty());
 
   mover.setPosition({0, 0, 0});
   s.step();
-  EXPECT_EQ(s.take(), (Log{"Zone enter Mover", "Mover enter Zone"}));
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerEnter Mover", "Mover.onTriggerEnter Zone"}));
   s.step(3);
-  EXPECT_EQ(s.take(), (Log{"Zone stay Mover", "Mover stay Zone", "Zone stay Mover", "Mover stay Zone",
-                           "Zone stay Mover", "Mover stay Zone"}));
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerStay Mover", "Mover.onTriggerStay Zone", "Zone.onTriggerStay Mover",
+                                "Mover.onTriggerStay Zone", "Zone.onTriggerStay Mover", "Mover.onTriggerStay Zone"}));
   mover.setPosition({5, 0, 0});
   s.step(2);
-  EXPECT_EQ(s.take(), (Log{"Zone exit Mover", "Mover exit Zone"}));
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerExit Mover", "Mover.onTriggerExit Zone"}));
 }
 
 // Switching a collider off in any of these ways sends no leave to either side; switching it
@@ -57,18 +57,18 @@ TEST(Triggers, NoLeaveAfterDisableSwitchOffOrDestroy) {
     s.record("Mover");
     s.object("Mover").transform().setPosition({0, 0, 0});
     s.step();
-    EXPECT_EQ(s.take().size(), 2u);
+    EXPECT_EQ(takeMoments().size(), 2u);
     c.off(s);
     s.step(3);
-    Log afterOff = s.take();
+    Log afterOff = takeMoments();
     EXPECT_TRUE(std::none_of(afterOff.begin(), afterOff.end(), [](const std::string& l) {
-      return l.find("exit") != l.npos;
+      return l.find("Exit") != l.npos;
     })) << ::testing::PrintToString(afterOff);
     if (!c.on) continue;
     c.on(s);
     s.step();
     // Re-enabled, the zone is the newer collider of the pair, so the mover hears first.
-    EXPECT_EQ(s.take(), (Log{"Mover enter Zone", "Zone enter Mover"}));
+    EXPECT_EQ(takeMoments(), (Log{"Mover.onTriggerEnter Zone", "Zone.onTriggerEnter Mover"}));
   }
 }
 
@@ -91,7 +91,7 @@ TEST(Triggers, BodyRule) {
                    c.moverBody + "]}");
     s.record("Zone");
     s.step(2);
-    EXPECT_EQ(!s.take().empty(), c.reports);
+    EXPECT_EQ(!takeMoments().empty(), c.reports);
   }
 }
 
@@ -108,7 +108,7 @@ TEST(Triggers, DeliveredToColliderObjectAndBodyObject) {
   disabled.setEnabled(false);
   s.object("Player").transform().setPosition({0, 0, 0});
   s.step();
-  EXPECT_EQ(s.take(), (Log{"Zone enter Feet", "Feet enter Zone", "Player enter Zone"}));
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerEnter Feet", "Feet.onTriggerEnter Zone", "Player.onTriggerEnter Zone"}));
   EXPECT_EQ(s.object("Feet").getComponent<Collider>()->attachedRigidbody(),
             s.object("Player").getComponent<Rigidbody>());
 }
@@ -123,7 +123,7 @@ TEST(Triggers, MomentThatDisablesTheOtherSideStopsThePair) {
   s.record("Mover");
   s.object("Mover").transform().setPosition({0, 0, 0});
   s.step(3);
-  EXPECT_TRUE(s.take().empty());
+  EXPECT_TRUE(takeMoments().empty());
 }
 
 TEST(Triggers, TriggerSwitchedOnAroundABodyReportsEnter) {
@@ -132,10 +132,10 @@ TEST(Triggers, TriggerSwitchedOnAroundABodyReportsEnter) {
     {"name":"Enemy","position":[1,0,0],"components":[{"type":"CapsuleCollider"},{"type":"Rigidbody","isKinematic":true}]})");
   s.record("Blast");
   s.step(3);
-  EXPECT_TRUE(s.take().empty());
+  EXPECT_TRUE(takeMoments().empty());
   s.object("Blast").getComponent<Collider>()->setEnabled(true);
   s.step();
-  EXPECT_EQ(s.take(), (Log{"Blast enter Enemy"}));
+  EXPECT_EQ(takeMoments(), (Log{"Blast.onTriggerEnter Enemy"}));
 }
 
 // Overlap means the surfaces meet (within the contact offset), for round and flat shapes alike.
@@ -164,7 +164,7 @@ TEST(Triggers, OverlapNeedsTheSurfacesToMeet) {
                    R"(,{"type":"Rigidbody","isKinematic":true}]})");
     s.record("Zone");
     s.step();
-    EXPECT_EQ(!s.take().empty(), c.enters);
+    EXPECT_EQ(!takeMoments().empty(), c.enters);
   }
 }
 
@@ -185,13 +185,13 @@ TEST(Collisions, BeginAndEndWithContactNormal) {
   s.record("Crate");
   Normals& normals = s.object("Crate").addComponent<Normals>();
   s.step(60);
-  EXPECT_EQ(s.take(), (Log{"Crate begin Ground"}));
+  EXPECT_EQ(takeMoments(), (Log{"Crate.onCollisionEnter Ground"}));
   ASSERT_EQ(normals.seen.size(), 1u);
   EXPECT_GT(normals.seen[0].y, 0.9f);  // from the ground toward the crate
   EXPECT_NEAR(s.object("Crate").transform().position().y, 0.5f, 0.02f);
   s.object("Crate").transform().setPosition({0, 5, 0});
   s.step(2);
-  EXPECT_EQ(s.take(), (Log{"Crate end Ground"}));
+  EXPECT_EQ(takeMoments(), (Log{"Crate.onCollisionExit Ground"}));
 }
 
 // The layer matrix silences pairs of ignored layers; the crate falls through the ground.
@@ -203,7 +203,7 @@ TEST(Collisions, IgnoredLayersNeitherTouchNorReport) {
   EXPECT_TRUE(Physics::getIgnoreLayerCollision(Layers::nameToLayer("Characters"), Layers::nameToLayer("Ground")));
   s.record("Crate");
   s.step(60);
-  EXPECT_TRUE(s.take().empty());
+  EXPECT_TRUE(takeMoments().empty());
   EXPECT_LT(s.object("Crate").transform().position().y, -1.0f);
 }
 
@@ -215,7 +215,7 @@ TEST(Collisions, CompoundBodyReportsTheTouchingChild) {
      "children":[{"name":"Bumper","position":[3,0,0],"components":[{"type":"BoxCollider","size":[0.5,0.5,0.5]}]}]})");
   s.record("Zone");
   s.step();
-  EXPECT_EQ(s.take(), (Log{"Zone enter Bumper"}));
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerEnter Bumper"}));
 }
 
 }  // namespace
@@ -237,10 +237,10 @@ TEST(Triggers, ATriggerMeetsOnlyTheBoxesOfALargeBoxSetThatItTouches) {
       {"type":"SphereCollider","radius":1,"isTrigger":true}]})");
   s.record("Scout");
   s.step(2);
-  EXPECT_TRUE(s.take().empty()) << "between two buildings, inside the set's bounds";
+  EXPECT_TRUE(takeMoments().empty()) << "between two buildings, inside the set's bounds";
   s.object("Scout").transform().setPosition({2.5f, 2, -20});  // beside building 7
   s.step();
-  EXPECT_EQ(s.take(), (std::vector<std::string>{"Scout enter Street"}));
+  EXPECT_EQ(takeMoments(), (std::vector<std::string>{"Scout.onTriggerEnter Street"}));
   RaycastHit hit;
   ASSERT_TRUE(Physics::raycast({0, 2, 60}, {0, 0, -1}, hit));
   EXPECT_NEAR(hit.distance, 8, 1e-3) << "the first building's near face";

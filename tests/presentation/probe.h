@@ -4,6 +4,9 @@
 #include <map>
 #include <string>
 
+#include "app/game_types.h"
+#include "engine/content.h"
+#include "engine/engine.h"
 #include "platform/reflection.h"
 #include "support/fixture.h"
 

@@ -166,8 +166,13 @@ TEST_F(Rendering, BadRenderingDataNamesWhatIsWrong) {
     const char* error;
   };
   for (Case c :
-       {Case{R"({"type":"Light","shadows":3})", "Lamp: shadows: expected one of 0 None, 1 Hard, 2 Soft, found 3"},
-        Case{R"({"type":"SceneRenderSettings","fogMode":0})", "Lamp: fogMode: expected one of 1 Linear"},
+       {Case{R"({"type":"Light","shadows":3})",
+             "Lamp: shadows: LightShadows 3 is out of range: expected None, Hard or Soft (or a number from 0 to 2)"},
+        Case{R"({"type":"Light","shadows":"Blurry"})", "Lamp: shadows: unknown LightShadows 'Blurry': expected None"},
+        Case{R"({"type":"Light","shadows":1.5})", "Lamp: shadows: expected a LightShadows name, found float"},
+        Case{R"({"type":"SceneRenderSettings","fogMode":0})",
+             "Lamp: fogMode: FogMode 0 is out of range: expected Linear, Exponential or ExponentialSquared (or a "
+             "number from 1 to 3)"},
         Case{R"({"type":"Camera","targetTexture":"screen"})", "Lamp: targetTexture: unknown images 'screen'"},
         Case{R"({"type":"Renderer"})", "type 'Renderer' cannot be added to an object"}}) {
     SCOPED_TRACE(c.component);

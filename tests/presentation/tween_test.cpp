@@ -172,8 +172,12 @@ TEST(TweenPanels, BadPanelDataNamesTheFieldAndTheAcceptedValues) {
     const char* fields;
     const char* error;
   };
-  for (Case c : {Case{R"("whenClosed":3)", "whenClosed: expected one of 0 Nothing, 1 Deactivate, 2 Destroy, found 3"},
-                 Case{R"("opening":{"curve":7})", "opening.curve: expected one of 0 Linear"},
+  for (Case c : {Case{R"("whenClosed":3)",
+                      "whenClosed: PanelClosedAction 3 is out of range: expected Nothing, "
+                      "Deactivate or Destroy (or a number from 0 to 2)"},
+                 Case{R"("opening":{"curve":"Bouncy"})",
+                      "opening.curve: unknown TweenCurve 'Bouncy': expected Linear, "
+                      "EaseIn, EaseOut or EaseInOut"},
                  Case{R"("closing":{"size":[1,1,1]})", "closing.size: unknown field"},
                  Case{R"("opening":{"alpha":"clear"})", "opening.alpha: expected float, found string"}}) {
     SCOPED_TRACE(c.fields);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "frontend/MainMenuController.h"
+#include "frontend/StoredFlags.h"
 #include "mission/GameManager.h"
-#include "mission/StoredFlags.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
@@ -16,11 +16,7 @@ namespace {
 
 class MissionOne : public ::testing::Test {
  protected:
-  void SetUp() override {
-    MainMenuController::DirectLS = false;
-    ASSERT_TRUE(f.load(1));
-  }
-  void TearDown() override { MainMenuController::DirectLS = false; }
+  void SetUp() override { ASSERT_TRUE(f.load(1)); }
 
   // A button that only this test has: it ends the mission as a finished objective would.
   void addWinButton() {
@@ -35,38 +31,34 @@ class MissionOne : public ::testing::Test {
   }
   bool open(std::string_view panel) { return f.component<TweenPanel>(panel).isOpen(); }
 
-  test::SceneFixture f{ContentSource::embedded()};
-  Engine* engine = f.engine.get();
+  test::SceneFixture f{test::bundledContent};
 };
 
 TEST_F(MissionOne, FromLoadToLevelCompleteAndBackToLevelSelect) {
-  std::vector<InputAction> input = {
-      {6.0, InputAction::Kind::Press, "PauseButton", 0, {}},
-      {7.0, InputAction::Kind::Press, "ResumeButton", 0, {}},
-      {8.0, InputAction::Kind::Press, "TestWinButton", 0, {}},
-      {10.0, InputAction::Kind::Press, "NextButton", 0, {}},
-  };
-  engine->input().setTimeline(input);
+  f.setInput(R"([{"at":6,"action":"press","button":"PauseButton"},
+                 {"at":7,"action":"press","button":"ResumeButton"},
+                 {"at":8,"action":"press","button":"TestWinButton"},
+                 {"at":10,"action":"press","button":"NextButton"}])");
   addWinButton();
 
-  engine->runSeconds(1);
+  f.runSeconds(1);
   EXPECT_TRUE(open("LevelTitle"));
-  engine->runSeconds(5.5);  // the intro has handed over; the pause button was pressed at 6 s
+  f.runSeconds(5.5);  // the intro has handed over; the pause button was pressed at 6 s
   EXPECT_TRUE(open("TutorialPanel"));
   EXPECT_TRUE(open("PausePanel"));
   EXPECT_EQ(Time::timeScale(), 0);
-  engine->runSeconds(1);  // resumed at 7 s
+  f.runSeconds(1);  // resumed at 7 s
   EXPECT_FALSE(open("PausePanel"));
   EXPECT_EQ(Time::timeScale(), 1);
-  engine->runSeconds(2.5);  // won at 8 s, complete 1 s of game time later
+  f.runSeconds(2.5);  // won at 8 s, complete 1 s of game time later
   EXPECT_TRUE(open("LevelCompletePanel"));
   EXPECT_EQ(Time::timeScale(), 0);
   EXPECT_EQ(Store::getInt(StoredKeys::LevelsUnlocked), 2);
 
-  engine->runSeconds(10.9);  // next pressed at 10 s: 1 s of fade, 10 s of hints
+  f.runSeconds(10.9);  // next pressed at 10 s: 1 s of fade, 10 s of hints
   EXPECT_EQ(Scene::buildIndex(), 1);
   EXPECT_TRUE(Scene::find("Loading") != nullptr);
-  engine->runSeconds(0.2);
+  f.runSeconds(0.2);
   EXPECT_EQ(Scene::buildIndex(), 0);
   EXPECT_TRUE(MainMenuController::DirectLS);
 
@@ -80,14 +72,12 @@ TEST_F(MissionOne, FromLoadToLevelCompleteAndBackToLevelSelect) {
 }
 
 TEST_F(MissionOne, CrackingTheSafeCompletesTheMission) {
-  std::vector<InputAction> input;
-  double at = 6;
-  for (const char* button : {"OpenSafeButton", "Dial2", "Dial7", "Dial1", "Dial8"})
-    input.push_back({at += 0.2, InputAction::Kind::Press, button, 0, {}});
-  engine->input().setTimeline(input);
-  engine->runSeconds(7.5);
+  f.setInput(R"([{"at":6.2,"action":"press","button":"OpenSafeButton"},
+                 {"at":6.4,"action":"press","button":"Dial2"},{"at":6.6,"action":"press","button":"Dial7"},
+                 {"at":6.8,"action":"press","button":"Dial1"},{"at":7,"action":"press","button":"Dial8"}])");
+  f.runSeconds(7.5);
   EXPECT_FALSE(open("LevelCompletePanel"));
-  engine->runSeconds(1);
+  f.runSeconds(1);
   EXPECT_TRUE(open("LevelCompletePanel"));
   EXPECT_TRUE(Scene::find("Controls") == nullptr) << "the end screen hides the in-game interface";
   EXPECT_EQ(f.diagnostics.str(), "");

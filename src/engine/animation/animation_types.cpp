@@ -24,7 +24,7 @@ const StateBehaviourKind* findStateBehaviourKind(const TypeInfo& type) {
 void registerAnimationTypes() {
   TypeRegistry& reg = TypeRegistry::global();
   reg.add<StateBehaviour>("StateBehaviour");
-  reg.add<Animator>("Animator");
+  reg.addAll<Animator>();
   reg.addAssetKind<AnimatorController>("animators", /*folder=*/true);
 }
 

@@ -265,8 +265,8 @@ void Animator::step(float gameDelta) {
   retired_.reset();
 }
 
-void Animator::onActivated() { Engine::current().system<AnimationSystem>().add(*this); }
-void Animator::onDeactivated() { Engine::current().system<AnimationSystem>().remove(*this); }
+void Animator::onEnable() { Engine::current().system<AnimationSystem>().add(*this); }
+void Animator::onDisable() { Engine::current().system<AnimationSystem>().remove(*this); }
 
 void Animator::setSpeed(float speed) {
   if (!(speed >= 0 && speed <= anim::kMaxSpeed)) {

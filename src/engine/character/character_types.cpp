@@ -3,9 +3,6 @@
 
 namespace aw {
 
-void registerCharacterTypes() {
-  TypeRegistry::global().add<HealthDisplay, Behaviour>("HealthDisplay");
-  TypeRegistry::global().add<ThirdPersonController, Behaviour>("ThirdPersonController");
-}
+void registerCharacterTypes() { TypeRegistry::global().addAll<HealthDisplay, ThirdPersonController>(); }
 
 }  // namespace aw

@@ -45,8 +45,9 @@ Routine HealthDisplay::ShowText(std::string text, float seconds, float fadeSecon
   messageText->object().setActive(true);
   messageText->setText(text);
   setAlpha(*messageText, 1);
-  co_await waitSeconds(seconds);
-  for (float t = 0; t < fadeSeconds && messageText; t += Time::deltaTime()) {
+  // In real time: the death message shows while the level-failed sequence freezes play.
+  co_await waitRealSeconds(seconds);
+  for (float t = 0; t < fadeSeconds && messageText; t += Time::unscaledDeltaTime()) {
     setAlpha(*messageText, 1 - t / fadeSeconds);
     co_await nextFrame();
   }
@@ -57,10 +58,7 @@ Routine HealthDisplay::ShowText(std::string text, float seconds, float fadeSecon
 }
 
 void HealthDisplay::reflect(Reflect<HealthDisplay>& r) {
-  r.field("healthFiller", &HealthDisplay::healthFiller)
-      .field("damageImage", &HealthDisplay::damageImage)
-      .field("messageText", &HealthDisplay::messageText)
-      .field("damageFadeSeconds", &HealthDisplay::damageFadeSeconds);
+  AW_FIELDS(healthFiller, damageImage, messageText, damageFadeSeconds);
 }
 
 }  // namespace aw

@@ -22,6 +22,7 @@ void setIfPresent(const Ref<Animator>& a, std::string_view name, bool v) {
 
 void ThirdPersonController::awake() {
   animator_ = getComponent<Animator>();
+  currentHealth = maxHealth;
   currentHealthRecoveryDelay = healthRecoveryDelay;
 }
 
@@ -109,6 +110,12 @@ bool ThirdPersonController::counterKnockOut2End() { return endFlagMove("CounterK
 
 void ThirdPersonController::PauseGame(int value) { timeScale = static_cast<float>(value); }
 
+void Time::setPlayTimeScale(float scale) {
+  ThirdPersonController* running = Scene::findComponent<ThirdPersonController>();
+  if (running && running->enabled()) running->timeScale = scale >= 0 ? scale : 0;  // NaN too
+  setTimeScale(scale);
+}
+
 void ThirdPersonController::CustomDamage(int amount) {
   currentHealth -= static_cast<float>(amount);
   currentHealthRecoveryDelay = healthRecoveryDelay;
@@ -174,26 +181,18 @@ void ThirdPersonController::recoverHealth(float dt) {
     currentHealthRecoveryDelay -= dt;
     return;
   }
-  if (healthRecovery > 0 && currentHealth < maxHealth)
+  if (healthRecovery > 0 && currentHealth < maxHealth) {
     currentHealth = std::min(maxHealth, currentHealth + healthRecovery * dt);
+    if (HealthDisplay* h = hud.get()) h->setHealth(currentHealth);
+  }
 }
 
 void ThirdPersonController::lateUpdate() { Time::setTimeScale(timeScale); }
 
 void ThirdPersonController::reflect(Reflect<ThirdPersonController>& r) {
-  r.field("maxHealth", &ThirdPersonController::maxHealth)
-      .field("currentHealth", &ThirdPersonController::currentHealth)
-      .field("healthRecovery", &ThirdPersonController::healthRecovery)
-      .field("healthRecoveryDelay", &ThirdPersonController::healthRecoveryDelay)
-      .field("hud", &ThirdPersonController::hud)
-      .field("lockMovement", &ThirdPersonController::lockMovement)
-      .field("walkOnly", &ThirdPersonController::walkOnly)
-      .field("isCrouching", &ThirdPersonController::isCrouching)
-      .field("walkSpeed", &ThirdPersonController::walkSpeed)
-      .field("runSpeed", &ThirdPersonController::runSpeed)
-      .field("crouchSpeed", &ThirdPersonController::crouchSpeed)
-      .field("turnSpeed", &ThirdPersonController::turnSpeed);
-  r.op("CustomDamage", &ThirdPersonController::CustomDamage).op("PauseGame", &ThirdPersonController::PauseGame);
+  AW_FIELDS(maxHealth, healthRecovery, healthRecoveryDelay, hud, lockMovement, walkOnly, isCrouching,
+            walkSpeed, runSpeed, crouchSpeed, turnSpeed);
+  AW_OPS(CustomDamage, PauseGame);
 }
 
 }  // namespace aw

@@ -42,16 +42,8 @@ void LockContainer::LevelComplete() { endMission("LevelComplete"); }
 void LockContainer::LevelFail() { endMission("LevelFailed"); }
 
 void LockContainer::reflect(Reflect<LockContainer>& r) {
-  r.field("gameManager", &LockContainer::gameManager)
-      .field("screenObjects", &LockContainer::screenObjects)
-      .field("miniGame", &LockContainer::miniGame)
-      .field("onSuccess", &LockContainer::onSuccess)
-      .field("onFailure", &LockContainer::onFailure);
-  r.op("Open", &LockContainer::Open)
-      .op("Succeeded", &LockContainer::Succeeded)
-      .op("Failed", &LockContainer::Failed)
-      .op("LevelComplete", &LockContainer::LevelComplete)
-      .op("LevelFail", &LockContainer::LevelFail);
+  AW_FIELDS(gameManager, screenObjects, miniGame, onSuccess, onFailure);
+  AW_OPS(Open, Succeeded, Failed, LevelComplete, LevelFail);
 }
 
 void SafeDial::start() {
@@ -72,15 +64,10 @@ void SafeDial::Dial(int digit) {
 }
 
 void SafeDial::reflect(Reflect<SafeDial>& r) {
-  r.field("container", &SafeDial::container)
-      .field("code", &SafeDial::code)
-      .field("maxAttempts", &SafeDial::maxAttempts);
-  r.op("Dial", &SafeDial::Dial);
+  AW_FIELDS(container, code, maxAttempts);
+  AW_OPS(Dial);
 }
 
-void registerLockKitTypes() {
-  TypeRegistry::global().add<LockContainer, Behaviour>("LockContainer");
-  TypeRegistry::global().add<SafeDial, Behaviour>("SafeDial");
-}
+void registerLockKitTypes() { TypeRegistry::global().addAll<LockContainer, SafeDial>(); }
 
 }  // namespace aw

@@ -309,19 +309,13 @@ void NavigationSystem::step(float dt) {
 // Components
 
 void NavMeshSettings::reflect(Reflect<NavMeshSettings>& r) {
-  r.field("agentRadius", &NavMeshSettings::agentRadius)
-      .field("agentHeight", &NavMeshSettings::agentHeight)
-      .field("agentMaxClimb", &NavMeshSettings::agentMaxClimb)
-      .field("agentMaxSlope", &NavMeshSettings::agentMaxSlope)
-      .field("cellSize", &NavMeshSettings::cellSize)
-      .field("cellHeight", &NavMeshSettings::cellHeight)
-      .field("maxAgents", &NavMeshSettings::maxAgents);
+  AW_FIELDS(agentRadius, agentHeight, agentMaxClimb, agentMaxSlope, cellSize, cellHeight, maxAgents);
 }
 
-void NavMeshSettings::onActivated() { NavigationSystem::get(); }
+void NavMeshSettings::onEnable() { NavigationSystem::get(); }
 
-void NavMeshAgent::onActivated() { NavigationSystem::get().add(*this); }
-void NavMeshAgent::onDeactivated() {
+void NavMeshAgent::onEnable() { NavigationSystem::get().add(*this); }
+void NavMeshAgent::onDisable() {
   if (record_) NavigationSystem::get().remove(*this);
 }
 
@@ -365,22 +359,17 @@ Vec3 NavMeshAgent::velocity() const {
 bool NavMeshAgent::isOnNavMesh() const { return record_ && record_->index >= 0; }
 
 void NavMeshAgent::reflect(Reflect<NavMeshAgent>& r) {
-  r.field("speed", &NavMeshAgent::speed)
-      .field("angularSpeed", &NavMeshAgent::angularSpeed)
-      .field("acceleration", &NavMeshAgent::acceleration)
-      .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
-      .field("radius", &NavMeshAgent::radius)
-      .field("height", &NavMeshAgent::height);
+  AW_FIELDS(speed, angularSpeed, acceleration, stoppingDistance, radius, height);
 }
 
-void CharacterSteering::onActivated() { NavigationSystem::get().add(*this); }
-void CharacterSteering::onDeactivated() {
+void CharacterSteering::onEnable() { NavigationSystem::get().add(*this); }
+void CharacterSteering::onDisable() {
   NavigationSystem::get().remove(*this);
   standing_ = true;
   if (auto* agent = object().getComponent<NavMeshAgent>()) agent->resetPath();
   if (auto* loco = object().getComponent<Locomotion>()) loco->move({});
 }
 
-void CharacterSteering::reflect(Reflect<CharacterSteering>& r) { r.field("target", &CharacterSteering::target); }
+void CharacterSteering::reflect(Reflect<CharacterSteering>& r) { AW_FIELDS(target); }
 
 }  // namespace aw

@@ -5,9 +5,7 @@ namespace aw {
 
 void registerNavigationTypes() {
   TypeRegistry& reg = TypeRegistry::global();
-  reg.add<NavMeshSettings>("NavMeshSettings");
-  reg.add<NavMeshAgent>("NavMeshAgent");
-  reg.add<CharacterSteering>("CharacterSteering");
+  reg.addAll<NavMeshSettings, NavMeshAgent, CharacterSteering>();
   reg.add<Locomotion>("Locomotion");
 }
 

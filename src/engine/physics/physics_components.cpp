@@ -94,12 +94,12 @@ bool finite(const Rigidbody& rb, const char* what, Vec3 v) {
 // ------------------------------------------------------------------------------------------
 // Colliders
 
-void Collider::onActivated() {
+void Collider::onEnable() {
   const Transform& t = transform();
   if (insideWorld(*this, t.transformPoint(center_), reach(*this, worldScale(t)))) PhysicsWorld::get().add(*this);
 }
 
-void Collider::onDeactivated() {
+void Collider::onDisable() {
   if (record_) PhysicsWorld::get().remove(*this);
 }
 
@@ -168,9 +168,7 @@ void CapsuleCollider::reflect(Reflect<CapsuleCollider>& r) {
       .property("direction", &CapsuleCollider::setDirection);
 }
 
-void BoxSetBox::reflect(Reflect<BoxSetBox>& r) {
-  r.field("center", &BoxSetBox::center).field("size", &BoxSetBox::size).field("rotation", &BoxSetBox::rotation);
-}
+void BoxSetBox::reflect(Reflect<BoxSetBox>& r) { AW_FIELDS(center, size, rotation); }
 
 void BoxSetCollider::setBoxes(std::vector<BoxSetBox> boxes) {
   for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -220,10 +218,10 @@ void FieldTraits<RigidbodyConstraints>::read(ContentReader& r, RigidbodyConstrai
     });
 }
 
-void Rigidbody::onActivated() {
+void Rigidbody::onEnable() {
   if (insideWorld(*this, transform().position(), 0)) PhysicsWorld::get().add(*this);
 }
-void Rigidbody::onDeactivated() {
+void Rigidbody::onDisable() {
   if (record_) PhysicsWorld::get().remove(*this);
 }
 
@@ -347,7 +345,7 @@ void Rigidbody::reflect(Reflect<Rigidbody>& r) {
 // ------------------------------------------------------------------------------------------
 // The spring
 
-void SpringJoint::onActivated() {
+void SpringJoint::onEnable() {
   auto strength = [&](const char* field, float v) {
     if (v >= 0 && std::isfinite(v)) return true;
     Log::fieldError(*this, field, "must be 0 or more, found " + shortNumber(v));
@@ -357,16 +355,10 @@ void SpringJoint::onActivated() {
             usableOffset(*this, "anchor", anchor) && usableOffset(*this, "targetPosition", targetPosition);
   if (ok) PhysicsWorld::get().add(*this);
 }
-void SpringJoint::onDeactivated() {
+void SpringJoint::onDisable() {
   if (record_) PhysicsWorld::get().remove(*this);
 }
 
-void SpringJoint::reflect(Reflect<SpringJoint>& r) {
-  r.field("spring", &SpringJoint::spring)
-      .field("damper", &SpringJoint::damper)
-      .field("maxDistance", &SpringJoint::maxDistance)
-      .field("anchor", &SpringJoint::anchor)
-      .field("targetPosition", &SpringJoint::targetPosition);
-}
+void SpringJoint::reflect(Reflect<SpringJoint>& r) { AW_FIELDS(spring, damper, maxDistance, anchor, targetPosition); }
 
 }  // namespace aw

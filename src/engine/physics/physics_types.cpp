@@ -5,13 +5,7 @@ namespace aw {
 
 void registerPhysicsTypes() {
   TypeRegistry& reg = TypeRegistry::global();
-  reg.add<Collider>("Collider");
-  reg.add<BoxCollider, Collider>("BoxCollider");
-  reg.add<SphereCollider, Collider>("SphereCollider");
-  reg.add<CapsuleCollider, Collider>("CapsuleCollider");
-  reg.add<BoxSetCollider, Collider>("BoxSetCollider");
-  reg.add<Rigidbody>("Rigidbody");
-  reg.add<SpringJoint>("SpringJoint");
+  reg.addAll<Collider, BoxCollider, SphereCollider, CapsuleCollider, BoxSetCollider, Rigidbody, SpringJoint>();
 }
 
 }  // namespace aw

@@ -653,9 +653,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
 }
 
 void PhysicsSettings::reflect(Reflect<PhysicsSettings>& r) {
-  r.field("gravity", &PhysicsSettings::gravity)
-      .field("queriesHitTriggers", &PhysicsSettings::queriesHitTriggers)
-      .field("ignoreLayerCollisions", &PhysicsSettings::ignoreLayerCollisions);
+  AW_FIELDS(gravity, queriesHitTriggers, ignoreLayerCollisions);
 }
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -84,14 +84,8 @@ Vec3 Camera::screenToWorldPoint(Vec3 s) const {
 }
 
 void Camera::reflect(Reflect<Camera>& r) {
-  r.field("fieldOfView", &Camera::fieldOfView)
-      .field("nearClipPlane", &Camera::nearClipPlane)
-      .field("farClipPlane", &Camera::farClipPlane)
-      .field("depth", &Camera::depth)
-      .field("orthographic", &Camera::orthographic)
-      .field("orthographicSize", &Camera::orthographicSize)
-      .field("cullingMask", &Camera::cullingMask)
-      .field("targetTexture", &Camera::targetTexture);
+  AW_FIELDS(fieldOfView, nearClipPlane, farClipPlane, depth, orthographic, orthographicSize, cullingMask,
+            targetTexture);
 }
 
 }  // namespace aw

@@ -14,29 +14,20 @@ void registerPresentationTypes() {
   reg.addAssetKind<Material>("materials");
   reg.addAssetKind<AudioClip>("clips");
 
-  reg.add<Camera, Behaviour>("Camera");
-  reg.add<Light>("Light");
-  reg.add<Renderer>("Renderer");
+  reg.addAll<Camera, Light, Renderer>();
   reg.add<MeshRenderer, Renderer>("MeshRenderer");
   reg.add<TrailRenderer, Renderer>("TrailRenderer");
   reg.add<LineRenderer, Renderer>("LineRenderer");
-  reg.add<SceneRenderSettings>("SceneRenderSettings");
+  reg.addAll<SpriteRenderer>();
+  reg.addAll<SceneRenderSettings>();
 
-  reg.add<RectTransform>("RectTransform");
-  reg.add<Graphic>("Graphic");
-  reg.add<Text, Graphic>("Text");
-  reg.add<Image, Graphic>("Image");
-  reg.add<Selectable>("Selectable");
-  reg.add<Button, Selectable>("Button");
-  reg.add<Toggle, Selectable>("Toggle");
+  reg.addAll<RectTransform, Graphic, Text, Image, Selectable, Button, Toggle>();
 
-  reg.add<Tween>("Tween");
-  reg.add<TweenPanel, Tween>("TweenPanel");
-  reg.add<OneShotTween, Tween>("OneShotTween");
+  reg.addAll<Tween, TweenPanel, OneShotTween>();
   reg.add<TweenRotation, OneShotTween>("TweenRotation");
   reg.add<TweenPosition, OneShotTween>("TweenPosition");
 
-  reg.add<AudioSource>("AudioSource");
+  reg.addAll<AudioSource>();
   reg.add<AudioListener>("AudioListener");
 }
 

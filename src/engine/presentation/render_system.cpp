@@ -121,6 +121,6 @@ void label(Rect rect, std::string_view text) {
 }
 }  // namespace Gui
 
-void SceneRenderSettings::onAwake() { renderer().changeEnvironment() = static_cast<const RenderEnvironment&>(*this); }
+void SceneRenderSettings::awake() { renderer().changeEnvironment() = static_cast<const RenderEnvironment&>(*this); }
 
 }  // namespace aw

@@ -3,29 +3,12 @@
 
 namespace aw {
 
-void readEnumNumber(ContentReader& r, int& out, int first, int last, const char* values) {
-  if (!r.expect(ContentReader::Kind::Int)) return;
-  long long n = r.integer();
-  if (n < first || n > last) {
-    r.error("expected one of " + std::string(values) + ", found " + std::to_string(n));
-    return;
-  }
-  out = static_cast<int>(n);
-}
+void Material::reflect(Reflect<Material>& r) { AW_FIELDS(shader, color, texture, textureOffset); }
 
-void Material::reflect(Reflect<Material>& r) {
-  r.field("shader", &Material::shader)
-      .field("color", &Material::color)
-      .field("texture", &Material::texture)
-      .field("textureOffset", &Material::textureOffset);
-}
-
+// The component's own "type" key names it, so its light type is written "lightType".
 void Light::reflect(Reflect<Light>& r) {
-  r.field("lightType", &Light::type)
-      .field("color", &Light::color)
-      .field("intensity", &Light::intensity)
-      .field("range", &Light::range)
-      .field("shadows", &Light::shadows);
+  r.field("lightType", &Light::type);
+  AW_FIELDS(color, intensity, range, shadows);
 }
 
 void Renderer::setSharedMaterial(const Material* material) {
@@ -42,6 +25,7 @@ Material& Renderer::material() {
 }
 
 void Renderer::reflect(Reflect<Renderer>& r) { r.property("material", &Renderer::setSharedMaterial); }
+void SpriteRenderer::reflect(Reflect<SpriteRenderer>& r) { AW_FIELDS(sprite, color); }
 
 void SceneRenderSettings::reflect(Reflect<SceneRenderSettings>& r) {
   using S = SceneRenderSettings;

@@ -71,17 +71,15 @@ bool AudioSource::isPlaying() const {
   return loop || clock() - startedAt_ < static_cast<double>(playing_->length);
 }
 
-void AudioSource::onActivated() {
+void AudioSource::onEnable() {
   if (playOnAwake) play();
 }
 
 void AudioSource::reflect(Reflect<AudioSource>& r) {
-  r.field("clip", &AudioSource::clip)
-      .property("volume", &AudioSource::setVolume)
-      .field("loop", &AudioSource::loop)
-      .field("playOnAwake", &AudioSource::playOnAwake)
-      .field("realTime", &AudioSource::realTime);
-  r.op("Play", &AudioSource::play).op("Stop", &AudioSource::stop);
+  AW_FIELDS(clip, loop, playOnAwake, realTime);
+  r.property("volume", &AudioSource::setVolume);
+  r.op("Play", &AudioSource::play);
+  r.op("Stop", &AudioSource::stop);
 }
 
 }  // namespace aw

@@ -57,23 +57,25 @@ void Tween::advance(double gameSeconds, double realSeconds) {
   finished();
 }
 
-void Tween::onActivated() { Engine::current().system<TweenSystem>().add(*this); }
-void Tween::onDeactivated() { Engine::current().system<TweenSystem>().remove(*this); }
+void Tween::onEnable() { Engine::current().system<TweenSystem>().add(*this); }
+void Tween::onDisable() { Engine::current().system<TweenSystem>().remove(*this); }
 
 void Tween::reflect(Reflect<Tween>& r) {
-  r.field("realTime", &Tween::realTime_).property("duration", &Tween::setDuration);
-  r.op("SetRealTime", &Tween::setRealTime).op("SetDuration", &Tween::setDuration);
+  r.field("realTime", &Tween::realTime_)
+      .property("duration", &Tween::setDuration)
+      .op("SetRealTime", &Tween::setRealTime)
+      .op("SetDuration", &Tween::setDuration);
 }
 
 // ------------------------------------------------------------------------------------------
 // Panels
 
 void PanelAnimation::reflect(Reflect<PanelAnimation>& r) {
-  r.property("position", &PanelAnimation::setPosition)
-      .property("scale", &PanelAnimation::setScale)
-      .property("rotation", &PanelAnimation::setRotation)
-      .property("alpha", &PanelAnimation::setAlpha)
-      .field("curve", &PanelAnimation::curve);
+  AW_FIELDS(curve);
+  r.property("position", &PanelAnimation::setPosition);
+  r.property("scale", &PanelAnimation::setScale);
+  r.property("rotation", &PanelAnimation::setRotation);
+  r.property("alpha", &PanelAnimation::setAlpha);
 }
 
 void TweenPanel::settle() {
@@ -138,32 +140,27 @@ void TweenPanel::finished() {
 }
 
 void TweenPanel::reflect(Reflect<TweenPanel>& r) {
-  r.field("startOpen", &TweenPanel::startOpen)
-      .field("opening", &TweenPanel::opening)
-      .field("closing", &TweenPanel::closing)
-      .field("whenClosed", &TweenPanel::whenClosed);
+  AW_FIELDS(startOpen, opening, closing, whenClosed);
   r.op("Toggle", &TweenPanel::toggle);
 }
 
 // ------------------------------------------------------------------------------------------
 // One-shot tweens
 
-void OneShotTween::onActivated() {
-  Tween::onActivated();
+void OneShotTween::onEnable() {
+  Tween::onEnable();
   if (played_) return;
   played_ = true;
   play();
 }
 
-void OneShotTween::onDeactivated() {
-  Tween::onDeactivated();
+void OneShotTween::onDisable() {
+  Tween::onDisable();
   // Switched off itself, rather than with its object: the next switching on replays it.
   if (!enabled()) played_ = false;
 }
 
-void OneShotTween::reflect(Reflect<OneShotTween>& r) {
-  r.field("from", &OneShotTween::from).field("to", &OneShotTween::to).field("curve", &OneShotTween::curve);
-}
+void OneShotTween::reflect(Reflect<OneShotTween>& r) { AW_FIELDS(from, to, curve); }
 
 void TweenRotation::apply(float t) {
   transform().setLocalEulerAngles(Vec3::lerpUnclamped(from, to, evaluateCurve(curve, t)));

@@ -105,17 +105,13 @@ bool RectTransform::containsScreenPoint(Vec2 p) const {
 }
 
 void RectTransform::reflect(Reflect<RectTransform>& r) {
-  r.field("anchorMin", &RectTransform::anchorMin)
-      .field("anchorMax", &RectTransform::anchorMax)
-      .field("anchoredPosition", &RectTransform::anchoredPosition)
-      .field("sizeDelta", &RectTransform::sizeDelta)
-      .field("pivot", &RectTransform::pivot);
+  AW_FIELDS(anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot);
 }
 
 // ------------------------------------------------------------------------------------------
 // Texts and images
 
-void Graphic::reflect(Reflect<Graphic>& r) { r.field("color", &Graphic::color); }
+void Graphic::reflect(Reflect<Graphic>& r) { AW_FIELDS(color); }
 
 void Text::setText(std::string text) {
   if (text == text_) return;
@@ -123,15 +119,13 @@ void Text::setText(std::string text) {
   Trace::event("text", {{"object", object().path()}, {"text", text_}});
 }
 
-void Text::reflect(Reflect<Text>& r) {
-  r.field("text", &Text::text_);
-  r.op("SetText", &Text::setText);
-}
+void Text::reflect(Reflect<Text>& r) { r.field("text", &Text::text_).op("SetText", &Text::setText); }
 
 void Image::setFillAmount(float amount) { fillAmount_ = math::clamp01(amount); }
 
 void Image::reflect(Reflect<Image>& r) {
-  r.field("sprite", &Image::sprite).property("fillAmount", &Image::setFillAmount);
+  AW_FIELDS(sprite);
+  r.property("fillAmount", &Image::setFillAmount);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -143,10 +137,10 @@ void Selectable::press() {
   clicked();
 }
 
-void Selectable::onActivated() { Engine::current().system<PointerRouter>(); }
+void Selectable::onEnable() { Engine::current().system<PointerRouter>(); }
 
 void Selectable::reflect(Reflect<Selectable>& r) {
-  r.field("interactable", &Selectable::interactable);
+  AW_FIELDS(interactable);
   r.op("SetInteractable", &Selectable::setInteractable);
 }
 
@@ -162,7 +156,7 @@ void Button::clicked() {
   for (const Listener& l : calls) l.call();
 }
 
-void Button::reflect(Reflect<Button>& r) { r.field("onClick", &Button::onClick); }
+void Button::reflect(Reflect<Button>& r) { AW_FIELDS(onClick); }
 
 void Toggle::setIsOn(bool on) {
   if (on == isOn_) return;
@@ -171,7 +165,8 @@ void Toggle::setIsOn(bool on) {
 }
 
 void Toggle::reflect(Reflect<Toggle>& r) {
-  r.field("isOn", &Toggle::isOn_).field("onValueChanged", &Toggle::onValueChanged);
+  AW_FIELDS(onValueChanged);
+  r.field("isOn", &Toggle::isOn_);
   r.op("SetIsOn", &Toggle::setIsOn);
 }
 

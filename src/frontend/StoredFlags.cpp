@@ -1,4 +1,4 @@
-#include "mission/StoredFlags.h"
+#include "frontend/StoredFlags.h"
 
 #include "platform/store.h"
 
