@@ -262,9 +262,10 @@ struct ProjectFile {
   LayerNames layers;
   std::vector<std::string> tags;
   PhysicsSettings physics;
+  AdProjectSettings ads;
   AW_RECORD(ProjectFile)
 };
-void ProjectFile::reflect(Reflect<ProjectFile>& r) { AW_FIELDS(scenes, layers, tags, physics); }
+void ProjectFile::reflect(Reflect<ProjectFile>& r) { AW_FIELDS(scenes, layers, tags, physics, ads); }
 
 // Pass one: the objects and their components, with ids recorded; fields wait for pass two.
 // Deeper trees are refused: the scene graph walks them recursively.
@@ -433,7 +434,7 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
   auto content = std::make_shared<Content>();
   Content& c = *content;
 
-  // Project: scenes by build index, extra layers and tags, physics settings.
+  // Project: scenes by build index, extra layers and tags, physics and ad settings.
   const std::string projectFile = "project.json";
   json projectDoc;
   if (parseJson(src, projectFile, projectDoc, errors)) {
@@ -443,6 +444,8 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
     FieldTraits<ProjectFile>::read(r, project);
     c.tags_.insert(project.tags.begin(), project.tags.end());
     c.physics_ = project.physics;
+    checkAdSettings(project.ads, projectFile, errors);
+    c.ads_ = project.ads;
     if (project.scenes.empty()) errors.push_back({projectFile, "", "scenes", "expected a list of scene names"});
     for (const std::string& name : project.scenes) {
       auto scene = std::make_unique<SceneFile>();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/ad_script.h"
 #include "platform/physics.h"
 #include "platform/reflection.h"
 
@@ -67,6 +68,8 @@ class Content : public std::enable_shared_from_this<Content> {
   bool knownTag(std::string_view tag) const { return tags_.count(std::string(tag)) > 0; }
   // The project's physics settings, applied when a physics world starts.
   const PhysicsSettings& physics() const { return physics_; }
+  // The ad networks' ids and the simulated networks' scripts.
+  const AdProjectSettings& ads() const { return ads_; }
 
   static const std::array<std::string, 32>& builtinLayers();
 
@@ -84,6 +87,7 @@ class Content : public std::enable_shared_from_this<Content> {
   std::array<std::string, 32> layers_;
   std::set<std::string> tags_;
   PhysicsSettings physics_;
+  AdProjectSettings ads_;
 };
 
 }  // namespace aw

@@ -206,14 +206,25 @@ TEST_F(ContentLoading, TheProjectFileNamesItsBadFields) {
     const char* project;
     const char* expected;
   };
-  for (Case c : {Case{R"({"scenes":["scene0"],"layer":{}})", "project.json: layer: unknown field"},
-                 Case{R"({"scenes":["scene0"],"layers":{"5":"Roof"}})", "project.json: layers.5: layers 8 to 31"},
-                 Case{R"({"scenes":["scene0"],"layers":{"08":"Roof"}})", "project.json: layers.08: layers 8 to 31"},
-                 Case{R"({"scenes":["scene0"],"layers":{"9":""}})", "project.json: layers.9: expected a layer name"},
-                 Case{R"({"scenes":["scene0"],"tags":["Boss",3]})", "project.json: tags[1]: expected string"},
-                 Case{R"({"scenes":["scene0"],"physics":{"gravity":1}})", "project.json: physics.gravity: expected"},
-                 Case{R"({"layers":{}})", "project.json: scenes: expected a list of scene names"},
-                 Case{R"([])", "project.json: expected object, found list"}}) {
+  for (Case c :
+       {Case{R"({"scenes":["scene0"],"layer":{}})", "project.json: layer: unknown field"},
+        Case{R"({"scenes":["scene0"],"layers":{"5":"Roof"}})", "project.json: layers.5: layers 8 to 31"},
+        Case{R"({"scenes":["scene0"],"layers":{"08":"Roof"}})", "project.json: layers.08: layers 8 to 31"},
+        Case{R"({"scenes":["scene0"],"layers":{"9":""}})", "project.json: layers.9: expected a layer name"},
+        Case{R"({"scenes":["scene0"],"tags":["Boss",3]})", "project.json: tags[1]: expected string"},
+        Case{R"({"scenes":["scene0"],"physics":{"gravity":1}})", "project.json: physics.gravity: expected"},
+        Case{R"({"scenes":["scene0"],"ads":{"ids":{"ProviderAAppId":3}}})",
+             "project.json: ads.ids.ProviderAAppId: expected string"},
+        Case{R"({"scenes":["scene0"],"ads":{"simulation":{"ProviderA":{"interstitial":{"every":0}}}}})",
+             "project.json: ads.simulation.ProviderA.interstitial.every: must be at least 1"},
+        Case{R"({"scenes":["scene0"],"ads":{"simulation":{"ProviderC":{"latency":-1}}}})",
+             "project.json: ads.simulation.ProviderC.latency: must not be negative"},
+        Case{R"({"scenes":["scene0"],"ads":{"simulation":{"ProviderB":{"rewarded":{"show":[{"event":"Rewarded"}]}}}}})",
+             "project.json: ads.simulation.ProviderB.rewarded.show[0].event: "},
+        Case{R"({"scenes":["scene0"],"ads":{"simulation":{"ProviderD":{"rewarded":{}}}}})",
+             "project.json: ads.simulation.ProviderD.rewarded: unknown field"},
+        Case{R"({"layers":{}})", "project.json: scenes: expected a list of scene names"},
+        Case{R"([])", "project.json: expected object, found list"}}) {
     SCOPED_TRACE(c.project);
     auto errors = errorsOf(test::makeSource({R"({"objects":[]})"}, {{"project.json", c.project}}));
     ASSERT_FALSE(errors.empty());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/AdsManager.h"
+#include "ads/RewardedAdManager.h"
 #include "engine/settings_file.h"
 #include "frontend/CharacterSelect.h"
 #include "frontend/MainMenuController.h"
@@ -22,7 +23,8 @@ class FreshProcessValues : public ::testing::EmptyTestEventListener {
   FreshProcessValues() {
     keep(MainMenuController::DirectLS, MainMenuController::ShowRateUs, MainMenuController::isCS,
          MainMenuController::mainMenuController, CharacterSelect::SelectedCharacterIndex, UIController::isSteering,
-         AdsManager::Instance, AdsManager::userConsent, SettingsFile::beforeRenameForTest, moments());
+         AdsManager::Instance, AdsManager::userConsent, RewardedAdManager::isAdAvailable,
+         SettingsFile::beforeRenameForTest, moments());
   }
   void OnTestStart(const ::testing::TestInfo&) override {
     for (const auto& restore : restores_) restore();
