@@ -26,6 +26,12 @@ Routine hintLoading::ShowHints() {
   startRoutine("ShowHints");
 }
 
+void hintLoading::startOn(const Ref<SceneObject>& loadingScreen) {
+  Transform* hints = loadingScreen ? loadingScreen->transform().find("hints") : nullptr;
+  if (hintLoading* rotator = hints ? hints->object().getComponent<hintLoading>() : nullptr)
+    rotator->startRoutine("ShowHints");
+}
+
 void hintLoading::reflect(Reflect<hintLoading>& r) {
   AW_FIELDS(hints, hint_text, hintsIndex, isLinear);
   AW_ROUTINES(ShowHints);

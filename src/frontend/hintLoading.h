@@ -19,6 +19,8 @@ class hintLoading : public Behaviour {
   bool isLinear = false;
 
   Routine ShowHints();
+  // Starts the rotation on the rotator of a loading screen's child "hints".
+  static void startOn(const Ref<SceneObject>& loadingScreen);
 };
 
 }  // namespace aw

@@ -7,6 +7,7 @@
 #include "mission/CutSceneManager_New.h"
 #include "mission/GameManager.h"
 #include "mission/NumberText.h"
+#include "mission/ShopScreen.h"
 #include "platform/character.h"
 #include "platform/rendering.h"
 #include "platform/sound.h"
@@ -131,8 +132,7 @@ Routine UIController::showLoadingScreen(double seconds) {
   co_await waitRealSeconds(1);
   togglePanel(FadePanel);
   setActive(loading, true);
-  if (Transform* hints = loading ? loading->transform().find("hints") : nullptr)
-    if (hintLoading* rotator = hints->object().getComponent<hintLoading>()) rotator->startRoutine("ShowHints");
+  hintLoading::startOn(loading);
   co_await waitRealSeconds(seconds);
 }
 
@@ -169,7 +169,8 @@ void UIController::DisplayCurrencyAmount(float value) {
   if (Text* t = componentOf<Text>(cash_text_UI)) t->setText(text);
   if (!isShop) return;
   for (auto& shop : Shops)
-    if (shop) shop->sendMessage("SetFooterCurrencyAmount", text);
+    if (ShopScreen* root = componentOf<ShopScreen>(shop))
+      if (Text* footer = root->footerCurrencyAmount()) footer->setText(text);
 }
 
 void UIController::reflect(Reflect<UIController>& r) {

@@ -2,9 +2,7 @@
 // screen controller touch, and a fixture that plays it.
 #pragma once
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "mission/GameManager.h"
 #include "mission/UIController.h"
@@ -13,30 +11,13 @@
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "support/fixture.h"
+#include "support/scene_json.h"
 
 namespace aw::test {
-
-// A file of the source tree, read at test time; a file that cannot be read fails the test.
-inline std::string readSourceFile(const std::string& relative) {
-  std::string path = std::string(ALLEYWAY_SOURCE_DIR) + "/" + relative;
-  std::ifstream in(path);
-  if (!in) ADD_FAILURE() << "cannot read " << path;
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The mission scene (mission_fixture.json beside the tests), for tests to vary before loading.
 inline nlohmann::json missionScene() {
   return nlohmann::json::parse(readSourceFile("tests/mission/mission_fixture.json"));
-}
-
-// Merges `fields` into the component of that type on the root object of that name.
-inline void setFields(nlohmann::json& scene, std::string_view object, std::string_view type, const char* fields) {
-  for (auto& o : scene["objects"])
-    if (o["name"] == object)
-      for (auto& c : o["components"])
-        if (c["type"] == type) c.update(nlohmann::json::parse(fields));
 }
 
 inline std::map<std::string, std::string> missionFiles() {

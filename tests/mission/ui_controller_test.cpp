@@ -3,6 +3,7 @@
 
 #include "frontend/MainMenuController.h"
 #include "frontend/StoredFlags.h"
+#include "mission/ShopScreen.h"
 #include "mission_fixture.h"
 #include "platform/sound.h"
 #include "platform/store.h"
@@ -175,6 +176,33 @@ TEST(UIController, CurrencyTextIsTheShortestNumberFollowedByTheCurrency) {
   for (auto [value, text] : {std::pair{500.0f, "500$"}, {12.5f, "12.5$"}, {1040.0f, "1040$"}}) {
     f.ui->DisplayCurrencyAmount(value);
     EXPECT_EQ(f.text("CashText"), text);
+  }
+}
+
+// A shop screen's root as the shop folder makes one: its footer shows the balance.
+struct FooterShop : ShopScreen {
+  Ref<Text> footer;
+  Text* footerCurrencyAmount() const override { return footer.get(); }
+};
+
+TEST(UIController, TheBalanceReachesTheFooterOfEveryShopScreenOfAMissionWithShops) {
+  for (bool isShop : {true, false}) {
+    SCOPED_TRACE(isShop);
+    MissionFixture f;
+    f.play();
+    std::vector<Text*> footers;
+    for (const char* name : {"WeaponShop", "GunShop"}) {
+      SceneObject& shop = Scene::create(name);
+      auto& root = shop.addComponent<FooterShop>();
+      root.footer = &Scene::create(std::string(name) + "Footer").addComponent<Text>();
+      footers.push_back(root.footer.get());
+      f.ui->Shops.push_back(&shop);
+    }
+    f.ui->Shops.push_back(&Scene::create("NotAShop"));  // no shop root: skipped
+    f.ui->Shops.push_back(nullptr);
+    f.ui->isShop = isShop;
+    f.ui->DisplayCurrencyAmount(1040);
+    for (Text* footer : footers) EXPECT_EQ(footer->text(), isShop ? "1040$" : "");
   }
 }
 

@@ -2,14 +2,16 @@
 // button, the loading screen, and the way back to the front end on level select.
 #include <gtest/gtest.h>
 
-#include "frontend/MainMenuController.h"
 #include "frontend/StoredFlags.h"
 #include "mission/GameManager.h"
+#include "mission/mission_fixture.h"
+#include "platform/lock_kit.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "support/fixture.h"
+#include "win_button.h"
 
 namespace aw {
 namespace {
@@ -18,17 +20,6 @@ class MissionOne : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(f.load(1)); }
 
-  // A button that only this test has: it ends the mission as a finished objective would.
-  void addWinButton() {
-    SceneObject& button = Scene::create("TestWinButton");
-    auto& b = button.addComponent<Button>();
-    ActionCall call;
-    call.target = Scene::find("GameManager");
-    call.type = TypeRegistry::global().find("GameManager");
-    call.operation = call.type->operation("LevelComplete_Direct");
-    call.arg = 1;
-    b.onClick.calls.push_back(call);
-  }
   bool open(std::string_view panel) { return f.component<TweenPanel>(panel).isOpen(); }
 
   test::SceneFixture f{test::bundledContent};
@@ -39,7 +30,7 @@ TEST_F(MissionOne, FromLoadToLevelCompleteAndBackToLevelSelect) {
                  {"at":7,"action":"press","button":"ResumeButton"},
                  {"at":8,"action":"press","button":"TestWinButton"},
                  {"at":10,"action":"press","button":"NextButton"}])");
-  addWinButton();
+  test::addWinButton();
 
   f.runSeconds(1);
   EXPECT_TRUE(open("LevelTitle"));
@@ -60,7 +51,7 @@ TEST_F(MissionOne, FromLoadToLevelCompleteAndBackToLevelSelect) {
   EXPECT_TRUE(Scene::find("Loading") != nullptr);
   f.runSeconds(0.2);
   EXPECT_EQ(Scene::buildIndex(), 0);
-  EXPECT_TRUE(MainMenuController::DirectLS);
+  EXPECT_TRUE(Scene::find("LevelSelectPanel") != nullptr) << "the front end opens on level select";
 
   auto loads = f.events("scene_loaded");
   ASSERT_EQ(loads.size(), 2u);
@@ -80,6 +71,31 @@ TEST_F(MissionOne, CrackingTheSafeCompletesTheMission) {
   f.runSeconds(1);
   EXPECT_TRUE(open("LevelCompletePanel"));
   EXPECT_TRUE(Scene::find("Controls") == nullptr) << "the end screen hides the in-game interface";
+  EXPECT_EQ(f.diagnostics.str(), "");
+}
+
+// The bundled playthrough: walk up behind a thug and knock him out, which sets his partner on
+// the player; counter the partner as he arrives; twice; then meet the last thug face to face.
+TEST_F(MissionOne, TakingDownTheFiveThugsWinsTheMission) {
+  f.setInput(test::readSourceFile("content/playthroughs/mission1_win.json"));
+  f.runSeconds(38);
+  EXPECT_FALSE(open("LevelCompletePanel"));
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "5 / 5");
+  f.runSeconds(0.5);
+  EXPECT_TRUE(open("LevelCompletePanel")) << "a second after the fifth kill";
+  EXPECT_EQ(Store::getInt(StoredKeys::LevelsUnlocked), 2);
+
+  auto moves = f.events("player_move");
+  ASSERT_EQ(moves.size(), 5u);
+  const char* expected[] = {"knockout\",\"target\":\"Thug1", "counter_knockout\",\"target\":\"Thug2",
+                            "knockout\",\"target\":\"Thug3", "counter_knockout\",\"target\":\"Thug4",
+                            "counter_knockout\",\"target\":\"Thug5"};
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    EXPECT_NE(moves[i].find(std::string("\"move\":\"") + expected[i] + "\",\"started\":true"), std::string::npos)
+        << moves[i];
+    EXPECT_NE(f.events("kill")[i].find("\"killed\":" + std::to_string(i + 1)), std::string::npos);
+  }
+  EXPECT_TRUE(f.object("Safe").getComponent<LockContainer>() != nullptr) << "the safe stays another way to win";
   EXPECT_EQ(f.diagnostics.str(), "");
 }
 

@@ -11,6 +11,7 @@
 #include "engine/settings_file.h"
 #include "frontend/CharacterSelect.h"
 #include "frontend/MainMenuController.h"
+#include "frontend/exit.h"
 #include "mission/UIController.h"
 #include "support/recorder.h"
 
@@ -22,8 +23,8 @@ class FreshProcessValues : public ::testing::EmptyTestEventListener {
   // Every process-wide value a test can change; add new ones here.
   FreshProcessValues() {
     keep(MainMenuController::DirectLS, MainMenuController::ShowRateUs, MainMenuController::isCS,
-         MainMenuController::mainMenuController, CharacterSelect::SelectedCharacterIndex, UIController::isSteering,
-         AdsManager::Instance, AdsManager::userConsent, RewardedAdManager::isAdAvailable,
+         MainMenuController::mainMenuController, CharacterSelect::SelectedCharacterIndex, exit::instanc,
+         UIController::isSteering, AdsManager::Instance, AdsManager::userConsent, RewardedAdManager::isAdAvailable,
          SettingsFile::beforeRenameForTest, moments());
   }
   void OnTestStart(const ::testing::TestInfo&) override {

@@ -1,4 +1,5 @@
 #include "engine/engine_types.h"
+#include "platform/camera_rig.h"
 #include "platform/reflection.h"
 #include "platform/rendering.h"
 #include "platform/sound.h"
@@ -14,7 +15,7 @@ void registerPresentationTypes() {
   reg.addAssetKind<Material>("materials");
   reg.addAssetKind<AudioClip>("clips");
 
-  reg.addAll<Camera, Light, Renderer>();
+  reg.addAll<Camera, FollowCamera, Light, Renderer>();
   reg.add<MeshRenderer, Renderer>("MeshRenderer");
   reg.add<TrailRenderer, Renderer>("TrailRenderer");
   reg.add<LineRenderer, Renderer>("LineRenderer");

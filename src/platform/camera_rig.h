@@ -1,0 +1,24 @@
+// Camera rigs: a follow camera that keeps its object behind a target object and looks at it.
+#pragma once
+
+#include "platform/maths.h"
+#include "platform/reflection.h"
+#include "platform/scene.h"
+
+namespace aw {
+
+// Each frame, after the animators, moves its object toward a point held in the target's frame and
+// turns it to look at the target. Retarget it at any time; it glides over to the new target.
+class FollowCamera : public Behaviour {
+  AW_TYPE(FollowCamera, Behaviour)
+ public:
+  Ref<SceneObject> target;   // none: the rig stands where it is
+  Vec3 offset{0, 2, -5};     // where the rig sits, in the target's frame (rotation, not scale)
+  Vec3 lookOffset{0, 1, 0};  // the point looked at, above the target's origin in world axes
+  float followSpeed = 5;     // how fast it closes in, per game second; 0 or less: at once
+
+  void SetTarget(SceneObject* newTarget) { target = newTarget; }
+  void lateUpdate() override;
+};
+
+}  // namespace aw
