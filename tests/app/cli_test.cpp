@@ -118,6 +118,12 @@ TEST_F(CommandLine, BadArgumentsAndInputFilesExitWithTwoAndSayWhy) {
       {{"run", "--content", content, "--input", (dir / "axis.json").string()}, "\"value\" must lie between -1 and 1"},
       {{"run", "--content", content, "--input", (dir / "extra.json").string()}, "unknown field \"button\""},
       {{"run", "--content", (dir / "nowhere").string()}, "does not exist"},
+      // play takes the window's options, not the runner's.
+      {{"play", "--seconds", "3"}, "unknown argument \"--seconds\""},
+      {{"run", "--record", "r.json"}, "unknown argument \"--record\""},
+      {{"play", "--frames", "0"}, "--frames must be a number of frames"},
+      {{"play", "--record", ""}, "--record must name a file"},
+      {{"play", "--screenshot"}, "--screenshot needs a value"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.args.back());
