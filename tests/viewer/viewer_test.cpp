@@ -3,6 +3,7 @@
 #include "viewer/viewer.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,6 +30,15 @@ using viewer::Pixels;
 using viewer::ScreenView;
 using viewer::Viewer;
 using viewer::Window;
+
+// Mesa unloads its driver when the last window closes, and the sanitizer then cannot tell whose
+// memory was left behind. Kept loaded, what Mesa keeps to the end is told apart by library (and
+// excused by lsan.supp).
+const bool kDriversStayLoaded = [] {
+  for (const char* library : {"libGL.so.1", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
+  return true;
+}();
 
 // A scratch folder per test, removed afterwards.
 class TempDir {
