@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kIntroFrames = 540;  // the title, the fade and the tutorial's opening are over by then
 
+// state.range(0): 1 while the player walks (the shadows are drawn again every frame), 0 standing.
 void BM_ViewerFrameOfMissionOne(benchmark::State& state) {
   std::string error;
   auto window = viewer::Window::open("bench", 1280, 720, false, error);
@@ -37,10 +38,11 @@ void BM_ViewerFrameOfMissionOne(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < kIntroFrames; ++i) v->step();
+  if (state.range(0)) engine->input().setAxis("Vertical", 1);
   for (auto _ : state) v->step();
   std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_ViewerFrameOfMissionOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerFrameOfMissionOne)->ArgName("walking")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace aw

@@ -22,7 +22,7 @@ constexpr Color kCharacter{0.82f, 0.78f, 0.72f, 1};
 constexpr int kTargetSize = 512;
 constexpr int kShadowMapSize = 1024;
 // The shadowed box around a camera: its centre lies this far ahead, it reaches this far across.
-constexpr float kShadowAhead = 25, kShadowReach = 45, kShadowDepth = 150;
+constexpr float kShadowAhead = 25, kShadowReach = 45, kShadowDepth = 150, kShadowStep = 2;
 constexpr double kTrailSeconds = 0.5;
 constexpr int kMaxDirectional = 4, kMaxLocal = 8;
 constexpr float kSpotHalfAngle = 15;  // degrees: lights carry no cone angle
@@ -641,10 +641,20 @@ void SceneRenderer::draw(const RenderedFrame& frame, PixelRect view, double game
 
 void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Mat4& lightViewProjection) {
   const Transform& ct = camera.transform();
+  // The box moves in whole steps, so that a map stays right while the camera moves a little.
   Vec3 focus = ct.position() + ct.forward() * kShadowAhead;
+  auto snap = [](float v) { return std::round(v / kShadowStep) * kShadowStep; };
+  focus = {snap(focus.x), snap(focus.y), snap(focus.z)};
   Quat facing = Quat::lookRotation(light.direction);
   lightViewProjection = Mat4::orthographic(kShadowReach, kShadowReach, 0, 2 * kShadowDepth) *
                         Mat4::view(focus - light.direction * kShadowDepth, facing);
+  // Drawn again only when the box or a shape has moved since the last map.
+  std::vector<float> key(lightViewProjection.m, lightViewProjection.m + 16);
+  for (const Shape& s : shapes_)
+    key.insert(key.end(), {static_cast<float>(s.mesh), s.position.x, s.position.y, s.position.z, s.rotation.x,
+                           s.rotation.y, s.rotation.z, s.rotation.w, s.size.x, s.size.y, s.size.z});
+  if (key == shadowKey_) return;
+  shadowKey_ = std::move(key);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glDisable(GL_SCISSOR_TEST);

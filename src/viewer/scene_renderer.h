@@ -93,6 +93,7 @@ class SceneRenderer {
   Mesh cube_, sphere_, cylinder_;
   unsigned lineVao_ = 0, lineVbo_ = 0;
   unsigned shadowFramebuffer_ = 0, shadowMap_ = 0;
+  std::vector<float> shadowKey_;  // what the shadow map shows: its box and the shapes' poses
   std::map<const Picture*, unsigned> pictures_;
   std::map<const Picture*, Target> targets_;
   std::vector<Shape> shapes_;

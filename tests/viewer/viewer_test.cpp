@@ -402,11 +402,25 @@ struct GuiPainter : Behaviour {
   static void reflect(Reflect<GuiPainter>& r) { r.field("picture", &GuiPainter::picture); }
 };
 
+// Gives its camera a red fog of its own, as a per-camera fog behaviour does.
+struct RedFog : Behaviour {
+  void onPreRender() override {
+    RenderSettings::setFog(true);
+    RenderSettings::setFogColor({1, 0, 0, 1});
+  }
+  void onPostRender() override { RenderSettings::setFog(false); }
+};
+
 TEST(ViewerTest, DrawsImagesByTheirFillTogglesFadedPanelsAndTheGuiPassOnTop) {
   TypeRegistry::global().add<GuiPainter, Behaviour>("GuiPainter");
+  TypeRegistry::global().add<RedFog, Behaviour>("RedFog");
   // A camera looking at nothing but the sky; widgets at known rectangles (screen 1024 x 576).
   test::SceneFixture f({R"({"objects":[
     {"name":"Cam","components":[{"type":"Camera"}]},
+    {"name":"Mini","components":[{"type":"Camera","depth":-1,"targetTexture":"minimap"},{"type":"RedFog"}]},
+    {"name":"Map","components":[
+      {"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0],"pivot":[0,0],"anchoredPosition":[800,100],"sizeDelta":[100,100]},
+      {"type":"Image","sprite":"minimap"}]},
     {"name":"Painter","components":[{"type":"GuiPainter","picture":"coin"}]},
     {"name":"Half","components":[
       {"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0],"pivot":[0,0],"anchoredPosition":[100,100],"sizeDelta":[200,100]},
@@ -419,7 +433,7 @@ TEST(ViewerTest, DrawsImagesByTheirFillTogglesFadedPanelsAndTheGuiPassOnTop) {
       {"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0],"pivot":[0,0],"anchoredPosition":[600,100],"sizeDelta":[100,100]},
       {"type":"Toggle","isOn":true}]}
   ]})"},
-                       {{"assets.json", R"({"images":[{"name":"coin"}]})"}});
+                       {{"assets.json", R"({"images":[{"name":"coin"},{"name":"minimap"}]})"}});
   ASSERT_TRUE(f.load());
   auto window = openWindow();
   ASSERT_TRUE(window);
@@ -445,6 +459,9 @@ TEST(ViewerTest, DrawsImagesByTheirFillTogglesFadedPanelsAndTheGuiPassOnTop) {
   // A toggle that is on shows its filled check box; the box's edge is drawn either way.
   EXPECT_TRUE(near(pixel(p, view.toWindow({650, 150})), Color{}, 0.05f));
   EXPECT_TRUE(near(pixel(p, view.toWindow({690, 150})), sky));
+  // A camera with a target picture renders into it, with its own fog (so its clear colour):
+  // the image of that picture shows it; the screen's camera kept the scene's settings.
+  EXPECT_TRUE(near(pixel(p, view.toWindow({850, 150})), {1, 0, 0, 1}));
   // The GUI pass's picture (its stand-in colour) and label, at top-left-origin rectangles.
   EXPECT_TRUE(near(pixel(p, view.guiToWindow({750, 450})), viewer::pictureTint("coin")));
   int inked = 0;
