@@ -71,46 +71,60 @@ void main() {
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+// The fragments' part, built per variant: a software renderer runs both sides of a branch, so
+// what a pass does not use is left out. TEXTURED 0/1, SHADOWS 0 none / 1 hard / 2 soft, FOG 0 or
+// the fog mode.
+const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vLight;
 flat in vec3 vLit, vSunLit;
 uniform vec4 uColor;
-uniform int uTextured, uShadowed, uSoftShadows;
 uniform sampler2D uTexture;
 uniform vec2 uTextureOffset;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uEye;
-uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform float uFogDensity, uFogEnd;
 out vec4 oColor;
 
 // How much of the sun reaches the point: one comparison (hard), or four spread ones (soft).
 float sunlight() {
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-  if (p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p.xy, vec2(1.0)))) return 1.0;
-  p.z -= 0.002;
-  if (uSoftShadows == 0) return texture(uShadowMap, p);
-  vec2 d = 0.75 / vec2(textureSize(uShadowMap, 0));
+  // The light's projection is orthographic (w is 1); off the map the border reads as lit.
+  vec3 p = vLight.xyz * 0.5 + 0.5;
+  p.z = min(p.z, 1.0) - 0.002;
+#if SHADOWS == 1
+  return texture(uShadowMap, p);
+#else
+  vec2 d = 0.5 / vec2(textureSize(uShadowMap, 0));
   return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) +
                  texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +
                  texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) +
                  texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z)));
+#endif
 }
 
 void main() {
   vec3 albedo = uColor.rgb;
-  if (uTextured != 0) albedo *= texture(uTexture, vUv + uTextureOffset).rgb;
-  vec3 color = albedo * (uShadowed >= 0 ? vLit + vSunLit * sunlight() : vLit);
-  if (uFogMode != 0) {
-    float d = length(vWorld - uEye), f;
-    if (uFogMode == 1) f = (uFogEnd - d) / uFogEnd;
-    else if (uFogMode == 2) f = exp(-uFogDensity * d);
-    else f = exp(-(uFogDensity * d) * (uFogDensity * d));
-    color = mix(uFogColor, color, clamp(f, 0.0, 1.0));
-  }
+#if TEXTURED
+  albedo *= texture(uTexture, vUv + uTextureOffset).rgb;
+#endif
+#if SHADOWS
+  vec3 color = albedo * (vLit + vSunLit * sunlight());
+#else
+  vec3 color = albedo * vLit;
+#endif
+#if FOG
+  float d = length(vWorld - uEye);
+#if FOG == 1
+  float f = (uFogEnd - d) / uFogEnd;
+#elif FOG == 2
+  float f = exp(-uFogDensity * d);
+#else
+  float f = exp(-(uFogDensity * d) * (uFogDensity * d));
+#endif
+  color = mix(uFogColor, color, clamp(f, 0.0, 1.0));
+#endif
   oColor = vec4(color, uColor.a);
 }
 )";
@@ -312,9 +326,9 @@ bool enters(const Shape& s, const Ray& ray, float& distance) {
 }
 
 struct Uniforms {
-  GLint model, viewProjection, lightViewProjection, size, color, textured, texture, textureOffset, eye, ambient,
-      directionalCount, shadowed, softShadows, direction, directionalColor, shadowMap, localCount, localPosition,
-      localColor, localAxis, localRange, localCone, fogMode, fogColor, fogDensity, fogEnd;
+  GLint model, viewProjection, lightViewProjection, size, color, texture, textureOffset, eye, ambient, directionalCount,
+      shadowed, direction, directionalColor, shadowMap, localCount, localPosition, localColor, localAxis, localRange,
+      localCone, fogColor, fogDensity, fogEnd;
 };
 
 }  // namespace
@@ -353,14 +367,12 @@ struct SceneRenderer::Program {
          p->at("uLightViewProjection"),
          p->at("uSize"),
          p->at("uColor"),
-         p->at("uTextured"),
          p->at("uTexture"),
          p->at("uTextureOffset"),
          p->at("uEye"),
          p->at("uAmbient"),
          p->at("uDirectionalCount"),
          p->at("uShadowed"),
-         p->at("uSoftShadows"),
          p->at("uDirection"),
          p->at("uDirectionalColor"),
          p->at("uShadowMap"),
@@ -370,7 +382,6 @@ struct SceneRenderer::Program {
          p->at("uLocalAxis"),
          p->at("uLocalRange"),
          p->at("uLocalCone"),
-         p->at("uFogMode"),
          p->at("uFogColor"),
          p->at("uFogDensity"),
          p->at("uFogEnd")};
@@ -419,8 +430,11 @@ Color clearColor(const RenderEnvironment& environment) { return environment.fog 
 
 std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
   std::unique_ptr<SceneRenderer> r(new SceneRenderer);
-  r->lit_ = Program::build(kLitVertex, kLitFragment, error);
-  if (r->lit_) r->depth_ = Program::build(kDepthVertex, kDepthFragment, error);
+  // The variant that uses everything stands for all of them.
+  if (r->litProgram(true, 2, 3))
+    r->depth_ = Program::build(kDepthVertex, kDepthFragment, error);
+  else
+    error = r->litError_;
   if (r->depth_) r->lines_ = Program::build(kLineVertex, kLineFragment, error);
   if (!r->lines_) return nullptr;
   r->cube_ = r->makeMesh(cubeMesh());
@@ -440,10 +454,13 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
   glBindTexture(GL_TEXTURE_2D, r->shadowMap_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
                nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Nearest: one texel a comparison, which a software renderer does several times faster.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float farthest[4] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &r->shadowFramebuffer_);
@@ -454,6 +471,17 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
   return r;
+}
+
+const SceneRenderer::Program* SceneRenderer::litProgram(bool textured, int shadows, int fog) {
+  int key = static_cast<int>(textured) | shadows << 1 | fog << 3;
+  auto [it, made] = lit_.try_emplace(key);
+  if (made) {
+    std::string fragment = "#version 330 core\n#define TEXTURED " + std::to_string(textured) + "\n#define SHADOWS " +
+                           std::to_string(shadows) + "\n#define FOG " + std::to_string(fog) + "\n" + kLitFragment;
+    it->second = Program::build(kLitVertex, fragment.c_str(), litError_);
+  }
+  return it->second.get();
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -658,6 +686,9 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);  // without the test nothing is written to the map
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
@@ -720,48 +751,61 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
 
-  const Uniforms& u = lit_->u;
-  glUseProgram(lit_->id);
-  glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.m);
-  glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, lightViewProjection.m);
-  glUniform3f(u.eye, eye.x, eye.y, eye.z);
-  glUniform3f(u.ambient, environment.ambientLight.r, environment.ambientLight.g, environment.ambientLight.b);
-  glUniform1i(u.directionalCount, static_cast<GLint>(directional.size()));
-  glUniform1i(u.shadowed, shadowed);
-  glUniform1i(u.softShadows,
-              shadowed >= 0 && directional[static_cast<std::size_t>(shadowed)]->shadows == LightShadows::Soft);
-  for (std::size_t i = 0; i < directional.size(); ++i) {
-    Vec3 d = directional[i]->direction, c = directional[i]->color;
-    glUniform3f(u.direction + static_cast<GLint>(i), d.x, d.y, d.z);
-    glUniform3f(u.directionalColor + static_cast<GLint>(i), c.x, c.y, c.z);
-  }
-  glUniform1i(u.localCount, static_cast<GLint>(local.size()));
-  for (std::size_t i = 0; i < local.size(); ++i) {
-    const Light& l = *local[i];
-    GLint k = static_cast<GLint>(i);
-    glUniform3f(u.localPosition + k, l.position.x, l.position.y, l.position.z);
-    glUniform3f(u.localColor + k, l.color.x, l.color.y, l.color.z);
-    glUniform3f(u.localAxis + k, l.direction.x, l.direction.y, l.direction.z);
-    glUniform1f(u.localRange + k, std::max(l.range, 1e-3f));
-    glUniform1f(u.localCone + k, l.type == LightType::Spot ? std::cos(kSpotHalfAngle * math::kDegToRad) : -2.0f);
-  }
-  glUniform1i(u.fogMode, environment.fog ? static_cast<GLint>(environment.fogMode) : 0);
-  glUniform3f(u.fogColor, environment.fogColor.r, environment.fogColor.g, environment.fogColor.b);
-  glUniform1f(u.fogDensity, environment.fogDensity);
-  glUniform1f(u.fogEnd, farPlane);  // linear fog runs from the eye to the far plane
+  int shadows = shadowed < 0                                                                     ? 0
+                : directional[static_cast<std::size_t>(shadowed)]->shadows == LightShadows::Soft ? 2
+                                                                                                 : 1;
+  int fog = environment.fog ? static_cast<int>(environment.fogMode) : 0;
+  // The camera's part of the uniforms, set once on each variant the pass uses.
+  auto prepare = [&](const Uniforms& u) {
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, lightViewProjection.m);
+    glUniform3f(u.eye, eye.x, eye.y, eye.z);
+    glUniform3f(u.ambient, environment.ambientLight.r, environment.ambientLight.g, environment.ambientLight.b);
+    glUniform1i(u.directionalCount, static_cast<GLint>(directional.size()));
+    glUniform1i(u.shadowed, shadowed);
+    for (std::size_t i = 0; i < directional.size(); ++i) {
+      Vec3 d = directional[i]->direction, c = directional[i]->color;
+      glUniform3f(u.direction + static_cast<GLint>(i), d.x, d.y, d.z);
+      glUniform3f(u.directionalColor + static_cast<GLint>(i), c.x, c.y, c.z);
+    }
+    glUniform1i(u.localCount, static_cast<GLint>(local.size()));
+    for (std::size_t i = 0; i < local.size(); ++i) {
+      const Light& l = *local[i];
+      GLint k = static_cast<GLint>(i);
+      glUniform3f(u.localPosition + k, l.position.x, l.position.y, l.position.z);
+      glUniform3f(u.localColor + k, l.color.x, l.color.y, l.color.z);
+      glUniform3f(u.localAxis + k, l.direction.x, l.direction.y, l.direction.z);
+      glUniform1f(u.localRange + k, std::max(l.range, 1e-3f));
+      glUniform1f(u.localCone + k, l.type == LightType::Spot ? std::cos(kSpotHalfAngle * math::kDegToRad) : -2.0f);
+    }
+    glUniform3f(u.fogColor, environment.fogColor.r, environment.fogColor.g, environment.fogColor.b);
+    glUniform1f(u.fogDensity, environment.fogDensity);
+    glUniform1f(u.fogEnd, farPlane);  // linear fog runs from the eye to the far plane
+    glUniform1i(u.shadowMap, 1);
+    glUniform1i(u.texture, 0);
+  };
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
-  glUniform1i(u.shadowMap, 1);
   glActiveTexture(GL_TEXTURE0);
-  glUniform1i(u.texture, 0);
+  const Program* current = nullptr;
+  const Program* prepared[2] = {nullptr, nullptr};
 
   auto drawShape = [&](const Shape& s) {
+    bool textured = s.texture != nullptr;
+    const Program* p = litProgram(textured, shadows, fog);
+    if (!p) return;
+    if (p != current) glUseProgram(p->id);
+    current = p;
+    const Uniforms& u = p->u;
+    if (prepared[textured] != p) {
+      prepare(u);
+      prepared[textured] = p;
+    }
     Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
     glUniformMatrix4fv(u.model, 1, GL_FALSE, m.m);
     glUniform3f(u.size, s.size.x, s.size.y, s.size.z);
     glUniform4f(u.color, s.color.r, s.color.g, s.color.b, s.color.a);
-    glUniform1i(u.textured, s.texture != nullptr);
-    if (s.texture) {
+    if (textured) {
       glBindTexture(GL_TEXTURE_2D, pictureTexture(s.texture));
       glUniform2f(u.textureOffset, s.textureOffset.x, s.textureOffset.y);
     }

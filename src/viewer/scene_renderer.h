@@ -89,7 +89,11 @@ class SceneRenderer {
   void drawLines(const Mat4& viewProjection);
   void updateLines(double gameTime);
 
-  std::unique_ptr<Program> lit_, depth_, lines_;
+  // The lit shaders by variant (picture, shadows, fog); null for one that does not build.
+  const Program* litProgram(bool textured, int shadows, int fog);
+  std::map<int, std::unique_ptr<Program>> lit_;
+  std::string litError_;
+  std::unique_ptr<Program> depth_, lines_;
   Mesh cube_, sphere_, cylinder_;
   unsigned lineVao_ = 0, lineVbo_ = 0;
   unsigned shadowFramebuffer_ = 0, shadowMap_ = 0;

@@ -470,5 +470,37 @@ TEST(ViewerTest, DrawsImagesByTheirFillTogglesFadedPanelsAndTheGuiPassOnTop) {
   EXPECT_GT(inked, 30);
 }
 
+TEST(ViewerTest, TheSunCastsShadowsAndLightsFacesByTheirSlope) {
+  // A white floor and a plate above it, a camera looking straight down, the sun 60 degrees high
+  // shining towards +z: the plate's shadow falls 5 / tan 60 = 2.9 units beyond it.
+  test::SceneFixture f({R"({"objects":[
+    {"name":"Cam","position":[0,20,0],"rotation":[90,0,0],"components":[{"type":"Camera"}]},
+    {"name":"Sun","rotation":[60,0,0],"components":[{"type":"Light","intensity":0.5,"shadows":1}]},
+    {"name":"Floor","components":[
+      {"type":"BoxCollider","center":[0,-0.5,0],"size":[40,1,40]},{"type":"MeshRenderer","material":"white"}]},
+    {"name":"Plate","position":[0,5,0],"components":[
+      {"type":"BoxCollider","size":[2,0.2,2]},{"type":"MeshRenderer","material":"white"}]}
+  ]})"},
+                       {{"assets.json", R"({"materials":[{"name":"white"}]})"}});
+  ASSERT_TRUE(f.load());
+  auto window = openWindow();
+  ASSERT_TRUE(window);
+  auto v = openViewer(*f.engine, *window);
+  ASSERT_TRUE(v);
+  steps(*v, 2);
+  Pixels p = v->picture();
+  ScreenView view = v->view();
+  const Camera& camera = f.component<Camera>("Cam");
+  auto at = [&](Vec3 world) {
+    Vec3 s = camera.worldToScreenPoint(world);
+    return pixel(p, view.toWindow({s.x, s.y}));
+  };
+  // The floor takes the ambient 0.2 and sin 60 of the sun's 0.5; in the shadow only the ambient.
+  Color lit = at({0, 0, -4}), shadowed = at({0, 0, 2.9f});
+  EXPECT_NEAR(lit.r, 0.2f + 0.5f * std::sin(60 * math::kDegToRad), 0.03f);
+  EXPECT_NEAR(shadowed.r, 0.2f, 0.03f);
+  EXPECT_TRUE(near(at({0, 0, 6}), lit)) << "past the shadow the floor is lit again";
+}
+
 }  // namespace
 }  // namespace aw
