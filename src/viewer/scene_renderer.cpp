@@ -331,6 +331,36 @@ struct Uniforms {
       localCone, fogColor, fogDensity, fogEnd;
 };
 
+// The solids of the scene as it is now, in creation order of their objects.
+std::vector<Shape> gatherShapes() {
+  std::vector<Shape> shapes;
+  for (const auto& o : Engine::current().objects()) {
+    if (!o->activeInHierarchy()) continue;
+    bool drawn = false;
+    for (const Renderer* r : o->getComponents<Renderer>()) {
+      drawn = true;
+      if (!r->enabled() || dynamic_cast<const TrailRenderer*>(r) || dynamic_cast<const LineRenderer*>(r)) continue;
+      Shape base;
+      if (const Material* m = r->drawnMaterial()) {
+        base.color = m->color;
+        base.texture = m->texture;
+        base.textureOffset = m->textureOffset;
+      }
+      base.layer = o->layer();
+      base.object = o.get();
+      addColliderShapes(*o, base, false, shapes);
+    }
+    if (!drawn && o->getComponent<Animator>()) {
+      Shape base;
+      base.color = kCharacter;
+      base.layer = o->layer();
+      base.object = o.get();
+      addColliderShapes(*o, base, true, shapes);
+    }
+  }
+  return shapes;
+}
+
 }  // namespace
 
 struct SceneRenderer::Program {
@@ -396,35 +426,6 @@ struct SceneRenderer::Light {
   float range;
   LightShadows shadows;
 };
-
-std::vector<Shape> gatherShapes() {
-  std::vector<Shape> shapes;
-  for (const auto& o : Engine::current().objects()) {
-    if (!o->activeInHierarchy()) continue;
-    bool drawn = false;
-    for (const Renderer* r : o->getComponents<Renderer>()) {
-      drawn = true;
-      if (!r->enabled() || dynamic_cast<const TrailRenderer*>(r) || dynamic_cast<const LineRenderer*>(r)) continue;
-      Shape base;
-      if (const Material* m = r->drawnMaterial()) {
-        base.color = m->color;
-        base.texture = m->texture;
-        base.textureOffset = m->textureOffset;
-      }
-      base.layer = o->layer();
-      base.object = o.get();
-      addColliderShapes(*o, base, false, shapes);
-    }
-    if (!drawn && o->getComponent<Animator>()) {
-      Shape base;
-      base.color = kCharacter;
-      base.layer = o->layer();
-      base.object = o.get();
-      addColliderShapes(*o, base, true, shapes);
-    }
-  }
-  return shapes;
-}
 
 Color clearColor(const RenderEnvironment& environment) { return environment.fog ? environment.fogColor : kSky; }
 

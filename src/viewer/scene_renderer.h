@@ -39,9 +39,6 @@ struct MeshVertex {
   Vec3 position, normal;
 };
 
-// The solids of the scene as it is now, in creation order of their objects.
-std::vector<Shape> gatherShapes();
-
 // The colour a camera clears to: its fog colour when it renders with fog (the distance fades
 // into it), else the sky.
 Color clearColor(const RenderEnvironment& environment);

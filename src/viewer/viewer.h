@@ -41,7 +41,6 @@ class Viewer {
   // The actions the session was given, in the input file's terms.
   const std::vector<InputAction>& recorded() const { return recorded_; }
   ScreenView view() const;
-  void setOverlay(bool on) { overlay_ = on; }
 
  private:
   Viewer(Engine& engine, Window& window, ViewerOptions options) : engine_(engine), window_(window), options_(options) {}
