@@ -145,6 +145,12 @@ TEST_F(CommandLine, BadArgumentsAndInputFilesExitWithTwoAndSayWhy) {
        "action 0: \"x\" and \"y\" must be numbers of screen pixels from -100000 to 100000"},
       {{"run", "--content", content, "--input", (dir / "huge.json").string()}, "not valid JSON"},
       {{"run", "--content", (dir / "nowhere").string()}, "does not exist"},
+      // play takes the window's options, not the runner's.
+      {{"play", "--seconds", "3"}, "unknown argument \"--seconds\""},
+      {{"run", "--record", "r.json"}, "unknown argument \"--record\""},
+      {{"play", "--frames", "0"}, "--frames must be a number of frames"},
+      {{"play", "--record", ""}, "--record must name a file"},
+      {{"play", "--screenshot"}, "--screenshot needs a value"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.args.back());
