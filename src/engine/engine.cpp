@@ -39,8 +39,21 @@ Engine::~Engine() {
       if (!objects_[i]->parent() && objects_[i]->lifetime_.alive()) destroyNow(*objects_[i]);
     compactDestroyed();
   }
+  slots_.clear();
   systems_.clear();
   gCurrent = previous_;
+}
+
+std::size_t EngineSystem::newSlot() {
+  static std::size_t next = 0;
+  return next++;
+}
+
+EngineSystem& Engine::install(std::size_t slot, std::unique_ptr<EngineSystem> system) {
+  if (slot >= slots_.size()) slots_.resize(slot + 1, nullptr);
+  slots_[slot] = system.get();
+  systems_.push_back(std::move(system));
+  return *systems_.back();
 }
 
 Engine& Engine::current() {

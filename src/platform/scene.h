@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/handle.h"
@@ -195,6 +197,25 @@ class Behaviour : public Component {
   bool started_ = false;
 };
 
+// dynamic_cast<T*> of a component, asked of the language once per class: a small table per T
+// remembers the answer for the classes it has seen.
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    struct Seen {
+      const std::type_info* type = nullptr;
+      bool is = false;
+    };
+    static thread_local Seen seen[32];
+    const std::type_info& type = typeid(*c);
+    Seen& s = seen[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % 32];
+    if (s.type != &type) s = {&type, dynamic_cast<T*>(c) != nullptr};
+    return s.is ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+
 class SceneObject {
  public:
   SceneObject(const SceneObject&) = delete;
@@ -236,14 +257,14 @@ class SceneObject {
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = componentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = componentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   // Depth first, this object first; inactive objects only when asked.

@@ -67,6 +67,8 @@ void addCollider(const Collider& c, NavMeshInput& in) {
   }
 }
 
+NavigationSystem& navigation() { return Engine::current().system<NavigationSystem>(); }
+
 }  // namespace
 
 struct AgentRecord {
@@ -204,11 +206,9 @@ struct NavigationSystem::Impl {
 };
 
 NavigationSystem::NavigationSystem() : impl_(std::make_unique<Impl>()) {
-  PhysicsWorld::get().addPreStep([this](float dt) { step(dt); });
+  Engine::current().system<PhysicsWorld>().addPreStep([this](float dt) { step(dt); });
 }
 NavigationSystem::~NavigationSystem() = default;
-
-NavigationSystem& NavigationSystem::get() { return Engine::current().system<NavigationSystem>(); }
 
 void NavigationSystem::sceneLoaded() { impl_->build(); }
 
@@ -318,16 +318,16 @@ void NavMeshSettings::reflect(Reflect<NavMeshSettings>& r) {
       .field("maxAgents", &NavMeshSettings::maxAgents);
 }
 
-void NavMeshSettings::onActivated() { NavigationSystem::get(); }
+void NavMeshSettings::onActivated() { navigation(); }
 
-void NavMeshAgent::onActivated() { NavigationSystem::get().add(*this); }
+void NavMeshAgent::onActivated() { navigation().add(*this); }
 void NavMeshAgent::onDeactivated() {
-  if (record_) NavigationSystem::get().remove(*this);
+  if (record_) navigation().remove(*this);
 }
 
 bool NavMeshAgent::setDestination(Vec3 point) {
   if (!record_) return false;
-  NavigationSystem::Impl& n = *NavigationSystem::get().impl_;
+  NavigationSystem::Impl& n = *navigation().impl_;
   AgentRecord& r = *record_;
   if (r.hasDestination && Vec3::distance(point, r.requested) <= kReplanDistance) return r.index >= 0;
   dtPolyRef ref;
@@ -350,15 +350,13 @@ bool NavMeshAgent::hasDestination() const { return record_ && record_->hasDestin
 void NavMeshAgent::resetPath() {
   if (!record_) return;
   record_->hasDestination = false;
-  if (record_->index >= 0) NavigationSystem::get().impl_->crowd->resetMoveTarget(record_->index);
+  if (record_->index >= 0) navigation().impl_->crowd->resetMoveTarget(record_->index);
 }
 
-float NavMeshAgent::remainingDistance() const {
-  return record_ ? NavigationSystem::get().impl_->remaining(*record_) : 0;
-}
+float NavMeshAgent::remainingDistance() const { return record_ ? navigation().impl_->remaining(*record_) : 0; }
 
 Vec3 NavMeshAgent::velocity() const {
-  const dtCrowdAgent* ag = record_ ? NavigationSystem::get().impl_->crowdAgent(*record_) : nullptr;
+  const dtCrowdAgent* ag = record_ ? navigation().impl_->crowdAgent(*record_) : nullptr;
   return ag ? fromRaw(ag->vel) : Vec3{};
 }
 
@@ -373,9 +371,9 @@ void NavMeshAgent::reflect(Reflect<NavMeshAgent>& r) {
       .field("height", &NavMeshAgent::height);
 }
 
-void CharacterSteering::onActivated() { NavigationSystem::get().add(*this); }
+void CharacterSteering::onActivated() { navigation().add(*this); }
 void CharacterSteering::onDeactivated() {
-  NavigationSystem::get().remove(*this);
+  navigation().remove(*this);
   standing_ = true;
   if (auto* agent = object().getComponent<NavMeshAgent>()) agent->resetPath();
   if (auto* loco = object().getComponent<Locomotion>()) loco->move({});

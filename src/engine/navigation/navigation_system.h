@@ -13,7 +13,6 @@ class NavigationSystem : public EngineSystem {
  public:
   NavigationSystem();
   ~NavigationSystem() override;
-  static NavigationSystem& get();
 
   void sceneLoaded() override;
 

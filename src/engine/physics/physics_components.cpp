@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/physics/physics_internal.h"
 #include "platform/log.h"
 
@@ -9,7 +10,8 @@ namespace aw {
 
 namespace {
 
-PhysicsWorld::Impl& world() { return PhysicsWorld::get().impl(); }
+PhysicsWorld& physics() { return Engine::current().system<PhysicsWorld>(); }
+PhysicsWorld::Impl& world() { return physics().impl(); }
 
 std::string describe(Vec3 v) {
   return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
@@ -72,11 +74,11 @@ bool finite(const Rigidbody& rb, const char* what, Vec3 v) {
 
 void Collider::onActivated() {
   reportBadDimensions(*this);
-  PhysicsWorld::get().add(*this);
+  physics().add(*this);
 }
 
 void Collider::onDeactivated() {
-  if (record_) PhysicsWorld::get().remove(*this);
+  if (record_) physics().remove(*this);
 }
 
 void Collider::setTrigger(bool on) {
@@ -177,9 +179,9 @@ void FieldTraits<RigidbodyConstraints>::read(ContentReader& r, RigidbodyConstrai
     });
 }
 
-void Rigidbody::onActivated() { PhysicsWorld::get().add(*this); }
+void Rigidbody::onActivated() { physics().add(*this); }
 void Rigidbody::onDeactivated() {
-  if (record_) PhysicsWorld::get().remove(*this);
+  if (record_) physics().remove(*this);
 }
 
 void Rigidbody::changed() {
@@ -303,9 +305,9 @@ void Rigidbody::reflect(Reflect<Rigidbody>& r) {
 // ------------------------------------------------------------------------------------------
 // The spring
 
-void SpringJoint::onActivated() { PhysicsWorld::get().add(*this); }
+void SpringJoint::onActivated() { physics().add(*this); }
 void SpringJoint::onDeactivated() {
-  if (record_) PhysicsWorld::get().remove(*this);
+  if (record_) physics().remove(*this);
 }
 
 void SpringJoint::reflect(Reflect<SpringJoint>& r) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/physics/physics_internal.h"
 #include "platform/log.h"
 
@@ -255,12 +256,13 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   std::vector<ColliderRecord*> found;
 };
 
-// The world ready for a query, or null when nothing physical exists.
-Impl* queryWorld() {
-  PhysicsWorld* pw = PhysicsWorld::find();
-  if (!pw) return nullptr;
-  pw->impl().syncForQuery();
-  return &pw->impl();
+Impl& world() { return Engine::current().system<PhysicsWorld>().impl(); }
+
+// The world ready for a query.
+Impl& queryWorld() {
+  Impl& w = world();
+  w.syncForQuery();
+  return w;
 }
 
 // An unbounded query ends where it leaves everything there is; a finite end keeps Bullet's
@@ -291,8 +293,8 @@ bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) 
 
 bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
   Vec3 dir = direction.normalized();
-  Impl* w = queryWorld();
-  if (!w || dir == Vec3::zero() || !(maxDistance > 0)) return false;
+  Impl* w = &queryWorld();
+  if (dir == Vec3::zero() || !(maxDistance > 0)) return false;
   btVector3 from = toBt(origin);
   btScalar length = reach(*w, from, maxDistance, 0);
   RayQuery q(*w, layerMask, from, toBt(dir), length);
@@ -308,8 +310,8 @@ bool linecast(Vec3 start, Vec3 end, RaycastHit& hit, int layerMask) {
 
 bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
   Vec3 dir = direction.normalized();
-  Impl* w = queryWorld();
-  if (!w || dir == Vec3::zero() || !(maxDistance > 0) || !(radius > 0)) return false;
+  Impl* w = &queryWorld();
+  if (dir == Vec3::zero() || !(maxDistance > 0) || !(radius > 0)) return false;
   btVector3 from = toBt(origin);
   btScalar length = reach(*w, from, maxDistance, radius);
   btVector3 to = from + toBt(dir) * length;
@@ -323,8 +325,8 @@ bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, floa
 }
 
 std::vector<Collider*> overlapSphere(Vec3 center, float radius, int layerMask) {
-  Impl* w = queryWorld();
-  if (!w || !(radius > 0)) return {};
+  Impl* w = &queryWorld();
+  if (!(radius > 0)) return {};
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
@@ -338,10 +340,10 @@ std::vector<Collider*> overlapSphere(Vec3 center, float radius, int layerMask) {
   return out;
 }
 
-Vec3 gravity() { return PhysicsWorld::get().impl().gravity; }
+Vec3 gravity() { return world().gravity; }
 
 void setGravity(Vec3 g) {
-  Impl& w = PhysicsWorld::get().impl();
+  Impl& w = world();
   w.gravity = g;
   w.world.setGravity(toBt(g));
   for (auto& b : w.bodies) {
@@ -350,8 +352,8 @@ void setGravity(Vec3 g) {
   }
 }
 
-bool queriesHitTriggers() { return PhysicsWorld::get().impl().queriesHitTriggers; }
-void setQueriesHitTriggers(bool on) { PhysicsWorld::get().impl().queriesHitTriggers = on; }
+bool queriesHitTriggers() { return world().queriesHitTriggers; }
+void setQueriesHitTriggers(bool on) { world().queriesHitTriggers = on; }
 
 void ignoreLayerCollision(int layerA, int layerB, bool ignore) {
   if (layerA < 0 || layerA >= Layers::kCount || layerB < 0 || layerB >= Layers::kCount) {
@@ -359,14 +361,14 @@ void ignoreLayerCollision(int layerA, int layerB, bool ignore) {
                std::to_string(layerB));
     return;
   }
-  Impl& w = PhysicsWorld::get().impl();
+  Impl& w = world();
   w.setLayerPair(layerA, layerB, ignore);
   w.readdAll();
 }
 
 bool getIgnoreLayerCollision(int layerA, int layerB) {
   if (layerA < 0 || layerA >= Layers::kCount || layerB < 0 || layerB >= Layers::kCount) return false;
-  return PhysicsWorld::get().impl().ignored(layerA, layerB);
+  return world().ignored(layerA, layerB);
 }
 
 }  // namespace Physics

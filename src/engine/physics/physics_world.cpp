@@ -641,12 +641,6 @@ void PhysicsSettings::reflect(Reflect<PhysicsSettings>& r) {
 }
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld& PhysicsWorld::get() { return Engine::current().system<PhysicsWorld>(); }
-PhysicsWorld* PhysicsWorld::find() {
-  Engine* e = Engine::currentOrNull();
-  return e ? e->findSystem<PhysicsWorld>() : nullptr;
-}
-
 // A freshly loaded scene's broadphase trees are rebuilt balanced: queries walk them a lot.
 void PhysicsWorld::sceneLoaded() {
   impl_->sync();

@@ -16,11 +16,6 @@ class PhysicsWorld : public EngineSystem {
   PhysicsWorld();
   ~PhysicsWorld() override;
 
-  // The current engine's world, installed on first use.
-  static PhysicsWorld& get();
-  // Null when the current engine has none (nothing physical was ever enabled).
-  static PhysicsWorld* find();
-
   // Runs inside each physics step before the simulation (navigation moves its agents here).
   void addPreStep(std::function<void(float)> f) { preSteps_.push_back(std::move(f)); }
 
