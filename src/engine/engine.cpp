@@ -278,6 +278,7 @@ void Engine::compactDestroyed() {
   auto dead = [](const Component* c) { return c->object().destroyRequested_ && !c->object().lifetime_.alive(); };
   std::erase_if(behaviours_, [&](Behaviour* b) { return dead(b); });
   std::erase_if(pendingStart_, [&](Behaviour* b) { return dead(b); });
+  std::erase_if(changed_, [](const Transform* t) { return !t->object().lifetime_.alive(); });
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->lifetime_.alive(); });
 }
 
@@ -368,6 +369,12 @@ void Engine::quit() {
   for (Behaviour* b : behaviours_)
     if (b->live_) b->onApplicationQuit();
   for (auto& s : systems_) s->applicationQuit();
+}
+
+void Engine::takeChangedTransforms(std::vector<Transform*>& out) {
+  out.clear();
+  for (Transform* t : changed_) t->listed_ = false;
+  std::swap(out, changed_);
 }
 
 SceneObject* Engine::find(std::string_view name) const {

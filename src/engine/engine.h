@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/clock.h"
@@ -108,6 +109,14 @@ class Engine {
     }
   }
 
+  // Transforms changed (moved, re-parented, or their object's layer set) since the last take;
+  // each stands for its whole subtree. The physics world takes them before it syncs.
+  void transformChanged(Transform& t) {
+    if (!std::exchange(t.listed_, true)) changed_.push_back(&t);
+  }
+  // Moves them into `out` (emptied first), which lends its storage to the next list.
+  void takeChangedTransforms(std::vector<Transform*>& out);
+
   // --- used by SceneObject and Component
   void componentAttached(SceneObject& object, Component& component);
   // `switched`: its own flag changed (traced); otherwise its parent did.
@@ -141,6 +150,7 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
   std::vector<Behaviour*> behaviours_;                 // creation order
   std::vector<Behaviour*> pendingStart_;
+  std::vector<Transform*> changed_;
   struct PendingDestroy {
     Ref<SceneObject> object;
     Ref<Component> component;

@@ -15,9 +15,10 @@ std::uint64_t gTransformVersion = 0;
 // ------------------------------------------------------------------------------------------
 // Transform
 
-void Transform::touch() { version_ = ++gTransformVersion; }
-
-std::uint64_t Transform::changeCount() { return gTransformVersion; }
+void Transform::touch() {
+  version_ = ++gTransformVersion;
+  Engine::current().transformChanged(*this);
+}
 
 std::uint64_t Transform::version() const {
   std::uint64_t v = version_;
@@ -149,6 +150,12 @@ void SceneObject::setActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
   if (inWorld_ && !destroyRequested_) Engine::current().activeChanged(*this, true);
+}
+
+void SceneObject::setLayer(int layer) {
+  if (layer_ == layer) return;
+  layer_ = layer;
+  Engine::current().transformChanged(transform_);  // its colliders take the new layer
 }
 
 SceneObject* SceneObject::parent() const { return transform_.parent_ ? &transform_.parent_->owner_ : nullptr; }

@@ -87,11 +87,10 @@ class Transform {
 
   // Bumped on every change of this transform or of an ancestor; lets services resync lazily.
   std::uint64_t version() const;
-  // Bumped on every change of any transform; lets services skip work when nothing moved.
-  static std::uint64_t changeCount();
 
  private:
   friend class SceneObject;
+  friend class Engine;
   void touch();
 
   SceneObject& owner_;
@@ -101,6 +100,7 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint64_t version_ = 1;
+  bool listed_ = false;  // in the engine's list of changed transforms
 };
 
 class Component {
@@ -228,7 +228,7 @@ class SceneObject {
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer; }
+  void setLayer(int layer);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }

@@ -98,9 +98,7 @@ void Collider::setCenter(Vec3 c) {
 Rigidbody* Collider::attachedRigidbody() const { return record_ && record_->body ? record_->body->rigidbody : nullptr; }
 
 void Collider::shapeChanged() {
-  if (!record_) return;
-  record_->shapeDirty = true;
-  world().structureDirty = true;
+  if (record_) world().reshapeLater(*record_);
 }
 
 void Collider::reflect(Reflect<Collider>& r) {
@@ -185,9 +183,7 @@ void Rigidbody::onDeactivated() {
 }
 
 void Rigidbody::changed() {
-  if (!record_) return;
-  record_->dirty = true;
-  world().structureDirty = true;
+  if (record_) world().rebuildLater(*record_);
 }
 
 void Rigidbody::setMass(float kg) {
@@ -253,10 +249,14 @@ Quat Rigidbody::rotation() const {
   return fromBt((record_->body->getWorldTransform() * record_->principal.inverse()).getRotation());
 }
 void Rigidbody::movePosition(Vec3 p) {
-  if (record_ && finite(*this, "move to", p)) record_->movePosition = p;
+  if (!record_ || !finite(*this, "move to", p)) return;
+  record_->movePosition = p;
+  world().changed(*record_);
 }
 void Rigidbody::moveRotation(Quat q) {
-  if (record_) record_->moveRotation = q.normalized();
+  if (!record_) return;
+  record_->moveRotation = q.normalized();
+  world().changed(*record_);
 }
 
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {

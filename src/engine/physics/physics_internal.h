@@ -43,11 +43,13 @@ struct ColliderRecord {
   std::uint64_t seenVersion = 0;
   int layer = 0;
   bool shapeDirty = true;
+  bool listed = false;  // in Impl::changedColliders
   bool solidChild() const { return body && !collider->isTrigger(); }
 };
 
 struct BodyRecord {
   Rigidbody* rigidbody = nullptr;
+  std::uint32_t serial = 0;  // bodies sync in the order they were enabled
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;
@@ -60,6 +62,7 @@ struct BodyRecord {
   bool dirty = true;   // shape, mass or kinematic flag changed: rebuilt and re-added at the next sync
   bool moved = false;  // a kinematic move this step, written back to the object
   bool inWorld = false;
+  bool listed = false;  // in Impl::changedBodies
 };
 
 struct JointRecord {
@@ -121,6 +124,7 @@ struct PhysicsWorld::Impl {
   std::vector<Touch> touching;           // after the last step, by key
   std::vector<Contact> triggerOverlaps;  // found in the current step
   std::uint32_t nextSerial = 0;
+  std::uint32_t nextBodySerial = 0;
 
   Vec3 gravity{0, -9.81f, 0};
   bool queriesHitTriggers = true;
@@ -134,8 +138,14 @@ struct PhysicsWorld::Impl {
     set(b, a);
   }
 
-  bool structureDirty = true;
-  std::uint64_t syncedChange = ~0ULL;  // Transform::changeCount() when last in sync
+  // What may have changed since the last sync: only these records are looked at. Records under
+  // a changed transform join them when the physics world takes the engine's list.
+  std::vector<ColliderRecord*> changedColliders;
+  std::vector<BodyRecord*> changedBodies;
+  std::vector<Transform*> changedTransforms;  // taken from the engine, kept for its storage
+  // Static objects sleep, so Bullet does not test them against sleeping bodies; those placed
+  // since the last step stay awake through it, as moving things do.
+  std::vector<ColliderRecord*> wokenStatics;
 
   // --- records
   ColliderRecord* colliderOf(const btCollisionObject* o, int childIndex) const;
@@ -147,14 +157,31 @@ struct PhysicsWorld::Impl {
   void detach(ColliderRecord& r);
   void reattachSubtree(SceneObject& root);
   void removeObject(ColliderRecord& r);
+  void addStatic(btCollisionObject& o);
+  void changed(ColliderRecord& r);
+  void changed(BodyRecord& b);
+  void rebuildLater(BodyRecord& b) {
+    b.dirty = true;
+    changed(b);
+  }
+  void reshapeLater(ColliderRecord& r) {
+    r.shapeDirty = true;
+    changed(r);
+  }
+  void forget(ColliderRecord& r);
+  void forget(BodyRecord& b);
+  void takeChangedTransforms();
+  void sleepStatics();
 
   // --- keeping Bullet in step with the scene
   void sync();
   void syncForQuery();
   void syncColliders();
-  void syncBodies();
+  void syncBody(BodyRecord& b);
+  void syncCollider(ColliderRecord& r);
   void rebuildShape(ColliderRecord& r);
   void placeObject(ColliderRecord& r);
+  void wake(ColliderRecord& r);
   void rebuildBody(BodyRecord& b);
   void applyGravity(BodyRecord& b);
   static void applyDampingAndFactors(BodyRecord& b);

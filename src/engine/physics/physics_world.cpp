@@ -74,6 +74,7 @@ PhysicsWorld::Impl::Impl() {
   filter.impl = this;
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.setGravity(toBt(gravity));
+  world.setForceUpdateAllAabbs(false);  // sleeping bodies keep their bounds
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -81,8 +82,7 @@ PhysicsWorld::Impl::~Impl() {
     if (j->inWorld) world.removeConstraint(j->constraint.get());
   for (auto& b : bodies)
     if (b->inWorld) world.removeRigidBody(b->body.get());
-  for (auto& r : colliders)
-    if (r->object) world.removeCollisionObject(r->object.get());
+  for (auto& r : colliders) removeObject(*r);
 }
 
 ColliderRecord* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int childIndex) const {
@@ -109,34 +109,89 @@ int PhysicsWorld::Impl::layerOf(const btCollisionObject* o) const {
 BodyRecord* PhysicsWorld::Impl::nearestBody(const SceneObject& o) const {
   for (const SceneObject* s = &o; s; s = s->parent())
     for (const auto& c : s->components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->record_) return rb->record_;
+      if (auto* rb = componentAs<Rigidbody>(c.get()); rb && rb->record_) return rb->record_;
   return nullptr;
 }
 
+void PhysicsWorld::Impl::changed(ColliderRecord& r) {
+  if (!std::exchange(r.listed, true)) changedColliders.push_back(&r);
+}
+
+void PhysicsWorld::Impl::changed(BodyRecord& b) {
+  if (!std::exchange(b.listed, true)) changedBodies.push_back(&b);
+}
+
+void PhysicsWorld::Impl::forget(ColliderRecord& r) {
+  if (r.listed) std::erase(changedColliders, &r);
+  std::erase(wokenStatics, &r);
+}
+
+void PhysicsWorld::Impl::forget(BodyRecord& b) {
+  if (b.listed) std::erase(changedBodies, &b);
+}
+
+// Every collider and body under a changed transform may have moved or changed layer.
+void PhysicsWorld::Impl::takeChangedTransforms() {
+  Engine::current().takeChangedTransforms(changedTransforms);
+  auto visit = [this](auto& self, const SceneObject& o) -> void {
+    if (!o.activeInHierarchy()) return;  // nothing under it is in the world
+    for (const auto& c : o.components()) {
+      if (auto* col = componentAs<Collider>(c.get()); col && col->record_)
+        changed(*col->record_);
+      else if (auto* rb = componentAs<Rigidbody>(c.get()); rb && rb->record_)
+        changed(*rb->record_);
+    }
+    for (const Transform* child : o.transform().children()) self(self, child->object());
+  };
+  for (const Transform* t : changedTransforms) visit(visit, t->object());
+}
+
+// Statics placed or moved since the step before were awake for this one; back to sleep.
+void PhysicsWorld::Impl::sleepStatics() {
+  for (ColliderRecord* r : wokenStatics)
+    if (r->object && !r->body) r->object->forceActivationState(ISLAND_SLEEPING);
+  wokenStatics.clear();
+}
+
 void PhysicsWorld::Impl::removeObject(ColliderRecord& r) {
-  if (!r.object || !r.object->getBroadphaseHandle()) return;
-  world.removeCollisionObject(r.object.get());
+  btCollisionObject* o = r.object.get();
+  if (!o || !o->getBroadphaseHandle()) return;
+  if (o->getWorldArrayIndex() >= 0) {
+    world.removeCollisionObject(o);
+    return;
+  }
+  broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &dispatcher);
+  broadphase.destroyProxy(o->getBroadphaseHandle(), &dispatcher);
+  o->setBroadphaseHandle(nullptr);
+}
+
+// Static objects live in the broadphase only: Bullet's passes over its objects (bounds, islands,
+// kinematic states) never visit them, while contacts and queries find them there.
+void PhysicsWorld::Impl::addStatic(btCollisionObject& o) {
+  btVector3 lo, hi;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+  o.setBroadphaseHandle(
+      broadphase.createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, kGroupStatic, kGroupBody, &dispatcher));
+  world.updateSingleAabb(&o);  // with the contact margin, as Bullet bounds its own objects
 }
 
 void PhysicsWorld::Impl::attach(ColliderRecord& r, BodyRecord* body) {
   r.body = body;
   if (r.solidChild()) {
     body->solids.push_back(&r);
-    body->dirty = true;
+    rebuildLater(*body);
   }
-  r.shapeDirty = true;
-  structureDirty = true;
+  reshapeLater(r);
 }
 
 void PhysicsWorld::Impl::detach(ColliderRecord& r) {
   if (BodyRecord* b = r.body) {
     if (std::erase(b->solids, &r) && b->compound) b->compound->removeChildShape(r.shape.get());
-    b->dirty = true;
+    rebuildLater(*b);
   }
   removeObject(r);
   r.body = nullptr;
-  r.shapeDirty = true;
-  structureDirty = true;
+  reshapeLater(r);
 }
 
 void PhysicsWorld::Impl::reattachSubtree(SceneObject& root) {
@@ -185,7 +240,7 @@ void PhysicsWorld::Impl::rebuildShape(ColliderRecord& r) {
   }
   r.shapeDirty = false;
   if (r.solidChild())
-    r.body->dirty = true;
+    rebuildLater(*r.body);
   else
     placeObject(r);
 }
@@ -204,11 +259,20 @@ void PhysicsWorld::Impl::placeObject(ColliderRecord& r) {
   o.setCollisionFlags(flags);
   o.setWorldTransform(colliderPose(*r.collider));
   o.setInterpolationWorldTransform(o.getWorldTransform());
-  if (r.body) o.forceActivationState(DISABLE_DEACTIVATION);
-  if (r.body)
+  if (r.body) {
+    o.forceActivationState(DISABLE_DEACTIVATION);
     world.addCollisionObject(&o, kGroupBody, kGroupStatic | kGroupBody);
-  else
-    world.addCollisionObject(&o, kGroupStatic, kGroupBody);
+  } else {
+    o.forceActivationState(ISLAND_SLEEPING);
+    wake(r);
+    addStatic(o);
+  }
+}
+
+void PhysicsWorld::Impl::wake(ColliderRecord& r) {
+  if (r.object->getActivationState() != ISLAND_SLEEPING) return;
+  r.object->forceActivationState(ACTIVE_TAG);
+  wokenStatics.push_back(&r);
 }
 
 void PhysicsWorld::Impl::applyGravity(BodyRecord& b) {
@@ -302,69 +366,83 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
   b.seenVersion = t.version();
 }
 
-void PhysicsWorld::Impl::syncBodies() {
-  for (auto& rec : bodies) {
-    BodyRecord& b = *rec;
-    const Rigidbody& rb = *b.rigidbody;
-    const Transform& t = rb.transform();
-    if (int layer = rb.object().layer(); layer != b.layer) {
-      b.layer = layer;
-      b.dirty = true;
-    }
-    if (b.dirty) continue;  // rebuilt at the object's pose
-    btRigidBody& body = *b.body;
-    if (std::uint64_t v = t.version(); v != b.seenVersion) {
-      // Moved by hand: a teleport, for kinematic and dynamic bodies alike.
-      b.seenVersion = v;
-      body.setCenterOfMassTransform(poseOf(t) * b.principal);
-      body.activate(true);
-    }
-    if (b.movePosition || b.moveRotation) {
-      btTransform current = body.getWorldTransform() * b.principal.inverse();
-      btTransform target(b.moveRotation ? toBt(*b.moveRotation) : current.getRotation(),
-                         b.movePosition ? toBt(*b.movePosition) : current.getOrigin());
-      // A kinematic body sweeps (Bullet derives its velocity from the move); a dynamic one is placed.
-      if (rb.isKinematic())
-        body.setWorldTransform(target * b.principal);
-      else
-        body.setCenterOfMassTransform(target * b.principal);
-      b.moved = true;
-      body.activate(true);
-      b.movePosition.reset();
-      b.moveRotation.reset();
-    }
+void PhysicsWorld::Impl::syncBody(BodyRecord& b) {
+  const Rigidbody& rb = *b.rigidbody;
+  const Transform& t = rb.transform();
+  if (int layer = rb.object().layer(); layer != b.layer) {
+    b.layer = layer;
+    b.dirty = true;
+  }
+  if (b.dirty) return;  // rebuilt at the object's pose
+  btRigidBody& body = *b.body;
+  if (std::uint64_t v = t.version(); v != b.seenVersion) {
+    // Moved by hand: a teleport, for kinematic and dynamic bodies alike.
+    b.seenVersion = v;
+    body.setCenterOfMassTransform(poseOf(t) * b.principal);
+    body.activate(true);
+  }
+  if (b.movePosition || b.moveRotation) {
+    btTransform current = body.getWorldTransform() * b.principal.inverse();
+    btTransform target(b.moveRotation ? toBt(*b.moveRotation) : current.getRotation(),
+                       b.movePosition ? toBt(*b.movePosition) : current.getOrigin());
+    // A kinematic body sweeps (Bullet derives its velocity from the move); a dynamic one is placed.
+    if (rb.isKinematic())
+      body.setWorldTransform(target * b.principal);
+    else
+      body.setCenterOfMassTransform(target * b.principal);
+    b.moved = true;
+    body.activate(true);
+    b.movePosition.reset();
+    b.moveRotation.reset();
   }
 }
 
+void PhysicsWorld::Impl::syncCollider(ColliderRecord& r) {
+  Collider& c = *r.collider;
+  const Transform& t = c.transform();
+  if (int layer = c.object().layer(); layer != r.layer) {
+    r.layer = layer;
+    if (!r.solidChild()) r.shapeDirty = true;  // re-added, so the pair filter sees the new layer
+  }
+  std::uint64_t v = t.version();
+  if (v == r.seenVersion && !r.shapeDirty) return;
+  r.seenVersion = v;
+  if (BodyRecord* body = nearestBody(c.object()); body != r.body) {  // re-parented
+    detach(r);
+    attach(r, body);
+  }
+  if (Vec3 s = worldScale(t); !(s == r.scale)) {
+    r.scale = s;
+    r.shapeDirty = true;
+  }
+  if (r.shapeDirty) {
+    rebuildShape(r);
+  } else if (r.solidChild()) {
+    if (!samePose(r.localPose, poseOf(r.body->rigidbody->transform()).inverseTimes(colliderPose(c))))
+      rebuildLater(*r.body);
+  } else {
+    r.object->setWorldTransform(colliderPose(c));
+    world.updateSingleAabb(r.object.get());
+    if (!r.body) wake(r);
+  }
+}
+
+namespace {
+template <class Record>
+void bySerial(std::vector<Record*>& records) {
+  std::sort(records.begin(), records.end(), [](const Record* a, const Record* b) { return a->serial < b->serial; });
+}
+}  // namespace
+
+// The changed colliders, in serial order; a collider re-attached meanwhile joins the list again.
 void PhysicsWorld::Impl::syncColliders() {
-  for (auto& rec : colliders) {
-    ColliderRecord& r = *rec;
-    Collider& c = *r.collider;
-    const Transform& t = c.transform();
-    if (int layer = c.object().layer(); layer != r.layer) {
-      r.layer = layer;
-      if (!r.solidChild()) r.shapeDirty = true;  // re-added, so the pair filter sees the new layer
-    }
-    std::uint64_t v = t.version();
-    if (v == r.seenVersion && !r.shapeDirty) continue;
-    r.seenVersion = v;
-    if (BodyRecord* body = nearestBody(c.object()); body != r.body) {  // re-parented
-      detach(r);
-      attach(r, body);
-    }
-    if (Vec3 s = worldScale(t); !(s == r.scale)) {
-      r.scale = s;
-      r.shapeDirty = true;
-    }
-    if (r.shapeDirty) {
-      rebuildShape(r);
-    } else if (r.solidChild()) {
-      if (!samePose(r.localPose, poseOf(r.body->rigidbody->transform()).inverseTimes(colliderPose(c))))
-        r.body->dirty = true;
-    } else {
-      r.object->setWorldTransform(colliderPose(c));
-      world.updateSingleAabb(r.object.get());
-    }
+  takeChangedTransforms();
+  while (!changedColliders.empty()) {
+    std::vector<ColliderRecord*> now = std::move(changedColliders);
+    changedColliders.clear();
+    bySerial(now);
+    for (ColliderRecord* r : now) r->listed = false;
+    for (ColliderRecord* r : now) syncCollider(*r);
   }
 }
 
@@ -409,18 +487,23 @@ void PhysicsWorld::Impl::updateJoints() {
 }
 
 void PhysicsWorld::Impl::sync() {
-  syncBodies();
+  takeChangedTransforms();
+  bySerial(changedBodies);
+  for (BodyRecord* b : changedBodies) syncBody(*b);
   syncColliders();
-  for (auto& b : bodies)
+  bySerial(changedBodies);
+  for (BodyRecord* b : changedBodies) {
+    b->listed = false;
     if (b->dirty) rebuildBody(*b);
+  }
+  changedBodies.clear();
   updateJoints();
-  structureDirty = false;
-  syncedChange = Transform::changeCount();
 }
 
-// Queries see the scene as it is now: any moved transform since the last sync resyncs first.
+// Queries see the scene as it is now: whatever changed since the last sync is synced first.
 void PhysicsWorld::Impl::syncForQuery() {
-  if (structureDirty || syncedChange != Transform::changeCount()) sync();
+  takeChangedTransforms();
+  if (!changedColliders.empty() || !changedBodies.empty()) sync();
 }
 
 void PhysicsWorld::Impl::writeBack() {
@@ -435,14 +518,12 @@ void PhysicsWorld::Impl::writeBack() {
     b.seenVersion = t.version();
   }
   syncColliders();  // triggers follow their bodies
-  syncedChange = Transform::changeCount();
 }
 
 void PhysicsWorld::Impl::readdAll() {
   for (auto& r : colliders)
-    if (!r->solidChild()) r->shapeDirty = true;
-  for (auto& b : bodies) b->dirty = true;
-  structureDirty = true;
+    if (!r->solidChild()) reshapeLater(*r);
+  for (auto& b : bodies) rebuildLater(*b);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -653,6 +734,7 @@ void PhysicsWorld::physicsStep(float dt) {
   w.sync();
   w.triggerOverlaps.clear();
   w.world.stepSimulation(dt, 0);
+  w.sleepStatics();
   w.writeBack();
   w.deliver(w.collectTouches());
 }
@@ -687,6 +769,7 @@ void PhysicsWorld::remove(Collider& c) {
   Impl& w = *impl_;
   ColliderRecord* r = c.record_;
   w.detach(*r);
+  w.forget(*r);
   c.record_ = nullptr;
   std::erase_if(w.colliders, [&](const std::unique_ptr<ColliderRecord>& p) { return p.get() == r; });
 }
@@ -696,6 +779,7 @@ void PhysicsWorld::add(Rigidbody& rb) {
   auto rec = std::make_unique<BodyRecord>();
   rec->rigidbody = &rb;
   rec->layer = rb.object().layer();
+  rec->serial = ++w.nextBodySerial;
   btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, &rec->empty);
   rec->body = std::make_unique<btRigidBody>(info);
   rec->body->setUserPointer(rec.get());
@@ -703,7 +787,7 @@ void PhysicsWorld::add(Rigidbody& rb) {
   rec->body->setCenterOfMassTransform(poseOf(rb.transform()));
   rb.record_ = rec.get();
   w.bodies.push_back(std::move(rec));
-  w.structureDirty = true;
+  w.rebuildLater(*rb.record_);
   w.reattachSubtree(rb.object());
   for (auto& j : w.joints)
     if (&j->joint->object() == &rb.object()) j->body = rb.record_;
@@ -728,8 +812,8 @@ void PhysicsWorld::remove(Rigidbody& rb) {
     w.detach(*r);
     w.attach(*r, w.nearestBody(r->collider->object()));
   }
+  w.forget(*b);
   std::erase_if(w.bodies, [&](const std::unique_ptr<BodyRecord>& p) { return p.get() == b; });
-  w.structureDirty = true;
 }
 
 void PhysicsWorld::add(SpringJoint& j) {
@@ -739,7 +823,6 @@ void PhysicsWorld::add(SpringJoint& j) {
   if (Rigidbody* rb = j.object().getComponent<Rigidbody>(); rb && rb->record_) rec->body = rb->record_;
   j.record_ = rec.get();
   w.joints.push_back(std::move(rec));
-  w.structureDirty = true;
 }
 
 void PhysicsWorld::remove(SpringJoint& j) {
