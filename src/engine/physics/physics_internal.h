@@ -1,6 +1,7 @@
 // The Bullet side of the physics service, shared by the files of engine/physics only.
 #pragma once
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/ray_index.h"
 
 namespace aw {
 
@@ -44,6 +46,10 @@ struct ColliderRecord {
   int layer = 0;
   bool shapeDirty = true;
   bool listed = false;  // in Impl::changedColliders
+  // Rays find a static collider's object in the static index, any other one in the moving tree.
+  bool indexed = false;
+  bool changedSinceIndexed = false;
+  btDbvtNode* rayLeaf = nullptr;
   bool solidChild() const { return body && !collider->isTrigger(); }
 };
 
@@ -63,6 +69,7 @@ struct BodyRecord {
   bool moved = false;  // a kinematic move this step, written back to the object
   bool inWorld = false;
   bool listed = false;  // in Impl::changedBodies
+  btDbvtNode* rayLeaf = nullptr;  // in the moving tree while in the world
 };
 
 struct JointRecord {
@@ -86,6 +93,7 @@ struct Piece {
   ColliderRecord* owner;
   const btConvexShape* shape;
   btTransform pose;
+  int part = 0;  // its place among its collider's pieces
 };
 
 // A pair found touching in a step, before it is turned into a Touch.
@@ -147,6 +155,19 @@ struct PhysicsWorld::Impl {
   // since the last step stay awake through it, as moving things do.
   std::vector<ColliderRecord*> wokenStatics;
 
+  // Rays: static colliders' pieces in an index rebuilt when enough of them changed, everything
+  // else (bodies, their triggers, statics changed since the build) in a tree of its own, whose
+  // leaves take the bounds the broadphase has for their objects.
+  StaticRayIndex rayIndex;
+  btDbvt movingTree;
+  std::size_t staticsChanged = 0;  // statics placed, moved or removed since the index was built
+  bool movingBoundsStale = false;
+  void track(btCollisionObject& o, btDbvtNode*& leaf);
+  void untrack(btDbvtNode*& leaf);
+  void unindex(ColliderRecord& r);
+  void prepareRays();
+  void buildRayIndex();
+
   // --- records
   ColliderRecord* colliderOf(const btCollisionObject* o, int childIndex) const;
   BodyRecord* bodyOf(const btCollisionObject* o) const;
@@ -194,6 +215,8 @@ struct PhysicsWorld::Impl {
   static bool live(const Ref<Collider>& ref, std::uint32_t serial);
   static void send(const Touch& t, Moment m);
   void piecesOf(const btCollisionObject* o, std::vector<Piece>& out) const;
+  // The world ready for rays; walks the broadphase trees alone when `throughBroadphase`.
+  bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask, bool throughBroadphase);
   // The pieces that may touch the world box [lo, hi]: a box set asks its own tree, so only the
   // boxes near it are tested.
   void piecesNear(const btCollisionObject* o, const btVector3& lo, const btVector3& hi, std::vector<Piece>& out) const;

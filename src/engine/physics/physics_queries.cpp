@@ -162,11 +162,12 @@ struct RayQuery {
     }
   }
 
-  // The broadphase trees hold objects; a box set among them is walked through its own tree.
-  void walkWorld(const btDbvtNode* root) {
-    walk(root, Frame(from, dir), [this](const btDbvtNode* node) {
-      auto* o =
-          static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject);
+  // A tree of objects (`objectOf` reads a leaf); a box set among them is walked through its own
+  // tree of boxes.
+  template <class ObjectOf>
+  void walkObjects(const btDbvtNode* root, ObjectOf&& objectOf) {
+    walk(root, Frame(from, dir), [&](const btDbvtNode* node) {
+      const btCollisionObject* o = objectOf(node);
       if (const btCompoundShape* set = Impl::boxTree(o)) {
         const btTransform& pose = o->getWorldTransform();
         ColliderRecord* owner = w.colliderOf(o, -1);
@@ -174,7 +175,8 @@ struct RayQuery {
             set->getDynamicAabbTree()->m_root, Frame(pose.invXform(from), pose.getBasis().transpose() * dir),
             [&](const btDbvtNode* box) {
               int i = box->dataAsInt;
-              test({owner, static_cast<const btConvexShape*>(set->getChildShape(i)), pose * set->getChildTransform(i)});
+              test({owner, static_cast<const btConvexShape*>(set->getChildShape(i)), pose * set->getChildTransform(i),
+                    i});
             });
         return;
       }
@@ -187,6 +189,12 @@ struct RayQuery {
   static std::vector<Piece>& scratch() {
     static std::vector<Piece> pieces;  // reused: queries never nest
     return pieces;
+  }
+
+  void walkIndex(const StaticRayIndex& index) {
+    index.cast(from, Frame(from, dir).inverse, best, [this](const StaticRayIndex::Leaf& l) {
+      test({l.owner, l.shape, l.pose, l.part});
+    });
   }
 
   void test(const Piece& p) {
@@ -208,9 +216,13 @@ struct RayQuery {
       }
       default: break;
     }
-    if (!found || h.t > best) return;
+    // Of pieces hit at the same distance, the first collider enabled wins, whatever the walk's order.
+    if (!found || h.t > best ||
+        (h.t == best && hit && std::pair(hit->serial, hitPart) < std::pair(p.owner->serial, p.part)))
+      return;
     best = h.t;
     hit = p.owner;
+    hitPart = p.part;
     normal = p.pose.getBasis() * h.normal;
   }
 
@@ -219,6 +231,7 @@ struct RayQuery {
   btVector3 from, dir;
   btScalar best;
   ColliderRecord* hit = nullptr;
+  int hitPart = 0;
   btVector3 normal;
 };
 
@@ -285,6 +298,34 @@ void fill(RaycastHit& hit, const ColliderRecord& rec, const btVector3& point, co
 
 }  // namespace
 
+bool Impl::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                   bool throughBroadphase) {
+  Vec3 dir = direction.normalized();
+  syncForQuery();
+  if (dir == Vec3::zero() || !(maxDistance > 0)) return false;
+  btVector3 from = toBt(origin);
+  btScalar length = reach(*this, from, maxDistance, 0);
+  RayQuery q(*this, layerMask, from, toBt(dir), length);
+  if (throughBroadphase) {
+    for (const btDbvt& tree : broadphase.m_sets)
+      q.walkObjects(tree.m_root, [](const btDbvtNode* n) {
+        return static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(n->data)->m_clientObject);
+      });
+  } else {
+    prepareRays();
+    q.walkIndex(rayIndex);
+    q.walkObjects(movingTree.m_root, [](const btDbvtNode* n) { return static_cast<const btCollisionObject*>(n->data); });
+  }
+  if (!q.hit) return false;
+  fill(hit, *q.hit, from + toBt(dir) * q.best, q.normal, q.best);
+  return true;
+}
+
+bool PhysicsWorld::raycastThroughBroadphase(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                                            int layerMask) {
+  return impl_->raycast(origin, direction, hit, maxDistance, layerMask, true);
+}
+
 namespace Physics {
 
 bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
@@ -292,16 +333,7 @@ bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) 
 }
 
 bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
-  Vec3 dir = direction.normalized();
-  Impl* w = &queryWorld();
-  if (dir == Vec3::zero() || !(maxDistance > 0)) return false;
-  btVector3 from = toBt(origin);
-  btScalar length = reach(*w, from, maxDistance, 0);
-  RayQuery q(*w, layerMask, from, toBt(dir), length);
-  for (const btDbvt& tree : w->broadphase.m_sets) q.walkWorld(tree.m_root);
-  if (!q.hit) return false;
-  fill(hit, *q.hit, from + toBt(dir) * q.best, q.normal, q.best);
-  return true;
+  return world().raycast(origin, direction, hit, maxDistance, layerMask, false);
 }
 
 bool linecast(Vec3 start, Vec3 end, RaycastHit& hit, int layerMask) {

@@ -146,6 +146,66 @@ void PhysicsWorld::Impl::takeChangedTransforms() {
   for (const Transform* t : changedTransforms) visit(visit, t->object());
 }
 
+// ------------------------------------------------------------------------------------------
+// Rays
+
+namespace {
+// The bounds the broadphase has for the object.
+const btDbvtVolume& boundsOf(const btCollisionObject& o) {
+  return static_cast<const btDbvtProxy*>(o.getBroadphaseHandle())->leaf->volume;
+}
+}  // namespace
+
+void PhysicsWorld::Impl::track(btCollisionObject& o, btDbvtNode*& leaf) {
+  if (!leaf) leaf = movingTree.insert(boundsOf(o), &o);
+  movingBoundsStale = true;
+}
+
+void PhysicsWorld::Impl::untrack(btDbvtNode*& leaf) {
+  if (leaf) movingTree.remove(leaf);
+  leaf = nullptr;
+}
+
+// A static collider placed, moved or gone: out of the index until the next build.
+void PhysicsWorld::Impl::unindex(ColliderRecord& r) {
+  if (std::exchange(r.indexed, false)) rayIndex.drop(r);
+  if (!r.body && !std::exchange(r.changedSinceIndexed, true)) ++staticsChanged;
+}
+
+void PhysicsWorld::Impl::buildRayIndex() {
+  std::vector<StaticRayIndex::Leaf> leaves;
+  std::vector<Piece> pieces;
+  for (auto& r : colliders) {
+    if (r->body || !r->object || !r->object->getBroadphaseHandle()) continue;
+    untrack(r->rayLeaf);
+    r->indexed = true;
+    r->changedSinceIndexed = false;
+    pieces.clear();
+    piecesOf(r->object.get(), pieces);
+    for (const Piece& p : pieces) leaves.push_back({p.pose, p.shape, p.owner, p.part});
+  }
+  rayIndex.build(std::move(leaves));
+  staticsChanged = 0;
+}
+
+// Rebuilds the index once statics changed by a quarter, and takes the broadphase's bounds for
+// the moving tree after a step or a placement.
+void PhysicsWorld::Impl::prepareRays() {
+  if (staticsChanged > 16 + rayIndex.colliderCount() / 4) buildRayIndex();
+  if (!std::exchange(movingBoundsStale, false)) return;
+  struct Collect : btDbvt::ICollide {
+    void Process(const btDbvtNode* leaf) override { leaves.push_back(const_cast<btDbvtNode*>(leaf)); }
+    std::vector<btDbvtNode*> leaves;
+  } collect;
+  if (movingTree.m_root) btDbvt::enumLeaves(movingTree.m_root, collect);
+  for (btDbvtNode* leaf : collect.leaves) {
+    btDbvtVolume bounds = boundsOf(*static_cast<const btCollisionObject*>(leaf->data));
+    if (NotEqual(bounds, leaf->volume)) movingTree.update(leaf, bounds);
+  }
+}
+
+// ------------------------------------------------------------------------------------------
+
 // Statics placed or moved since the step before were awake for this one; back to sleep.
 void PhysicsWorld::Impl::sleepStatics() {
   for (ColliderRecord* r : wokenStatics)
@@ -156,6 +216,8 @@ void PhysicsWorld::Impl::sleepStatics() {
 void PhysicsWorld::Impl::removeObject(ColliderRecord& r) {
   btCollisionObject* o = r.object.get();
   if (!o || !o->getBroadphaseHandle()) return;
+  untrack(r.rayLeaf);
+  unindex(r);
   if (o->getWorldArrayIndex() >= 0) {
     world.removeCollisionObject(o);
     return;
@@ -266,7 +328,9 @@ void PhysicsWorld::Impl::placeObject(ColliderRecord& r) {
     o.forceActivationState(ISLAND_SLEEPING);
     wake(r);
     addStatic(o);
+    unindex(r);
   }
+  track(o, r.rayLeaf);
 }
 
 void PhysicsWorld::Impl::wake(ColliderRecord& r) {
@@ -309,7 +373,10 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
       j->inWorld = false;
     }
   btRigidBody& body = *b.body;
-  if (b.inWorld) world.removeRigidBody(&body);
+  if (b.inWorld) {
+    untrack(b.rayLeaf);
+    world.removeRigidBody(&body);
+  }
   const Rigidbody& rb = *b.rigidbody;
   const Transform& t = rb.transform();
   btTransform objectPose = poseOf(t);
@@ -354,6 +421,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
   body.setCenterOfMassTransform(objectPose * b.principal);
   applyGravity(b);
   world.addRigidBody(&body, kGroupBody, b.solids.empty() ? 0 : kGroupStatic | kGroupBody);
+  track(body, b.rayLeaf);
   applyGravity(b);
   if (rb.isKinematic()) {
     body.forceActivationState(DISABLE_DEACTIVATION);
@@ -423,7 +491,11 @@ void PhysicsWorld::Impl::syncCollider(ColliderRecord& r) {
   } else {
     r.object->setWorldTransform(colliderPose(c));
     world.updateSingleAabb(r.object.get());
-    if (!r.body) wake(r);
+    if (!r.body) {
+      wake(r);
+      unindex(r);
+    }
+    track(*r.object, r.rayLeaf);
   }
 }
 
@@ -544,7 +616,8 @@ void addPieces(ColliderRecord* owner, const btCollisionShape* shape, const btTra
     for (int i = 0; i < c->getNumChildShapes(); ++i)
       addPieces(owner, c->getChildShape(i), pose * c->getChildTransform(i), out);
   } else if (shape->isConvex()) {
-    out.push_back({owner, static_cast<const btConvexShape*>(shape), pose});
+    int part = !out.empty() && out.back().owner == owner ? out.back().part + 1 : 0;
+    out.push_back({owner, static_cast<const btConvexShape*>(shape), pose, part});
   }
 }
 }  // namespace
@@ -726,6 +799,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::sceneLoaded() {
   impl_->sync();
   impl_->broadphase.optimize();
+  impl_->movingBoundsStale = true;
 }
 
 void PhysicsWorld::physicsStep(float dt) {
@@ -734,6 +808,7 @@ void PhysicsWorld::physicsStep(float dt) {
   w.sync();
   w.triggerOverlaps.clear();
   w.world.stepSimulation(dt, 0);
+  w.movingBoundsStale = true;
   w.sleepStatics();
   w.writeBack();
   w.deliver(w.collectTouches());
@@ -803,7 +878,10 @@ void PhysicsWorld::remove(Rigidbody& rb) {
       j->constraint.reset();
       j->body = nullptr;
     }
-  if (b->inWorld) w.world.removeRigidBody(b->body.get());
+  if (b->inWorld) {
+    w.untrack(b->rayLeaf);
+    w.world.removeRigidBody(b->body.get());
+  }
   rb.record_ = nullptr;
   std::vector<ColliderRecord*> attached;
   for (auto& r : w.colliders)

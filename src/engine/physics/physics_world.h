@@ -23,6 +23,10 @@ class PhysicsWorld : public EngineSystem {
   void physicsStep(float dt) override;
   void input() override;
 
+  // A ray walked through the broadphase trees alone, as rays went before the static index: what
+  // the index must answer alike, hit for hit.
+  bool raycastThroughBroadphase(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask);
+
   struct Impl;
   Impl& impl() { return *impl_; }
 
