@@ -68,7 +68,7 @@ struct BodyRecord {
   bool dirty = true;   // shape, mass or kinematic flag changed: rebuilt and re-added at the next sync
   bool moved = false;  // a kinematic move this step, written back to the object
   bool inWorld = false;
-  bool listed = false;  // in Impl::changedBodies
+  bool listed = false;            // in Impl::changedBodies
   btDbvtNode* rayLeaf = nullptr;  // in the moving tree while in the world
 };
 
@@ -160,7 +160,7 @@ struct PhysicsWorld::Impl {
   // leaves take the bounds the broadphase has for their objects.
   StaticRayIndex rayIndex;
   btDbvt movingTree;
-  std::size_t staticsChanged = 0;  // statics placed, moved or removed since the index was built
+  std::size_t staticsChanged = 0;  // pieces of statics placed, moved or removed since the build
   bool movingBoundsStale = false;
   void track(btCollisionObject& o, btDbvtNode*& leaf);
   void untrack(btDbvtNode*& leaf);

@@ -171,13 +171,12 @@ struct RayQuery {
       if (const btCompoundShape* set = Impl::boxTree(o)) {
         const btTransform& pose = o->getWorldTransform();
         ColliderRecord* owner = w.colliderOf(o, -1);
-        walk(
-            set->getDynamicAabbTree()->m_root, Frame(pose.invXform(from), pose.getBasis().transpose() * dir),
-            [&](const btDbvtNode* box) {
-              int i = box->dataAsInt;
-              test({owner, static_cast<const btConvexShape*>(set->getChildShape(i)), pose * set->getChildTransform(i),
-                    i});
-            });
+        walk(set->getDynamicAabbTree()->m_root, Frame(pose.invXform(from), pose.getBasis().transpose() * dir),
+             [&](const btDbvtNode* box) {
+               int i = box->dataAsInt;
+               test({owner, static_cast<const btConvexShape*>(set->getChildShape(i)), pose * set->getChildTransform(i),
+                     i});
+             });
         return;
       }
       std::vector<Piece>& pieces = scratch();
@@ -193,24 +192,33 @@ struct RayQuery {
 
   void walkIndex(const StaticRayIndex& index) {
     index.cast(from, Frame(from, dir).inverse, best, [this](const StaticRayIndex::Leaf& l) {
-      test({l.owner, l.shape, l.pose, l.part});
+      if (((mask >> l.layer) & 1) && (w.queriesHitTriggers || !l.trigger))
+        test(l.owner, l.part, l.shape, l.pose, &l.boxHalfExtents);
     });
   }
 
   void test(const Piece& p) {
-    if (!accepts(w, p.owner, mask)) return;
-    btVector3 o = p.pose.invXform(from), d = p.pose.getBasis().transpose() * dir;
+    if (accepts(w, p.owner, mask)) test(p.owner, p.part, p.shape, p.pose, nullptr);
+  }
+
+  // The exact test of one piece; kept when it is the nearest hit so far. A box's half extents
+  // come from the shape unless given.
+  void test(ColliderRecord* owner, int part, const btConvexShape* shape, const btTransform& pose,
+            const btVector3* boxHalfExtents) {
+    btVector3 o = pose.invXform(from), d = pose.getBasis().transpose() * dir;
     LocalHit h;
     bool found = false;
-    switch (p.shape->getShapeType()) {
+    switch (shape->getShapeType()) {
       case BOX_SHAPE_PROXYTYPE:
-        found = rayBox(o, d, static_cast<const btBoxShape*>(p.shape)->getHalfExtentsWithMargin(), best, h);
+        found = rayBox(
+            o, d, boxHalfExtents ? *boxHalfExtents : static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+            best, h);
         break;
       case SPHERE_SHAPE_PROXYTYPE:
-        found = raySphere(o, d, btVector3(0, 0, 0), static_cast<const btSphereShape*>(p.shape)->getRadius(), best, h);
+        found = raySphere(o, d, btVector3(0, 0, 0), static_cast<const btSphereShape*>(shape)->getRadius(), best, h);
         break;
       case CAPSULE_SHAPE_PROXYTYPE: {
-        auto* cap = static_cast<const btCapsuleShape*>(p.shape);
+        auto* cap = static_cast<const btCapsuleShape*>(shape);
         found = rayCapsule(o, d, cap->getUpAxis(), cap->getRadius(), cap->getHalfHeight(), best, h);
         break;
       }
@@ -218,12 +226,12 @@ struct RayQuery {
     }
     // Of pieces hit at the same distance, the first collider enabled wins, whatever the walk's order.
     if (!found || h.t > best ||
-        (h.t == best && hit && std::pair(hit->serial, hitPart) < std::pair(p.owner->serial, p.part)))
+        (h.t == best && hit && std::pair(hit->serial, hitPart) < std::pair(owner->serial, part)))
       return;
     best = h.t;
-    hit = p.owner;
-    hitPart = p.part;
-    normal = p.pose.getBasis() * h.normal;
+    hit = owner;
+    hitPart = part;
+    normal = pose.getBasis() * h.normal;
   }
 
   const Impl& w;
@@ -314,7 +322,9 @@ bool Impl::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistan
   } else {
     prepareRays();
     q.walkIndex(rayIndex);
-    q.walkObjects(movingTree.m_root, [](const btDbvtNode* n) { return static_cast<const btCollisionObject*>(n->data); });
+    if (movingTree.m_root)
+      q.walkObjects(movingTree.m_root,
+                    [](const btDbvtNode* n) { return static_cast<const btCollisionObject*>(n->data); });
   }
   if (!q.hit) return false;
   fill(hit, *q.hit, from + toBt(dir) * q.best, q.normal, q.best);

@@ -169,7 +169,8 @@ void PhysicsWorld::Impl::untrack(btDbvtNode*& leaf) {
 // A static collider placed, moved or gone: out of the index until the next build.
 void PhysicsWorld::Impl::unindex(ColliderRecord& r) {
   if (std::exchange(r.indexed, false)) rayIndex.drop(r);
-  if (!r.body && !std::exchange(r.changedSinceIndexed, true)) ++staticsChanged;
+  if (!r.body && !std::exchange(r.changedSinceIndexed, true))
+    staticsChanged += std::max<std::size_t>(1, r.parts.size());
 }
 
 void PhysicsWorld::Impl::buildRayIndex() {
@@ -182,16 +183,21 @@ void PhysicsWorld::Impl::buildRayIndex() {
     r->changedSinceIndexed = false;
     pieces.clear();
     piecesOf(r->object.get(), pieces);
-    for (const Piece& p : pieces) leaves.push_back({p.pose, p.shape, p.owner, p.part});
+    for (const Piece& p : pieces) {
+      btVector3 half(0, 0, 0);
+      if (p.shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        half = static_cast<const btBoxShape*>(p.shape)->getHalfExtentsWithMargin();
+      leaves.push_back({p.pose, p.shape, half, p.owner, p.part, r->layer, r->collider->isTrigger()});
+    }
   }
   rayIndex.build(std::move(leaves));
   staticsChanged = 0;
 }
 
-// Rebuilds the index once statics changed by a quarter, and takes the broadphase's bounds for
+// Rebuilds the index once statics changed by a quarter of its pieces, and takes the broadphase's bounds for
 // the moving tree after a step or a placement.
 void PhysicsWorld::Impl::prepareRays() {
-  if (staticsChanged > 16 + rayIndex.colliderCount() / 4) buildRayIndex();
+  if (staticsChanged > 16 + rayIndex.size() / 4) buildRayIndex();
   if (!std::exchange(movingBoundsStale, false)) return;
   struct Collect : btDbvt::ICollide {
     void Process(const btDbvtNode* leaf) override { leaves.push_back(const_cast<btDbvtNode*>(leaf)); }

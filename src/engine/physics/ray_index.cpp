@@ -103,8 +103,9 @@ int StaticRayIndex::split(std::vector<Binary>& tree, const std::vector<Box>& box
     }
   }
   if (halves)
-    std::nth_element(order.begin() + first, order.begin() + mid, order.begin() + first + count,
-                     [&](std::uint32_t a, std::uint32_t b) { return centre(a) < centre(b) || (centre(a) == centre(b) && a < b); });
+    std::nth_element(
+        order.begin() + first, order.begin() + mid, order.begin() + first + count,
+        [&](std::uint32_t a, std::uint32_t b) { return centre(a) < centre(b) || (centre(a) == centre(b) && a < b); });
   int left = split(tree, boxes, order, first, mid - first, depth + 1);
   int right = split(tree, boxes, order, mid, first + count - mid, depth + 1);
   tree[static_cast<std::size_t>(index)].left = left;
@@ -124,7 +125,8 @@ std::int32_t StaticRayIndex::collapse(const std::vector<Binary>& tree, int index
     int open = -1;
     for (std::size_t i = 0; i < kids.size(); ++i) {
       const Binary& k = tree[static_cast<std::size_t>(kids[i])];
-      if (k.left >= 0 && (open < 0 || k.area() > tree[static_cast<std::size_t>(kids[static_cast<std::size_t>(open)])].area()))
+      if (k.left >= 0 &&
+          (open < 0 || k.area() > tree[static_cast<std::size_t>(kids[static_cast<std::size_t>(open)])].area()))
         open = static_cast<int>(i);
     }
     if (open < 0) break;
@@ -135,17 +137,16 @@ std::int32_t StaticRayIndex::collapse(const std::vector<Binary>& tree, int index
   auto at = static_cast<std::int32_t>(nodes_.size());
   nodes_.emplace_back();
   Node n{};
-  n.count = static_cast<int>(kids.size());
   for (int k = 0; k < 4; ++k) {
-    bool used = k < n.count;
+    bool used = k < static_cast<int>(kids.size());
     const Binary& c = tree[static_cast<std::size_t>(used ? kids[static_cast<std::size_t>(k)] : index)];
     for (int axis = 0; axis < 3; ++axis) {
-      n.lo[axis][k] = used ? c.box.lo[axis] : 0;
-      n.hi[axis][k] = used ? c.box.hi[axis] : 0;
+      n.bounds[axis][k] = used ? c.box.lo[axis] : std::numeric_limits<float>::infinity();
+      n.bounds[axis + 3][k] = used ? c.box.hi[axis] : std::numeric_limits<float>::infinity();
     }
-    if (!used) continue;
-    n.child[k] = c.left < 0 ? ~static_cast<std::int32_t>(c.first << 3 | c.count)
-                            : collapse(tree, kids[static_cast<std::size_t>(k)]);
+    n.child[k] = !used        ? 0
+                 : c.left < 0 ? ~static_cast<std::int32_t>(c.first << 3 | c.count)
+                              : collapse(tree, kids[static_cast<std::size_t>(k)]);
   }
   nodes_[static_cast<std::size_t>(at)] = n;
   return at;
@@ -155,7 +156,6 @@ void StaticRayIndex::build(std::vector<Leaf> leaves) {
   nodes_.clear();
   leaves_.clear();
   byOwner_.clear();
-  colliders_ = 0;
   if (leaves.empty()) return;
   // Bounds a little larger than the pieces, so rounding in the node test never loses a hit.
   std::vector<Box> boxes;
@@ -181,7 +181,6 @@ void StaticRayIndex::build(std::vector<Leaf> leaves) {
   std::sort(byOwner_.begin(), byOwner_.end(), [](const auto& a, const auto& b) {
     return std::less<const ColliderRecord*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
   });
-  for (std::size_t i = 0; i < byOwner_.size(); ++i) colliders_ += i == 0 || byOwner_[i].first != byOwner_[i - 1].first;
 }
 
 void StaticRayIndex::drop(const ColliderRecord& r) {

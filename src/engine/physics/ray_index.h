@@ -7,10 +7,14 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace aw {
 
@@ -21,14 +25,17 @@ class StaticRayIndex {
   struct Leaf {
     btTransform pose;  // the piece's world pose
     const btConvexShape* shape;
-    ColliderRecord* owner;  // null once the collider has left
-    int part;               // the piece's place among its collider's pieces
+    btVector3 boxHalfExtents;  // with the margin, for a box: read once, not through the shape
+    ColliderRecord* owner;     // null once the collider has left
+    int part;                  // the piece's place among its collider's pieces
+    int layer;
+    bool trigger;
   };
 
   void build(std::vector<Leaf> leaves);
   // The collider's leaves answer no more.
   void drop(const ColliderRecord& r);
-  std::size_t colliderCount() const { return colliders_; }
+  std::size_t size() const { return leaves_.size(); }
 
   // Calls test(leaf) for the live leaves whose bounds the ray from `origin` (1 / direction per
   // axis in `inverse`) enters before `best`, nearest node first; `test` may lower `best`.
@@ -39,10 +46,31 @@ class StaticRayIndex {
   static constexpr int kMaxDepth = 48;
   // Four lanes of floats, one per child: the compiler's vector extension, SSE or NEON.
   typedef float Lanes __attribute__((vector_size(16)));
+  typedef std::int32_t Mask __attribute__((vector_size(16)));
+  static Lanes lanesMin(Lanes a, Lanes b) {
+#if defined(__SSE__)
+    return _mm_min_ps(a, b);
+#else
+    return a < b ? a : b;
+#endif
+  }
+  static Lanes lanesMax(Lanes a, Lanes b) {
+#if defined(__SSE__)
+    return _mm_max_ps(a, b);
+#else
+    return a < b ? b : a;
+#endif
+  }
+  static unsigned bits(Mask m) {
+#if defined(__SSE__)
+    return static_cast<unsigned>(_mm_movemask_ps(std::bit_cast<__m128>(m)));
+#else
+    return (m[0] & 1u) | (m[1] & 2u) | (m[2] & 4u) | (m[3] & 8u);
+#endif
+  }
   struct Node {
-    Lanes lo[3], hi[3];     // the children's bounds, axis by axis
+    Lanes bounds[6];        // the children's low x, y, z, then high x, y, z; empty slots at infinity
     std::int32_t child[4];  // a node's index, or ~(first leaf << 3 | leaf count)
-    int count;
   };
   struct Box {
     btVector3 lo, hi;
@@ -55,12 +83,10 @@ class StaticRayIndex {
   std::vector<Node> nodes_;
   std::vector<Leaf> leaves_;
   std::vector<std::pair<const ColliderRecord*, std::uint32_t>> byOwner_;  // (owner, leaf), sorted
-  std::size_t colliders_ = 0;
 };
 
 template <class Test>
-void StaticRayIndex::cast(const btVector3& origin, const btVector3& inverse, const btScalar& best,
-                          Test&& test) const {
+void StaticRayIndex::cast(const btVector3& origin, const btVector3& inverse, const btScalar& best, Test&& test) const {
   if (nodes_.empty()) return;
   struct Item {
     std::int32_t ref;
@@ -68,35 +94,49 @@ void StaticRayIndex::cast(const btVector3& origin, const btVector3& inverse, con
   };
   Item stack[kMaxDepth * 3 + 4];
   int top = 0;
-  stack[top++] = {0, 0.0f};
-  const float o[3] = {origin.x(), origin.y(), origin.z()};
-  const float inv[3] = {inverse.x(), inverse.y(), inverse.z()};
-  while (top > 0) {
-    Item it = stack[--top];
-    if (it.t > best) continue;
-    if (it.ref < 0) {
-      auto code = static_cast<std::uint32_t>(~it.ref);
-      for (std::uint32_t i = code >> 3, end = i + (code & 7); i < end; ++i)
-        if (leaves_[i].owner) test(leaves_[i]);
-      continue;
-    }
-    const Node& n = nodes_[static_cast<std::size_t>(it.ref)];
-    Lanes enter = Lanes{} + 0.0f, exit = Lanes{} + best;
-    for (int axis = 0; axis < 3; ++axis) {
-      Lanes a = (n.lo[axis] - o[axis]) * inv[axis], b = (n.hi[axis] - o[axis]) * inv[axis];
-      Lanes near = a < b ? a : b, far = a < b ? b : a;
-      enter = enter < near ? near : enter;
-      exit = exit < far ? exit : far;
-    }
-    // Pushed far to near, so the nearest is walked first.
-    int order[4], m = 0;
-    for (int k = 0; k < n.count; ++k)
-      if (enter[k] <= exit[k]) {
-        int j = m++;
-        for (; j > 0 && enter[order[j - 1]] < enter[k]; --j) order[j] = order[j - 1];
-        order[j] = k;
+  Lanes o[3], inv[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    o[axis] = Lanes{} + origin[axis];
+    inv[axis] = Lanes{} + inverse[axis];
+  }
+  const Lanes never = Lanes{} + std::numeric_limits<float>::infinity();
+  std::int32_t ref = 0;
+  float t = 0;
+  for (;;) {
+    if (t <= best) {
+      if (ref < 0) {
+        auto code = static_cast<std::uint32_t>(~ref);
+        for (std::uint32_t i = code >> 3, end = i + (code & 7); i < end; ++i)
+          if (leaves_[i].owner) test(leaves_[i]);
+      } else {
+        const Node& n = nodes_[static_cast<std::size_t>(ref)];
+        Lanes enter = Lanes{} + 0.0f, exit = Lanes{} + best;
+        for (int axis = 0; axis < 3; ++axis) {
+          Lanes a = (n.bounds[axis] - o[axis]) * inv[axis], b = (n.bounds[axis + 3] - o[axis]) * inv[axis];
+          enter = lanesMax(enter, lanesMin(a, b));
+          exit = lanesMin(exit, lanesMax(a, b));
+        }
+        Mask hit = enter <= exit;
+        if (unsigned mask = bits(hit)) {
+          // The nearest child is walked next; the others wait on the stack.
+          Lanes near = hit ? enter : never;
+          float nearest = std::min(std::min(near[0], near[1]), std::min(near[2], near[3]));
+          int k = std::countr_zero(bits(near == Lanes{} + nearest) & mask);
+          unsigned others = mask & ~(1u << k);
+          for (int j = 0; j < 4; ++j) {
+            stack[top] = {n.child[j], near[j]};
+            top += static_cast<int>((others >> j) & 1);
+          }
+          ref = n.child[k];
+          t = near[k];
+          continue;
+        }
       }
-    for (int j = 0; j < m; ++j) stack[top++] = {n.child[order[j]], enter[order[j]]};
+    }
+    if (top == 0) return;
+    Item it = stack[--top];
+    ref = it.ref;
+    t = it.t;
   }
 }
 
