@@ -32,7 +32,6 @@ Vec3 fromRaw(const float* p) { return {p[0], p[1], p[2]}; }
 float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 struct MeshDeleter {
-  void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
   void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
   void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
 };
@@ -84,7 +83,8 @@ struct AgentRecord {
 };
 
 struct NavigationSystem::Impl {
-  std::unique_ptr<dtNavMesh, MeshDeleter> mesh;
+  SharedNavMesh mesh;
+  std::uint64_t meshKey = 0;
   std::unique_ptr<dtNavMeshQuery, MeshDeleter> query;
   std::unique_ptr<dtCrowd, MeshDeleter> crowd;
   dtQueryFilter filter;
@@ -169,6 +169,7 @@ struct NavigationSystem::Impl {
   }
 
   void build() {
+    SharedNavMesh previous = mesh;  // alive until the new one is found: a reloaded scene keeps it
     clearMesh();
     const NavMeshSettings* settings = Scene::findComponent<NavMeshSettings>();
     if (!settings) return;
@@ -179,12 +180,12 @@ struct NavigationSystem::Impl {
         if (c->isActiveAndEnabled() && !c->isTrigger() && !c->attachedRigidbody()) addCollider(*c, input);
     });
     std::string error;
-    dtNavMesh* built = buildNavMesh(input, *settings, error);
-    if (!built) {
+    meshKey = navMeshKey(input, *settings);
+    mesh = navMeshFor(meshKey, input, *settings, error);
+    if (!mesh) {
       Log::error("navigation mesh of " + settings->object().path() + ": " + error);
       return;
     }
-    mesh.reset(built);
     query.reset(dtAllocNavMeshQuery());
     crowd.reset(dtAllocCrowd());
     maxAgentRadius = std::max(settings->agentRadius, 0.1f) * 2;
@@ -211,6 +212,11 @@ NavigationSystem::NavigationSystem() : impl_(std::make_unique<Impl>()) {
 NavigationSystem::~NavigationSystem() = default;
 
 void NavigationSystem::sceneLoaded() { impl_->build(); }
+
+std::optional<std::pair<std::uint64_t, std::string>> NavigationSystem::bake() const {
+  if (!impl_->mesh) return std::nullopt;
+  return std::pair(impl_->meshKey, serializeNavMesh(*impl_->mesh));
+}
 
 void NavigationSystem::add(NavMeshAgent& a) {
   auto rec = std::make_unique<AgentRecord>();
@@ -253,6 +259,7 @@ void NavigationSystem::step(float dt) {
     else if (agent->hasDestination())
       agent->resetPath();
   }
+  bool walking = false;
   for (auto& rec : n.agents) {
     AgentRecord& r = *rec;
     const Transform& t = r.agent->transform();
@@ -265,6 +272,7 @@ void NavigationSystem::step(float dt) {
       r.seenVersion = t.version();
     }
     if (r.index < 0) continue;
+    walking = true;
     // Brakes so as to stand at the stopping distance.
     dtCrowdAgentParams p = n.params(*r.agent);
     if (r.hasDestination) {
@@ -276,7 +284,7 @@ void NavigationSystem::step(float dt) {
       n.crowd->updateAgentParameters(r.index, &p);
     }
   }
-  n.crowd->update(dt, nullptr);
+  if (walking) n.crowd->update(dt, nullptr);  // with nobody in it, it would only scan its idle slots
   for (auto& rec : n.agents) {
     AgentRecord& r = *rec;
     const dtCrowdAgent* ag = n.crowdAgent(r);
