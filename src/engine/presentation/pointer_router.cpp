@@ -5,20 +5,13 @@
 
 namespace aw {
 
-namespace {
-void visit(const SceneObject& o, Vec2 p, Selectable*& top) {
-  if (!o.activeInHierarchy() || o.destroyRequested()) return;
-  if (auto* rt = o.getComponent<RectTransform>())
-    for (Selectable* s : o.getComponents<Selectable>())
-      if (s->isActiveAndEnabled() && rt->containsScreenPoint(p)) top = s;
-  for (const Transform* child : o.transform().children()) visit(child->object(), p, top);
-}
-}  // namespace
-
 Selectable* PointerRouter::hit(Vec2 p) {
   Selectable* top = nullptr;
-  for (const auto& o : Engine::current().objects())
-    if (!o->parent()) visit(*o, p, top);
+  forEachCanvasObject(p, [&](const SceneObject& o, const RectTransform* rt, bool holdsPoint) {
+    if (!rt || !holdsPoint) return;
+    for (const auto& c : o.components())
+      if (auto* s = componentAs<Selectable>(c.get()); s && s->isActiveAndEnabled()) top = s;
+  });
   return top;
 }
 
