@@ -198,7 +198,7 @@ class Behaviour : public Component {
 };
 
 // dynamic_cast<T*> of a component, asked of the language once per class: a small table per T
-// remembers the answer for the classes it has seen.
+// remembers the answer for each class it has seen.
 template <class T>
 T* componentAs(Component* c) {
   if constexpr (std::is_base_of_v<Component, T>) {
@@ -206,11 +206,16 @@ T* componentAs(Component* c) {
       const std::type_info* type = nullptr;
       bool is = false;
     };
-    static thread_local Seen seen[32];
+    constexpr std::size_t kSize = 64;
+    static thread_local Seen seen[kSize];
     const std::type_info& type = typeid(*c);
-    Seen& s = seen[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % 32];
-    if (s.type != &type) s = {&type, dynamic_cast<T*>(c) != nullptr};
-    return s.is ? static_cast<T*>(c) : nullptr;
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(&type) >> 3) * 0x9E3779B97F4A7C15ULL >> 58;
+    for (std::size_t probe = 0; probe < kSize; ++probe, i = (i + 1) % kSize) {
+      Seen& s = seen[i];
+      if (!s.type) s = {&type, dynamic_cast<T*>(c) != nullptr};
+      if (s.type == &type) return s.is ? static_cast<T*>(c) : nullptr;
+    }
+    return dynamic_cast<T*>(c);  // more classes than the table holds
   } else {
     return dynamic_cast<T*>(c);
   }
