@@ -146,72 +146,6 @@ void PhysicsWorld::Impl::takeChangedTransforms() {
   for (const Transform* t : changedTransforms) visit(visit, t->object());
 }
 
-// ------------------------------------------------------------------------------------------
-// Rays
-
-namespace {
-// The bounds the broadphase has for the object.
-const btDbvtVolume& boundsOf(const btCollisionObject& o) {
-  return static_cast<const btDbvtProxy*>(o.getBroadphaseHandle())->leaf->volume;
-}
-}  // namespace
-
-void PhysicsWorld::Impl::track(btCollisionObject& o, btDbvtNode*& leaf) {
-  if (!leaf) leaf = movingTree.insert(boundsOf(o), &o);
-  movingBoundsStale = true;
-}
-
-void PhysicsWorld::Impl::untrack(btDbvtNode*& leaf) {
-  if (leaf) movingTree.remove(leaf);
-  leaf = nullptr;
-}
-
-// A static collider placed, moved or gone: out of the index until the next build.
-void PhysicsWorld::Impl::unindex(ColliderRecord& r) {
-  if (std::exchange(r.indexed, false)) rayIndex.drop(r);
-  if (!r.body && !std::exchange(r.changedSinceIndexed, true))
-    staticsChanged += std::max<std::size_t>(1, r.parts.size());
-}
-
-void PhysicsWorld::Impl::buildRayIndex() {
-  std::vector<StaticRayIndex::Leaf> leaves;
-  std::vector<Piece> pieces;
-  for (auto& r : colliders) {
-    if (r->body || !r->object || !r->object->getBroadphaseHandle()) continue;
-    untrack(r->rayLeaf);
-    r->indexed = true;
-    r->changedSinceIndexed = false;
-    pieces.clear();
-    piecesOf(r->object.get(), pieces);
-    for (const Piece& p : pieces) {
-      btVector3 half(0, 0, 0);
-      if (p.shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
-        half = static_cast<const btBoxShape*>(p.shape)->getHalfExtentsWithMargin();
-      leaves.push_back({p.pose, p.shape, half, p.owner, p.part, r->layer, r->collider->isTrigger()});
-    }
-  }
-  rayIndex.build(std::move(leaves));
-  staticsChanged = 0;
-}
-
-// Rebuilds the index once statics changed by a quarter of its pieces, and takes the broadphase's bounds for
-// the moving tree after a step or a placement.
-void PhysicsWorld::Impl::prepareRays() {
-  if (staticsChanged > 16 + rayIndex.size() / 4) buildRayIndex();
-  if (!std::exchange(movingBoundsStale, false)) return;
-  struct Collect : btDbvt::ICollide {
-    void Process(const btDbvtNode* leaf) override { leaves.push_back(const_cast<btDbvtNode*>(leaf)); }
-    std::vector<btDbvtNode*> leaves;
-  } collect;
-  if (movingTree.m_root) btDbvt::enumLeaves(movingTree.m_root, collect);
-  for (btDbvtNode* leaf : collect.leaves) {
-    btDbvtVolume bounds = boundsOf(*static_cast<const btCollisionObject*>(leaf->data));
-    if (NotEqual(bounds, leaf->volume)) movingTree.update(leaf, bounds);
-  }
-}
-
-// ------------------------------------------------------------------------------------------
-
 // Statics placed or moved since the step before were awake for this one; back to sleep.
 void PhysicsWorld::Impl::sleepStatics() {
   for (ColliderRecord* r : wokenStatics)
@@ -602,6 +536,70 @@ void PhysicsWorld::Impl::readdAll() {
   for (auto& r : colliders)
     if (!r->solidChild()) reshapeLater(*r);
   for (auto& b : bodies) rebuildLater(*b);
+}
+
+// ------------------------------------------------------------------------------------------
+// Rays
+
+namespace {
+// The bounds the broadphase has for the object.
+const btDbvtVolume& boundsOf(const btCollisionObject& o) {
+  return static_cast<const btDbvtProxy*>(o.getBroadphaseHandle())->leaf->volume;
+}
+}  // namespace
+
+void PhysicsWorld::Impl::track(btCollisionObject& o, btDbvtNode*& leaf) {
+  if (!leaf) leaf = movingTree.insert(boundsOf(o), &o);
+  movingBoundsStale = true;
+}
+
+void PhysicsWorld::Impl::untrack(btDbvtNode*& leaf) {
+  if (leaf) movingTree.remove(leaf);
+  leaf = nullptr;
+}
+
+// A static collider placed, moved or gone: out of the index until the next build.
+void PhysicsWorld::Impl::unindex(ColliderRecord& r) {
+  if (std::exchange(r.indexed, false)) rayIndex.drop(r);
+  if (!r.body && !std::exchange(r.changedSinceIndexed, true))
+    staticsChanged += std::max<std::size_t>(1, r.parts.size());
+}
+
+void PhysicsWorld::Impl::buildRayIndex() {
+  std::vector<StaticRayIndex::Leaf> leaves;
+  std::vector<Piece> pieces;
+  for (auto& r : colliders) {
+    if (r->body || !r->object || !r->object->getBroadphaseHandle()) continue;
+    untrack(r->rayLeaf);
+    r->indexed = true;
+    r->changedSinceIndexed = false;
+    pieces.clear();
+    piecesOf(r->object.get(), pieces);
+    for (const Piece& p : pieces) {
+      btVector3 half(0, 0, 0);
+      if (p.shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        half = static_cast<const btBoxShape*>(p.shape)->getHalfExtentsWithMargin();
+      leaves.push_back({p.pose, p.shape, half, p.owner, p.part, r->layer, r->collider->isTrigger()});
+    }
+  }
+  rayIndex.build(std::move(leaves));
+  staticsChanged = 0;
+}
+
+// Rebuilds the index once statics changed by a quarter of its pieces, and takes the broadphase's
+// bounds for the moving tree after a step or a placement.
+void PhysicsWorld::Impl::prepareRays() {
+  if (staticsChanged > 16 + rayIndex.size() / 4) buildRayIndex();
+  if (!std::exchange(movingBoundsStale, false)) return;
+  struct Collect : btDbvt::ICollide {
+    void Process(const btDbvtNode* leaf) override { leaves.push_back(const_cast<btDbvtNode*>(leaf)); }
+    std::vector<btDbvtNode*> leaves;
+  } collect;
+  if (movingTree.m_root) btDbvt::enumLeaves(movingTree.m_root, collect);
+  for (btDbvtNode* leaf : collect.leaves) {
+    btDbvtVolume bounds = boundsOf(*static_cast<const btCollisionObject*>(leaf->data));
+    if (NotEqual(bounds, leaf->volume)) movingTree.update(leaf, bounds);
+  }
 }
 
 // ------------------------------------------------------------------------------------------
