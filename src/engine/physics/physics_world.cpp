@@ -440,9 +440,11 @@ void PhysicsWorld::Impl::syncCollider(ColliderRecord& r) {
 }
 
 namespace {
+// Mostly in order already: the changed transforms come in the order bodies write them back.
 template <class Record>
 void bySerial(std::vector<Record*>& records) {
-  std::sort(records.begin(), records.end(), [](const Record* a, const Record* b) { return a->serial < b->serial; });
+  auto less = [](const Record* a, const Record* b) { return a->serial < b->serial; };
+  if (!std::is_sorted(records.begin(), records.end(), less)) std::sort(records.begin(), records.end(), less);
 }
 }  // namespace
 
