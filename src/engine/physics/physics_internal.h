@@ -100,7 +100,8 @@ struct Piece {
 struct Contact {
   ColliderRecord* a;
   ColliderRecord* b;
-  ContactPoint point;  // normal from b toward a
+  ContactPoint point;     // normal from b toward a
+  std::uint64_t key = 0;  // (lower serial, higher serial), once ordered
 };
 
 struct PhysicsWorld::Impl {
@@ -223,8 +224,8 @@ struct PhysicsWorld::Impl {
   // A box set's own tree of boxes, or null (a body, a single shape, a small set).
   static const btCompoundShape* boxTree(const btCollisionObject* o);
   void testTriggerPair(const btCollisionObject* a, const btCollisionObject* b);
-  std::vector<Touch> collectTouches() const;
-  void deliver(const std::vector<Touch>& now);
+  std::vector<Touch> collectTouches();
+  void deliver(std::vector<Touch> now);
 };
 
 // Linear and angular drag as Bullet damping over one fixed step (v *= 1 / (1 + drag * dt)).

@@ -686,8 +686,8 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCol
     }
 }
 
-std::vector<Touch> PhysicsWorld::Impl::collectTouches() const {
-  std::vector<Contact> found = triggerOverlaps;
+std::vector<Touch> PhysicsWorld::Impl::collectTouches() {
+  std::vector<Contact> found = std::move(triggerOverlaps);  // cleared before the next step anyway
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     for (int p = 0; p < m->getNumContacts(); ++p) {
@@ -699,20 +699,21 @@ std::vector<Touch> PhysicsWorld::Impl::collectTouches() const {
         found.push_back({a, b, {fromBt(pt.getPositionWorldOnB()), fromBt(pt.m_normalWorldOnB), pt.getDistance()}});
     }
   }
-  for (Contact& c : found)
+  for (Contact& c : found) {
     if (c.a->serial > c.b->serial) {
       std::swap(c.a, c.b);
       c.point.normal = -c.point.normal;
     }
-  auto key = [](const Contact& c) { return (static_cast<std::uint64_t>(c.a->serial) << 32) | c.b->serial; };
+    c.key = (static_cast<std::uint64_t>(c.a->serial) << 32) | c.b->serial;
+  }
   std::sort(found.begin(), found.end(), [&](const Contact& x, const Contact& y) {
-    return key(x) != key(y) ? key(x) < key(y) : x.point.separation < y.point.separation;
+    return x.key != y.key ? x.key < y.key : x.point.separation < y.point.separation;
   });
   std::vector<Touch> out;
   for (const Contact& c : found) {
-    if (!out.empty() && out.back().key == key(c)) continue;  // the deepest point of each pair
+    if (!out.empty() && out.back().key == c.key) continue;  // the deepest point of each pair
     out.push_back(
-        {key(c), c.a->collider, c.b->collider, c.a->collider->isTrigger() || c.b->collider->isTrigger(), c.point});
+        {c.key, c.a->collider, c.b->collider, c.a->collider->isTrigger() || c.b->collider->isTrigger(), c.point});
   }
   return out;
 }
@@ -756,9 +757,9 @@ void PhysicsWorld::Impl::send(const Touch& t, Moment m) {
 }
 
 // Leaves first, then enters, then stays; each in the order of the pairs' keys.
-void PhysicsWorld::Impl::deliver(const std::vector<Touch>& now) {
-  std::vector<Touch> before = std::move(touching);
-  touching = now;
+void PhysicsWorld::Impl::deliver(std::vector<Touch> touches) {
+  std::vector<Touch> before = std::exchange(touching, std::move(touches));
+  const std::vector<Touch>& now = touching;  // moments never change it
   std::vector<const Touch*> leaves, enters, stays;
   std::size_t i = 0, j = 0;
   while (i < before.size() || j < now.size()) {
