@@ -10,14 +10,17 @@ namespace aw {
 
 namespace {
 std::uint64_t gTransformVersion = 0;
-}
+
+// Out of line, so that a touch of a transform already listed stays a few instructions.
+[[gnu::noinline]] void list(Transform& t) { Engine::current().transformChanged(t); }
+}  // namespace
 
 // ------------------------------------------------------------------------------------------
 // Transform
 
 void Transform::touch() {
   version_ = ++gTransformVersion;
-  Engine::current().transformChanged(*this);
+  if (!listed_) list(*this);
 }
 
 std::uint64_t Transform::version() const {
@@ -155,7 +158,7 @@ void SceneObject::setActive(bool on) {
 void SceneObject::setLayer(int layer) {
   if (layer_ == layer) return;
   layer_ = layer;
-  Engine::current().transformChanged(transform_);  // its colliders take the new layer
+  if (!transform_.listed_) list(transform_);  // its colliders take the new layer
 }
 
 SceneObject* SceneObject::parent() const { return transform_.parent_ ? &transform_.parent_->owner_ : nullptr; }
