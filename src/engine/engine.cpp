@@ -40,8 +40,21 @@ Engine::~Engine() {
       if (!objects_[i]->parent() && objects_[i]->lifetime_.alive()) destroyNow(*objects_[i]);
     compactDestroyed();
   }
+  slots_.clear();
   systems_.clear();
   gCurrent = previous_;
+}
+
+std::size_t EngineSystem::newSlot() {
+  static std::size_t next = 0;
+  return next++;
+}
+
+EngineSystem& Engine::install(std::size_t slot, std::unique_ptr<EngineSystem> system) {
+  if (slot >= slots_.size()) slots_.resize(slot + 1, nullptr);
+  slots_[slot] = system.get();
+  systems_.push_back(std::move(system));
+  return *systems_.back();
 }
 
 Engine& Engine::current() {
@@ -289,6 +302,7 @@ void Engine::compactDestroyed() {
   auto dead = [](const Component* c) { return c->object().destroyRequested_ && !c->object().lifetime_.alive(); };
   std::erase_if(behaviours_, [&](Behaviour* b) { return dead(b); });
   std::erase_if(pendingStart_, [&](Behaviour* b) { return dead(b); });
+  std::erase_if(changed_, [](const Transform* t) { return !t->object().lifetime_.alive(); });
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->lifetime_.alive(); });
 }
 
@@ -383,6 +397,12 @@ void Engine::quit() {
   for (Behaviour* b : behaviours_)
     if (b->live_) b->onApplicationQuit();
   for (auto& s : systems_) s->applicationQuit();
+}
+
+void Engine::takeChangedTransforms(std::vector<Transform*>& out) {
+  out.clear();
+  for (Transform* t : changed_) t->listed_ = false;
+  std::swap(out, changed_);
 }
 
 SceneObject* Engine::find(std::string_view name) const {

@@ -145,9 +145,7 @@ void Viewer::draw() {
   Vec2 origin = v.origin(), size = v.size();
   PixelRect rect{static_cast<int>(origin.x * perPoint.x), static_cast<int>(pixels.y - (origin.y + size.y) * perPoint.y),
                  static_cast<int>(size.x * perPoint.x), static_cast<int>(size.y * perPoint.y)};
-  static const RenderedFrame kNothing;
-  const RenderSystem* rendering = engine_.findSystem<RenderSystem>();
-  const RenderedFrame& frame = rendering ? rendering->lastFrame() : kNothing;
+  const RenderedFrame& frame = engine_.system<RenderSystem>().lastFrame();
   scene_->draw(frame, rect, engine_.clock().game);
 
   window_.showCursor(Cursor::visible() || overlay_);

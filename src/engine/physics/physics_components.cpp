@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/physics/collider_extent.h"
 #include "engine/physics/physics_internal.h"
 #include "platform/log.h"
@@ -11,7 +12,8 @@ namespace aw {
 
 namespace {
 
-PhysicsWorld::Impl& world() { return PhysicsWorld::get().impl(); }
+PhysicsWorld& physics() { return Engine::current().system<PhysicsWorld>(); }
+PhysicsWorld::Impl& world() { return physics().impl(); }
 
 std::string shortNumber(float v) {
   char buf[32];
@@ -96,11 +98,11 @@ bool finite(const Rigidbody& rb, const char* what, Vec3 v) {
 
 void Collider::onEnable() {
   const Transform& t = transform();
-  if (insideWorld(*this, t.transformPoint(center_), reach(*this, worldScale(t)))) PhysicsWorld::get().add(*this);
+  if (insideWorld(*this, t.transformPoint(center_), reach(*this, worldScale(t)))) physics().add(*this);
 }
 
 void Collider::onDisable() {
-  if (record_) PhysicsWorld::get().remove(*this);
+  if (record_) physics().remove(*this);
 }
 
 void Collider::setTrigger(bool on) {
@@ -121,9 +123,7 @@ void Collider::setCenter(Vec3 c) {
 Rigidbody* Collider::attachedRigidbody() const { return record_ && record_->body ? record_->body->rigidbody : nullptr; }
 
 void Collider::shapeChanged() {
-  if (!record_) return;
-  record_->shapeDirty = true;
-  world().structureDirty = true;
+  if (record_) world().reshapeLater(*record_);
 }
 
 void Collider::reflect(Reflect<Collider>& r) {
@@ -219,16 +219,14 @@ void FieldTraits<RigidbodyConstraints>::read(ContentReader& r, RigidbodyConstrai
 }
 
 void Rigidbody::onEnable() {
-  if (insideWorld(*this, transform().position(), 0)) PhysicsWorld::get().add(*this);
+  if (insideWorld(*this, transform().position(), 0)) physics().add(*this);
 }
 void Rigidbody::onDisable() {
-  if (record_) PhysicsWorld::get().remove(*this);
+  if (record_) physics().remove(*this);
 }
 
 void Rigidbody::changed() {
-  if (!record_) return;
-  record_->dirty = true;
-  world().structureDirty = true;
+  if (record_) world().rebuildLater(*record_);
 }
 
 void Rigidbody::setMass(float kg) {
@@ -293,10 +291,14 @@ Quat Rigidbody::rotation() const {
   return fromBt((record_->body->getWorldTransform() * record_->principal.inverse()).getRotation());
 }
 void Rigidbody::movePosition(Vec3 p) {
-  if (record_ && finite(*this, "move to", p)) record_->movePosition = p;
+  if (!record_ || !finite(*this, "move to", p)) return;
+  record_->movePosition = p;
+  world().changed(*record_);
 }
 void Rigidbody::moveRotation(Quat q) {
-  if (record_) record_->moveRotation = q.normalized();
+  if (!record_) return;
+  record_->moveRotation = q.normalized();
+  world().changed(*record_);
 }
 
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {
@@ -353,10 +355,10 @@ void SpringJoint::onEnable() {
   };
   bool ok = strength("spring", spring) && strength("damper", damper) && usableSize(*this, "maxDistance", maxDistance) &&
             usableOffset(*this, "anchor", anchor) && usableOffset(*this, "targetPosition", targetPosition);
-  if (ok) PhysicsWorld::get().add(*this);
+  if (ok) physics().add(*this);
 }
 void SpringJoint::onDisable() {
-  if (record_) PhysicsWorld::get().remove(*this);
+  if (record_) physics().remove(*this);
 }
 
 void SpringJoint::reflect(Reflect<SpringJoint>& r) { AW_FIELDS(spring, damper, maxDistance, anchor, targetPosition); }

@@ -27,18 +27,14 @@ bool takesPointer(const SceneObject& o) {
   return handler;
 }
 
-void visit(SceneObject& o, Vec2 p, SceneObject*& top) {
-  if (!o.activeInHierarchy() || o.destroyRequested()) return;
-  if (auto* rt = o.getComponent<RectTransform>(); rt && rt->containsScreenPoint(p) && takesPointer(o)) top = &o;
-  for (const Transform* child : o.transform().children()) visit(child->object(), p, top);
-}
 }  // namespace
 
 SceneObject* PointerRouter::hitWidget(Vec2 p) {
-  SceneObject* top = nullptr;
-  for (const auto& o : Engine::current().objects())
-    if (!o->parent()) visit(*o, p, top);
-  return top;
+  const SceneObject* top = nullptr;
+  forEachCanvasObject(p, [&](const SceneObject& o, const RectTransform* rt, bool holdsPoint) {
+    if (rt && holdsPoint && takesPointer(o)) top = &o;
+  });
+  return const_cast<SceneObject*>(top);
 }
 
 Selectable* PointerRouter::hit(Vec2 p) {
