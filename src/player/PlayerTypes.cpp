@@ -1,17 +1,22 @@
 #include "player/PlayerTypes.h"
 
 #include "platform/reflection.h"
+#include "player/GenericExplosion.h"
+#include "player/MoneyScript.h"
 #include "player/PlayerAttackCheck.h"
+#include "player/PlayerItemManager.h"
 #include "player/PlayerScript.h"
 #include "player/PlayerWeaponScript.h"
 #include "player/SpecialAttackZoneScript.h"
+#include "player/vCharacterStandalone.h"
 #include "player/vHealthItem.h"
 
 namespace aw {
 
 void registerPlayerTypes() {
   TypeRegistry& reg = TypeRegistry::global();
-  reg.addAll<PlayerAttackCheck, PlayerWeaponScript, SpecialAttackZoneScript, PlayerScript, vHealthItem>();
+  reg.addAll<PlayerAttackCheck, PlayerWeaponScript, SpecialAttackZoneScript, PlayerScript, vHealthItem, MoneyScript,
+             vCharacterStandalone, GenericExplosion, PlayerItemManager>();
 }
 
 }  // namespace aw
