@@ -95,6 +95,12 @@ class PlayerScript : public Behaviour {
   void SetMeleeHittingTrue();
   void SetMeleeHittingFalse();
 
+  // The damage window as a physics step sees it: open now, or opened since the step before (a
+  // short window may open and close between two steps). Hit volumes strike each target once per
+  // window, the windows told apart by their count.
+  bool meleeWindowThisStep() const { return meleeHitting || openedBeforeStep_; }
+  int meleeWindowCount() const { return meleeWindows_; }
+
  private:
   struct Takedown;
   // Weapon slots.
@@ -114,6 +120,10 @@ class PlayerScript : public Behaviour {
   void setTrail(bool on);
   // Warnings for scene data the controller cannot use, named after the object and field.
   void checkSceneData() const;
+
+  int meleeWindows_ = 0;           // damage windows opened so far
+  bool openedSinceStep_ = false;   // a window opened since the last physics step began
+  bool openedBeforeStep_ = false;  // so, as the current step sees it
 };
 
 }  // namespace aw
