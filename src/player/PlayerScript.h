@@ -95,6 +95,16 @@ class PlayerScript : public Behaviour {
   void SetMeleeHittingTrue();
   void SetMeleeHittingFalse();
 
+  // Swimming, crates and the story volume the player stands in.
+  void DynamicActionButton();
+  void CratePickDrop(bool isPicked);
+  Routine SetSwimTo1();
+  Routine SetSwimTo0();
+  void onCollisionEnter(const Collision& collision) override;
+  void onCollisionExit(const Collision& collision) override;
+  void onTriggerEnter(Collider& other) override;
+  void onTriggerExit(Collider& other) override;
+
   // The damage window as a physics step sees it: open now, or opened since the step before (a
   // short window may open and close between two steps). Hit volumes strike each target once per
   // window, the windows told apart by their count.
@@ -120,6 +130,9 @@ class PlayerScript : public Behaviour {
   void setTrail(bool on);
   // Warnings for scene data the controller cannot use, named after the object and field.
   void checkSceneData() const;
+  // The blocked-area notice: shown with the barrier's name, or hidden.
+  void showBlockedArea(const SceneObject* barrier);
+  void startSwimBlend(const char* routine);
 
   int meleeWindows_ = 0;           // damage windows opened so far
   bool openedSinceStep_ = false;   // a window opened since the last physics step began
