@@ -22,6 +22,7 @@ bool parseInputTimeline(const std::string& text, std::vector<InputAction>& out, 
                                                                  {"release", InputAction::Kind::Release},
                                                                  {"back", InputAction::Kind::Back},
                                                                  {"pointerDown", InputAction::Kind::PointerDown},
+                                                                 {"pointerMove", InputAction::Kind::PointerMove},
                                                                  {"pointerUp", InputAction::Kind::PointerUp}};
   out.clear();
   for (std::size_t i = 0; i < doc.size(); ++i) {
@@ -40,7 +41,7 @@ bool parseInputTimeline(const std::string& text, std::vector<InputAction>& out, 
     auto k = kinds.find(e["action"].get<std::string>());
     if (k == kinds.end())
       return fail("unknown action \"" + e["action"].get<std::string>() +
-                  "\" (expected press, hold, release, back, pointerDown or pointerUp)");
+                  "\" (expected press, hold, release, back, pointerDown, pointerMove or pointerUp)");
     a.kind = k->second;
     std::vector<std::string> allowed = {"at", "action"};
     switch (a.kind) {
@@ -62,6 +63,7 @@ bool parseInputTimeline(const std::string& text, std::vector<InputAction>& out, 
         break;
       }
       case InputAction::Kind::PointerDown:
+      case InputAction::Kind::PointerMove:
       case InputAction::Kind::PointerUp: {
         allowed.push_back("x");
         allowed.push_back("y");
@@ -90,6 +92,7 @@ std::vector<std::string> InputState::apply(double realTime) {
       case InputAction::Kind::Release: setAxis(a.name, 0); break;
       case InputAction::Kind::Back: pressBack(); break;
       case InputAction::Kind::PointerDown: pointerDown(a.point); break;
+      case InputAction::Kind::PointerMove: pointerMove(a.point); break;
       case InputAction::Kind::PointerUp: pointerUp(a.point); break;
     }
   }

@@ -10,12 +10,12 @@
 namespace aw {
 
 struct InputAction {
-  enum class Kind { Press, Hold, Release, Back, PointerDown, PointerUp };
+  enum class Kind { Press, Hold, Release, Back, PointerDown, PointerMove, PointerUp };
   double at = 0;  // real seconds since the run started
   Kind kind = Kind::Press;
   std::string name;  // the button object's name, or the axis name
   float value = 0;   // Hold
-  Vec2 point;        // PointerDown / PointerUp
+  Vec2 point;        // PointerDown / PointerMove / PointerUp
 };
 
 // Parses a timeline: a JSON list of actions, sorted by time on return. An error names the entry.
@@ -41,6 +41,8 @@ class InputState {
   // Lets tests and the viewer feed input directly.
   void pressBack() { back_ = true; }
   void pointerDown(Vec2 p);
+  // Moves the pointer, held or not; pressed and released stay as they are.
+  void pointerMove(Vec2 p) { pointer_ = p; }
   void pointerUp(Vec2 p);
 
  private:

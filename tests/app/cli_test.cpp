@@ -121,6 +121,7 @@ TEST_F(CommandLine, BadArgumentsAndInputFilesExitWithTwoAndSayWhy) {
   put("late.json", R"([{"at":-1,"action":"back"}])");
   put("axis.json", R"([{"at":1,"action":"hold","axis":"Vertical","value":3}])");
   put("extra.json", R"([{"at":1,"action":"back","button":"x"}])");
+  put("move.json", R"([{"at":1,"action":"pointerMove","x":3}])");
   std::string content = (dir / "content").string();
   std::vector<UsageCase> cases = {
       {{"run", "--scene"}, "--scene needs a value"},
@@ -137,6 +138,7 @@ TEST_F(CommandLine, BadArgumentsAndInputFilesExitWithTwoAndSayWhy) {
       {{"run", "--content", content, "--input", (dir / "late.json").string()}, "action 0: \"at\" must be"},
       {{"run", "--content", content, "--input", (dir / "axis.json").string()}, "\"value\" must lie between -1 and 1"},
       {{"run", "--content", content, "--input", (dir / "extra.json").string()}, "unknown field \"button\""},
+      {{"run", "--content", content, "--input", (dir / "move.json").string()}, "\"x\" and \"y\" must be numbers"},
       {{"run", "--content", (dir / "nowhere").string()}, "does not exist"},
   };
   for (auto& c : cases) {

@@ -31,6 +31,7 @@ TEST(InputTimeline, ActionsApplyAtTheirTimeAndLastAsLongAsTheySay) {
     {"at":0.2,"action":"press","button":"Go"},
     {"at":0.2,"action":"press","button":"Nobody"},
     {"at":0.3,"action":"pointerDown","x":10,"y":20},
+    {"at":0.35,"action":"pointerMove","x":15,"y":25},
     {"at":0.4,"action":"pointerUp","x":30,"y":40}])",
                                  timeline, error))
       << error;
@@ -50,6 +51,11 @@ TEST(InputTimeline, ActionsApplyAtTheirTimeAndLastAsLongAsTheySay) {
   EXPECT_EQ(button.backFrames, 1) << "the back key is down for one frame";
   EXPECT_TRUE(Input::pointerHeld());
   EXPECT_EQ(Input::pointerPosition(), (Vec2{10, 20}));
+  runTo(0.35);
+  EXPECT_TRUE(Input::pointerHeld()) << "moving keeps it down";
+  EXPECT_FALSE(Input::pointerPressed());
+  EXPECT_FALSE(Input::pointerReleased());
+  EXPECT_EQ(Input::pointerPosition(), (Vec2{15, 25}));
   runTo(0.4);
   EXPECT_FALSE(Input::pointerHeld());
   EXPECT_EQ(Input::pointerPosition(), (Vec2{30, 40}));

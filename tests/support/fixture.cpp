@@ -5,6 +5,7 @@
 #include "app/game_types.h"
 #include "engine/content.h"
 #include "engine/engine.h"
+#include "engine/presentation/render_system.h"
 
 namespace aw::test {
 
@@ -80,6 +81,12 @@ std::vector<std::string> SceneFixture::events(std::string_view name) const {
   std::string needle = "\"event\":\"" + std::string(name) + "\"";
   for (std::string line; std::getline(in, line);)
     if (line.find(needle) != std::string::npos) out.push_back(line);
+  return out;
+}
+
+std::vector<SceneFixture::CameraRender> SceneFixture::cameraRenders() const {
+  std::vector<CameraRender> out;
+  for (const auto& c : engine->system<RenderSystem>().lastFrame().cameras) out.push_back({c.camera, c.environment});
   return out;
 }
 

@@ -104,6 +104,9 @@ bool RectTransform::containsScreenPoint(Vec2 p) const {
   return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
 }
 
+// Widgets are reached by the pointer through their rectangles.
+void RectTransform::onEnable() { Engine::current().system<PointerRouter>(); }
+
 void RectTransform::reflect(Reflect<RectTransform>& r) {
   AW_FIELDS(anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot);
 }
@@ -136,8 +139,6 @@ void Selectable::press() {
   Trace::event("click", {{"object", object().path()}});
   clicked();
 }
-
-void Selectable::onEnable() { Engine::current().system<PointerRouter>(); }
 
 void Selectable::reflect(Reflect<Selectable>& r) {
   AW_FIELDS(interactable);
