@@ -24,13 +24,15 @@ json stocked(const char* kind, const char* weapon, const std::string& name, json
   return {{"itemType", kind}, {"ItemSceneObject", weapon}, {"ItemName", name}, {"PlayerWeaponScript_Script", record}};
 }
 
-// The combat scene with the player's item list, the bat's three clip slots and the pistol's sound.
+// The combat scene with the player's item list, the bat's three clip slots, and the pistol's sound,
+// tags and damage.
 std::unique_ptr<CombatFixture> withItems(json items) {
   return std::make_unique<CombatFixture>([items](json& scene) {
     json& player = *test::findById(scene["objects"], "player");
     player["components"].push_back({{"type", "PlayerItemManager"}, {"PlayerItems", items}});
     (*test::findById(scene["objects"], "bat"))["components"][0]["attackClips"] = {"click", "click", "click"};
-    (*test::findById(scene["objects"], "pistol"))["components"][0]["fireSound"] = "click";
+    (*test::findById(scene["objects"], "pistol"))["components"][0].update(
+        {{"fireSound", "click"}, {"enemyTags", {"Enemy"}}, {"damage", 7}});
   });
 }
 
@@ -86,8 +88,8 @@ TEST(ItemList, EachRecordTunesItsWeaponAtMissionStart) {
   EXPECT_FALSE(pistol.muzzleFlash) << "a weapon without a flash gets none";
   EXPECT_EQ(pistol.WeaponShootAnim_ID, 3);
   EXPECT_TRUE(pistol.isAvailable);
-  EXPECT_TRUE(pistol.enemyTags.empty());
-  EXPECT_EQ(items.PlayerItems[1].PlayerWeaponScript_Script.enemyTags, std::vector<std::string>{"Boss"});
+  EXPECT_EQ(pistol.enemyTags, std::vector<std::string>{"Enemy"});
+  EXPECT_EQ(items.PlayerItems[1].PlayerWeaponScript_Script.enemyTags, (std::vector<std::string>{"Boss", "Enemy"}));
 
   auto& blades = f->component<PlayerWeaponScript>("Blades");
   EXPECT_EQ(blades.roundLeft, 4);
@@ -137,7 +139,7 @@ TEST(ItemList, AnItemWithoutItsWeaponIsWarnedAboutAndSkipped) {
       << log;
   EXPECT_NE(log.find("PlayerItems[1] 'Bat as a gun': Player/Rig/Bat has no PlayerWeaponScript"), std::string::npos);
   EXPECT_NE(log.find("PlayerItems[2] 'Nothing': ItemSceneObject has no PlayerWeaponScript"), std::string::npos);
-  EXPECT_EQ(f->component<PlayerWeaponScript>("Pistol").damage, 0);
+  EXPECT_EQ(f->component<PlayerWeaponScript>("Pistol").damage, 7);
   EXPECT_EQ(f->component<PlayerWeaponScript>("Rifle").maxRounds, 90) << "the items after it apply";
   EXPECT_EQ(f->events("item").size(), 1u);
 }
