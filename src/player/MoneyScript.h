@@ -19,7 +19,7 @@ class MoneyScript : public Behaviour {
   void onTriggerEnter(Collider& other) override;
 
  private:
-  bool spent_ = false;  // two of the player's colliders entering in one step pay once
+  bool spent_ = false;  // only the first collider is switched off: a pickup of two volumes pays once
 };
 
 }  // namespace aw
