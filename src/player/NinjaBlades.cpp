@@ -2,8 +2,10 @@
 
 #include "enemies/EnemyAI_Alternate.h"
 #include "enemies/PlayerHit.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/trace.h"
+#include "player/TriggerVolume.h"
 
 namespace aw {
 
@@ -11,6 +13,12 @@ namespace {
 constexpr int kUnawareDamage = 200;
 constexpr int kPlayerDamage = 20;
 }  // namespace
+
+void NinjaBlades::start() {
+  std::string where = "NinjaBlades on " + object().path() + ": ";
+  if (!getComponent<Rigidbody>()) Log::warning(where + "no Rigidbody on the object; a throw cannot send it off");
+  if (!hasTriggerCollider(object())) Log::warning(where + "no trigger collider on the object; it strikes nothing");
+}
 
 void NinjaBlades::onTriggerEnter(Collider& other) {
   SceneObject& target = other.object();

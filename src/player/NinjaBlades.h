@@ -14,6 +14,7 @@ class NinjaBlades : public Behaviour {
  public:
   int damageAmnt = 0;  // on a fighter that has noticed the player; an unaware one takes 200
 
+  void start() override;
   void onTriggerEnter(Collider& other) override;
 
  private:

@@ -11,6 +11,7 @@
 #include "platform/trace.h"
 #include "player/PAC_Script.h"
 #include "player/PlayerScript.h"
+#include "player/TriggerVolume.h"
 
 namespace aw {
 
@@ -23,7 +24,10 @@ constexpr int kNoWindow = -1;
 }  // namespace
 
 void PlayerAttackCheck::start() {
-  if (!ps) Log::warning("PlayerAttackCheck on " + object().path() + ": ps is empty; this volume never deals a blow");
+  std::string where = "PlayerAttackCheck on " + object().path() + ": ";
+  if (!ps) Log::warning(where + "ps is empty; this volume never deals a blow");
+  if (!hasTriggerCollider(object()))
+    Log::warning(where + "no trigger collider on the object; this volume never meets a target");
 }
 
 // A switched-off volume hears no leave moments; switched on again, what it overlaps enters anew.

@@ -33,9 +33,11 @@ void PlayerWeaponScript::awake() {
 }
 
 void PlayerWeaponScript::start() {
-  if (!fireRaycastOrigin)
-    Log::warning("PlayerWeaponScript on " + object().path() +
-                 ": fireRaycastOrigin is empty; it can neither shoot nor throw");
+  std::string where = "PlayerWeaponScript on " + object().path() + ": ";
+  if (!fireRaycastOrigin) Log::warning(where + "fireRaycastOrigin is empty; it can neither shoot nor throw");
+  if (ThrowAnim_ID != 0 && !projectileWeapon_template)
+    Log::warning(where + "a throwable (ThrowAnim_ID " + std::to_string(ThrowAnim_ID) +
+                 ") with an empty projectileWeapon_template; its throws release nothing");
 }
 
 void PlayerWeaponScript::showRounds(Ref<Text> UIController::*counter) const {

@@ -144,6 +144,18 @@ TEST(MeleeAttackState, EnteringResetsTheAttackIdAndPlaysTheHeldWeaponsSwing) {
   }
 }
 
+TEST(MeleeHits, TheAttackSoundPlaysUnlessItIsStillPlaying) {
+  CombatFixture f(owning({"bat"}));
+  f.press("SwitchMeleeButton");
+  auto& bat = f.component<PlayerAttackCheck>("Bat");
+  bat.AttackSound();
+  bat.AttackSound();
+  EXPECT_EQ(f.events("sound").size(), 1u);
+  auto logs = f.events("log");
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_NE(logs[1].find("\"level\":\"info\",\"text\":\"Sound\""), std::string::npos) << logs[1];
+}
+
 // A fighter's animator: the window drives the fighter's own `hitting`, and nothing of the player.
 TEST(MeleeAttackState, OnAFightersAnimatorItOpensAndClosesTheFightersWindow) {
   CombatFixture f;

@@ -70,6 +70,19 @@ TEST(Throws, TheThrowAimsAtTheEnemyInSightOrTenUnitsAhead) {
   }
 }
 
+TEST(Throws, TheThrowStatePlaysTheSelectedThrowablesSound) {
+  CombatFixture f([](json& s) {
+    owning({"blades"})(s);
+    (*findById(s["objects"], "blades"))["components"].push_back({{"type", "AudioSource"}, {"clip", "swing"}});
+  });
+  f.press("SwitchThrowableButton");
+  f.press("ThrowButton");
+  f.run(2);
+  auto sounds = f.events("sound");
+  ASSERT_EQ(sounds.size(), 1u);
+  EXPECT_NE(sounds[0].find("\"object\":\"Player/Rig/Blades\""), std::string::npos) << sounds[0];
+}
+
 // 11.5 units away, 1.5 short of it, under 9.8: the lob leaves at sqrt(98), 45 degrees up.
 TEST(Throws, AnExplosiveLeavesAtTheSpeedThatLandsItOnTargetWhateverItsMass) {
   for (float mass : {1.0f, 0.25f, 4.0f}) {
