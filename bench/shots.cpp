@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/game_types.h"
 #include "enemies/EnemyAI_Alternate.h"
