@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ class InputState {
   void setTimeline(std::vector<InputAction> actions) {
     timeline_ = std::move(actions);
     next_ = 0;
+  }
+  // The real time of the timeline's last action, none for an empty one.
+  std::optional<double> lastActionTime() const {
+    return timeline_.empty() ? std::nullopt : std::optional<double>(timeline_.back().at);
   }
   // Applies the actions due by `realTime`; button presses are returned for the engine to deliver.
   std::vector<std::string> apply(double realTime);

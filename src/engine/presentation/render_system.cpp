@@ -35,8 +35,8 @@ void RenderSystem::render() {
 
 void RenderSystem::renderCamera(Camera& camera) {
   forLiveBehaviours(camera.object(), [](Behaviour& b) { b.onPreRender(); });
-  frame_.cameras.push_back(
-      {camera.object().path(), camera.targetTexture ? camera.targetTexture->name : std::string(), environment_});
+  frame_.cameras.push_back({&camera, camera.object().path(),
+                            camera.targetTexture ? camera.targetTexture->name : std::string(), environment_});
   forLiveBehaviours(camera.object(), [](Behaviour& b) { b.onPostRender(); });
 }
 

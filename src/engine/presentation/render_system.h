@@ -13,6 +13,7 @@
 namespace aw {
 
 struct CameraRender {
+  Ref<Camera> source;             // the camera itself, while it lives
   std::string camera;             // the camera's object path
   std::string target;             // the target texture's name, empty for the screen
   RenderEnvironment environment;  // the global settings while it rendered

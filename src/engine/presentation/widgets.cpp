@@ -1,6 +1,7 @@
 #include "platform/widgets.h"
 
 #include "engine/engine.h"
+#include "engine/presentation/canvas.h"
 #include "engine/presentation/pointer_router.h"
 #include "platform/trace.h"
 
@@ -64,6 +65,16 @@ std::vector<std::pair<const SceneObject*, Placement>> chain(const SceneObject& o
 
 }  // namespace
 
+std::array<Vec2, 4> screenCorners(const SceneObject& object) {
+  auto levels = chain(object);
+  Rect r = levels.back().second.rect;
+  std::array<Vec2, 4> corners{Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height},
+                              Vec2{r.x + r.width, r.y}};
+  for (Vec2& c : corners)
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it) c = toParent(*it->first, it->second, c);
+  return corners;
+}
+
 Vec2 RectTransform::offsetMin() const {
   return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
 }
@@ -86,15 +97,7 @@ void RectTransform::setOffsetMax(Vec2 offset) {
 
 Rect RectTransform::rect() const { return chain(object()).back().second.rect; }
 
-std::array<Vec2, 4> RectTransform::screenCorners() const {
-  auto levels = chain(object());
-  Rect r = levels.back().second.rect;
-  std::array<Vec2, 4> corners{Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height},
-                              Vec2{r.x + r.width, r.y}};
-  for (Vec2& c : corners)
-    for (auto it = levels.rbegin(); it != levels.rend(); ++it) c = toParent(*it->first, it->second, c);
-  return corners;
-}
+std::array<Vec2, 4> RectTransform::screenCorners() const { return aw::screenCorners(object()); }
 
 bool RectTransform::containsScreenPoint(Vec2 p) const {
   auto levels = chain(object());
