@@ -38,12 +38,27 @@ class HealthDisplay : public Behaviour {
   float damageAlpha_ = 0;
 };
 
+// The kit's sprite health bar over a damageable character: its `fill` object's x scale is the
+// value left over the maximum.
+class HealthSlider : public Behaviour {
+  AW_TYPE(HealthSlider, Behaviour)
+ public:
+  float maxValue = 100;
+  float value = 100;  // starts at maxValue
+  Ref<SceneObject> fill;
+
+  // Lowers the bar by a blow's damage, not below 0.
+  void damage(float amount);
+
+  void awake() override;
+};
+
 class ThirdPersonController : public Behaviour {
   AW_TYPE(ThirdPersonController, Behaviour)
  public:
   // Health.
   float maxHealth = 100;
-  float currentHealth = 100;  // starts at maxHealth
+  float currentHealth = 100;      // starts at maxHealth
   float healthRecovery = 0;       // health per second once the recovery countdown has run out
   float healthRecoveryDelay = 0;  // seconds after a hit before recovery starts
   float currentHealthRecoveryDelay = 0;

@@ -114,6 +114,8 @@ void PlayerScript::checkSceneData() const {
 }
 
 void PlayerScript::fixedUpdate() {
+  openedBeforeStep_ = openedSinceStep_;
+  openedSinceStep_ = false;
   // A dead player's zone target stays on guard.
   SceneObject* target = saz ? saz->currentTarget.get() : nullptr;
   HealthManager* hm = target ? target->getComponent<HealthManager>() : nullptr;
@@ -363,6 +365,8 @@ void PlayerScript::setTrail(bool on) {
 void PlayerScript::SetMeleeHittingTrue() {
   if (meleeHitting) return;
   meleeHitting = true;
+  ++meleeWindows_;
+  openedSinceStep_ = true;
   setTrail(true);
 }
 

@@ -105,6 +105,12 @@ class PlayerScript : public Behaviour {
   void onTriggerEnter(Collider& other) override;
   void onTriggerExit(Collider& other) override;
 
+  // The damage window as a physics step sees it: open now, or opened since the step before (a
+  // short window may open and close between two steps). Hit volumes strike each target once per
+  // window, the windows told apart by their count.
+  bool meleeWindowThisStep() const { return meleeHitting || openedBeforeStep_; }
+  int meleeWindowCount() const { return meleeWindows_; }
+
  private:
   struct Takedown;
   // Weapon slots.
@@ -127,6 +133,10 @@ class PlayerScript : public Behaviour {
   // The blocked-area notice: shown with the barrier's name, or hidden.
   void showBlockedArea(const SceneObject* barrier);
   void startSwimBlend(const char* routine);
+
+  int meleeWindows_ = 0;           // damage windows opened so far
+  bool openedSinceStep_ = false;   // a window opened since the last physics step began
+  bool openedBeforeStep_ = false;  // so, as the current step sees it
 };
 
 }  // namespace aw

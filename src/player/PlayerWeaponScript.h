@@ -1,5 +1,7 @@
 // A gun or a throwable of the player, on its own object under the player's rig. The combat
-// controller selects it, reads its rounds and animation ids, and asks it for a shot or a throw.
+// controller selects it, reads its rounds and animation ids, and asks it for a shot (one ray from
+// the muzzle) or a throw (a projectile copied at the release point: a blade flies straight, an
+// explosive is lobbed to land on the target).
 #pragma once
 
 #include <string>
@@ -13,6 +15,8 @@ namespace aw {
 
 class AudioSource;
 class GameManager;
+class Text;
+class UIController;
 struct AudioClip;
 struct Picture;
 
@@ -36,14 +40,22 @@ class PlayerWeaponScript : public Behaviour {
   bool ShowBlood = true;
   Ref<GameManager> gm;
   Ref<AudioSource> audiosource;
-  RaycastHit hit;  // the last shot's hit
+  RaycastHit hit;  // the last shot's hit; empty after a miss
+  // The layers a shot's ray meets; by default all but "Ignore Raycast". Trigger volumes never
+  // stop it (the project's queries pass through triggers).
+  LayerMask shotLayers{Layers::kDefaultQueryMask};
 
+  void awake() override;
   void start() override;
 
-  // The seam for the weapon's own logic, which builds on these fields: one shot of a gun, and
-  // the release of a throwable toward a target `distance` away. Until it lands they do nothing.
+  // One shot of a gun.
   void Fire();
+  // The release of a throwable toward a target `distance` away.
   void ThrowBladeAttack(float distance);
+
+ private:
+  Transform* origin() const { return fireRaycastOrigin ? &fireRaycastOrigin->transform() : nullptr; }
+  void showRounds(Ref<Text> UIController::*counter) const;
 };
 
 }  // namespace aw

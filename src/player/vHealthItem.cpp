@@ -27,6 +27,11 @@ void vHealthItem::onEnable() {
   gm = Scene::findComponentOn<GameManager>("GameManager");
 }
 
+namespace {
+// A drink sells only to a player below his maximum health; the offer follows the same rule.
+bool wantsDrink(const ThirdPersonController* c) { return c && c->currentHealth < c->maxHealth; }
+}  // namespace
+
 void vHealthItem::setPrompt(const std::string& text, bool interactable) {
   if (buyText) buyText->setText(text);
   if (Button* b = componentOf<Button>(buyButton)) b->setInteractable(interactable);
@@ -73,13 +78,16 @@ PlayerWeaponScript* vHealthItem::stockedWeapon(const GameManager& manager) const
   return weaponIn(manager, &PlayerScript::RangedWeaponMeshes, "RangedWeaponMeshes");
 }
 
+void vHealthItem::fixedUpdate() {
+  if (reopening_ > 0) --reopening_;
+}
+
 void vHealthItem::onTriggerEnter(Collider& other) {
-  if (!other.object().compareTag("Player") || !gm) return;
+  if (!other.object().compareTag("Player") || !gm || reopening_ == 1) return;
   switch (Item_Type) {
     case ItemType::Drink_Item: {
       setActive(buyButton, true);
-      ThirdPersonController* c = other.object().getComponent<ThirdPersonController>();
-      if (c && c->currentHealth != c->maxHealth)
+      if (wantsDrink(other.object().getComponent<ThirdPersonController>()))
         offer("Buy Drink for ");
       else
         setPrompt("Health is full !", false);
@@ -136,7 +144,7 @@ void vHealthItem::sell(GameManager& gm) {
   switch (Item_Type) {
     case ItemType::Drink_Item: {
       ThirdPersonController* c = gm.playerController();
-      if (!c || c->currentHealth >= c->maxHealth) return;
+      if (!wantsDrink(c)) return;
       ++gm.HealthConsumed;
       c->currentHealth += value;
       if (HealthDisplay* display = componentOf<HealthDisplay>(hud)) display->setHealth(c->currentHealth);
@@ -177,7 +185,11 @@ void vHealthItem::sell(GameManager& gm) {
 bool vHealthItem::nameHas(const char* word) const { return object().name().find(word) != std::string::npos; }
 
 void vHealthItem::ActivateItemUse() {
-  if (Collider* c = getComponent<Collider>()) c->setEnabled(true);
+  Collider* c = getComponent<Collider>();
+  if (!c || c->enabled()) return;
+  c->setEnabled(true);
+  // The window spans the next physics step: counted down before it, its enters are the standers'.
+  reopening_ = 2;
 }
 
 void vHealthItem::reflect(Reflect<vHealthItem>& r) {

@@ -36,6 +36,7 @@ class vHealthItem : public ShopItem {
   int noOfBought = 0;
 
   void onEnable() override;
+  void fixedUpdate() override;
   void onTriggerEnter(Collider& other) override;
   void onTriggerExit(Collider& other) override;
   // Switches the item's own collider on again after a sale.
@@ -60,6 +61,10 @@ class vHealthItem : public ShopItem {
   void setPrompt(const std::string& text, bool interactable);
   // Plays the sale, hides the offer and offers the item again a second later.
   void handOver();
+
+  // Physics steps left in the reopening window: whoever stands in the volume when its collider
+  // comes back on enters on the next step, which is no fresh entry and offers nothing.
+  int reopening_ = 0;
 };
 
 }  // namespace aw

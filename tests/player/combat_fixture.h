@@ -53,7 +53,8 @@ inline json combatScene(const std::function<void(json& scene)>& vary = {}) {
 
 // The bundled content's project settings, assets, animator controllers and templates (the fighters
 // among them), with the mission fixture's clips and the combat fixture's pictures.
-inline std::map<std::string, std::string> combatFiles() {
+inline std::map<std::string, std::string> combatFiles(
+    const std::function<void(std::map<std::string, std::string>& files)>& vary = {}) {
   namespace fs = std::filesystem;
   std::map<std::string, std::string> files;
   fs::path root = fs::path(ALLEYWAY_SOURCE_DIR) / "content";
@@ -76,14 +77,17 @@ inline std::map<std::string, std::string> combatFiles() {
   for (const json& clip : missionAssets["clips"]) addNamed("clips", clip);
   for (const json& name : fixture["images"]) addNamed("images", {{"name", name}});
   files["assets.json"] = assets.dump();
+  if (vary) vary(files);
   return files;
 }
 
 // Plays the combat scene past its first frame, with the player's combat pieces at hand.
 class CombatFixture : public SceneFixture {
  public:
-  explicit CombatFixture(const std::function<void(json& scene)>& vary = {})
-      : SceneFixture(std::vector<std::string>(2, combatScene(vary).dump()), combatFiles()) {
+  // `files` varies the content beside the scene (the animator controllers among them).
+  explicit CombatFixture(const std::function<void(json& scene)>& vary = {},
+                         const std::function<void(std::map<std::string, std::string>& files)>& files = {})
+      : SceneFixture(std::vector<std::string>(2, combatScene(vary).dump()), combatFiles(files)) {
     EXPECT_TRUE(load(1));
     ps = object("Player").getComponent<PlayerScript>();
     controller = &component<ThirdPersonController>("Player");

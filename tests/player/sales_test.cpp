@@ -159,5 +159,54 @@ TEST_F(Sales, ABuyidThatNamesNoWeaponIsWarnedAboutAndSellsNothing) {
   f->diagnostics.str("");
 }
 
+TEST_F(Sales, ASoldPointWaitsForThePlayerToStepOutAndBackIn) {
+  auto f = make({shopPoint("PistolPoint ranged", "RangedWeapon", 0, 10)});
+  stepInto(*f, 10);
+  f->press("BuyButton");
+  EXPECT_FALSE(f->shown("BuyButton"));
+  f->runSeconds(1.5);  // the collider is back on under the player, who never moved
+  EXPECT_FALSE(f->shown("BuyButton")) << "standing on is no fresh entry";
+  EXPECT_EQ(f->text("BuyText"), "");
+  EXPECT_TRUE(f->component<BoxCollider>("PistolPoint ranged").enabled());
+
+  stepInto(*f, 10);
+  EXPECT_TRUE(f->shown("BuyButton"));
+  EXPECT_EQ(f->text("BuyText"), "Rounds Full");
+}
+
+TEST_F(Sales, APlayerWhoLeftWhileThePointWasClosedIsOfferedOnHisReturn) {
+  auto f = make({shopPoint("PistolPoint ranged", "RangedWeapon", 0, 10)});
+  stepInto(*f, 10);
+  f->press("BuyButton");
+  f->object("Player").transform().setPosition({-15, 0, 0});
+  f->runSeconds(1.5);
+  f->object("Player").transform().setPosition({10, 0, 0});
+  f->run(2);
+  EXPECT_EQ(f->text("BuyText"), "Rounds Full");
+}
+
+TEST_F(Sales, ADrinkIsOfferedOnlyWhenTheSaleWouldGoThrough) {
+  struct Case {
+    float health, maxHealth;
+    bool offered;
+  };
+  for (const Case& c : {Case{60, 100, true}, Case{100, 100, false}, Case{130, 100, false}, Case{130, 150, true}}) {
+    SCOPED_TRACE(std::to_string(c.health) + " of " + std::to_string(c.maxHealth));
+    json point = shopPoint("DrinkPoint", "Drink_Item", 0, 10);
+    point["components"][0]["value"] = 30;
+    auto f = make({point});
+    f->controller->maxHealth = c.maxHealth;
+    f->controller->currentHealth = c.health;
+    stepInto(*f, 10);
+    EXPECT_EQ(f->text("BuyText"), c.offered ? "Buy Drink for 100 $" : "Health is full !");
+    EXPECT_EQ(f->interactable("BuyButton"), c.offered);
+    EXPECT_EQ(static_cast<bool>(gm(*f).currentItem), c.offered);
+    gm(*f).currentItem = &f->component<vHealthItem>("DrinkPoint");  // a sale asked for all the same
+    gm(*f).UseItem();
+    EXPECT_EQ(f->controller->currentHealth, c.offered ? c.health + 30 : c.health);
+    EXPECT_EQ(gm(*f).cashEarned, c.offered ? 400 : 500);
+  }
+}
+
 }  // namespace
 }  // namespace aw

@@ -1,5 +1,5 @@
 // Plays the bundled first mission headless: intro, pause, a level complete set off by a test
-// button, the loading screen, and the way back to the front end on level select.
+// button, the loading screen, the way back to the front end on level select, and its fights.
 #include <gtest/gtest.h>
 
 #include "frontend/StoredFlags.h"
@@ -96,6 +96,27 @@ TEST_F(MissionOne, TakingDownTheFiveThugsWinsTheMission) {
     EXPECT_NE(f.events("kill")[i].find("\"killed\":" + std::to_string(i + 1)), std::string::npos);
   }
   EXPECT_TRUE(f.object("Safe").getComponent<LockContainer>() != nullptr) << "the safe stays another way to win";
+  EXPECT_EQ(f.diagnostics.str(), "");
+}
+
+// Walk up behind the first thug, take the fists and punch: four blows of 25 finish him.
+TEST_F(MissionOne, FourPunchesFinishAThug) {
+  f.setInput(R"([{"at": 6.0, "action": "press", "button": "TutorialOkButton"},
+                 {"at": 6.0, "action": "hold", "axis": "Vertical", "value": 1},
+                 {"at": 8.3, "action": "release", "axis": "Vertical"},
+                 {"at": 8.5, "action": "press", "button": "AttackButton"},
+                 {"at": 9.3, "action": "press", "button": "MeleeAttackButton"},
+                 {"at": 10.1, "action": "press", "button": "MeleeAttackButton"},
+                 {"at": 10.9, "action": "press", "button": "MeleeAttackButton"}])");
+  f.runSeconds(11.5);
+  auto blows = f.events("melee_hit");
+  ASSERT_EQ(blows.size(), 4u);
+  for (const std::string& blow : blows)
+    EXPECT_NE(blow.find("\"weapon\":\"Player/Rig/Fists\",\"target\":\"Thug1\",\"damage\":25"), std::string::npos)
+        << blow;
+  ASSERT_EQ(f.events("kill").size(), 1u);
+  EXPECT_NE(f.events("kill")[0].find("\"object\":\"Thug1\""), std::string::npos);
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "1 / 5");
   EXPECT_EQ(f.diagnostics.str(), "");
 }
 

@@ -3,6 +3,6 @@
 
 namespace aw {
 
-void registerCharacterTypes() { TypeRegistry::global().addAll<HealthDisplay, ThirdPersonController>(); }
+void registerCharacterTypes() { TypeRegistry::global().addAll<HealthDisplay, HealthSlider, ThirdPersonController>(); }
 
 }  // namespace aw
