@@ -11,7 +11,6 @@
 #include "platform/time.h"
 #include "platform/widgets.h"
 #include "support/fixture.h"
-#include "win_button.h"
 
 namespace aw {
 namespace {
@@ -26,7 +25,8 @@ std::vector<std::string> field(const test::SceneFixture& f, std::string_view eve
 TEST(Journey, FromAColdStartThroughMissionOneBackToLevelSelectWithLevelTwoOpen) {
   test::SceneFixture f{test::bundledContent};
   // The character camera shows character A's box (centre 1 unit up) at this point of the
-  // 1600 x 900 front end.
+  // 1600 x 900 front end. The fight is mission 1's playthrough (content/playthroughs/), 48 s on:
+  // the mission loads at 47 s and the exit dialog holds it for a second.
   f.setInput(R"([
     {"at":2,"action":"press","button":"ConsentYesButton"},
     {"at":15,"action":"press","button":"PlayButton"},
@@ -36,8 +36,23 @@ TEST(Journey, FromAColdStartThroughMissionOneBackToLevelSelectWithLevelTwoOpen) 
     {"at":31,"action":"press","button":"StartMissionButton"},
     {"at":50,"action":"back"},
     {"at":51,"action":"press","button":"ExitNoButton"},
-    {"at":55,"action":"press","button":"TestWinButton"},
-    {"at":58,"action":"press","button":"NextButton"}])");
+    {"at":54.0,"action":"press","button":"TutorialOkButton"},
+    {"at":54.0,"action":"hold","axis":"Vertical","value":1},
+    {"at":56.2,"action":"release","axis":"Vertical"},
+    {"at":56.5,"action":"press","button":"SpecialAttackButton"},
+    {"at":62.6,"action":"press","button":"SpecialAttackButton"},
+    {"at":65.8,"action":"hold","axis":"Vertical","value":1},
+    {"at":66.45,"action":"release","axis":"Vertical"},
+    {"at":66.45,"action":"hold","axis":"Horizontal","value":-1},
+    {"at":68.7,"action":"release","axis":"Horizontal"},
+    {"at":69.0,"action":"press","button":"SpecialAttackButton"},
+    {"at":74.5,"action":"press","button":"SpecialAttackButton"},
+    {"at":77.7,"action":"hold","axis":"Horizontal","value":1},
+    {"at":80.05,"action":"release","axis":"Horizontal"},
+    {"at":80.05,"action":"hold","axis":"Vertical","value":1},
+    {"at":82.7,"action":"release","axis":"Vertical"},
+    {"at":83.0,"action":"press","button":"SpecialAttackButton"},
+    {"at":89.2,"action":"press","button":"NextButton"}])");
   ASSERT_TRUE(f.load(0));
 
   f.runSeconds(1);
@@ -61,17 +76,18 @@ TEST(Journey, FromAColdStartThroughMissionOneBackToLevelSelectWithLevelTwoOpen) 
   EXPECT_EQ(Scene::buildIndex(), 0);
   f.runSeconds(0.2);
   ASSERT_EQ(Scene::buildIndex(), 1);
-  test::addWinButton();
 
   f.runSeconds(3.5);  // back at 50 s: the exit dialog kept from the front end freezes the mission
   EXPECT_TRUE(Scene::find("ExitPanel") != nullptr);
   EXPECT_EQ(Time::timeScale(), 0);
   f.runSeconds(1);  // stayed at 51 s
   EXPECT_EQ(Time::timeScale(), 1);
-  f.runSeconds(6);  // won at 55 s
+  // The fifth thug goes down at 85.15 s; the level completes a second later.
+  f.runSeconds(86.3 - Time::realtimeAsDouble());
   EXPECT_TRUE(Scene::find("LevelCompletePanel") != nullptr);
   EXPECT_EQ(Store::getInt(StoredKeys::LevelsUnlocked), 2);
-  f.runSeconds(11.6);  // next at 58 s: 1 + 10 s of the mission's loading screen
+  EXPECT_EQ(f.events("kill").size(), 5u);
+  f.runSeconds(100.8 - Time::realtimeAsDouble());  // next at 89.2 s: 1 + 10 s of the mission's loading screen
   ASSERT_EQ(Scene::buildIndex(), 0);
   f.runSeconds(1.2);
   EXPECT_TRUE(Scene::find("LevelSelectPanel") != nullptr);
