@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int kOk = 0, kContentError = 1, kUsageError = 2;
 constexpr double kDemoFrontEndSeconds = 5, kDemoMissionSeconds = 30;
+// Without --seconds a run lasts 10 s, or, with an input file, until this long after its last action.
+constexpr double kDefaultRunSeconds = 10, kAfterLastActionSeconds = 5;
 
 const char* kUsage =
     "usage:\n"
@@ -30,7 +33,7 @@ const char* kUsage =
 
 struct RunOptions {
   int scene = 0;
-  double seconds = 10;
+  std::optional<double> seconds;  // the default: kDefaultRunSeconds, or past the input's last action
   std::uint64_t seed = 1;
   std::optional<fs::path> dataDir;
   std::optional<fs::path> content;
@@ -65,8 +68,10 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
         return error = "--scene must be a build index >= 0, not \"" + v + "\"", false;
     } else if (a == "--seconds") {
       if (!value(v)) return false;
-      if (!parseNumber(v, o.seconds) || !(o.seconds > 0) || o.seconds > 86400)
+      double seconds = 0;
+      if (!parseNumber(v, seconds) || !(seconds > 0) || seconds > 86400)
         return error = "--seconds must be a number of seconds between 0 and 86400, not \"" + v + "\"", false;
+      o.seconds = seconds;
     } else if (a == "--seed") {
       if (!value(v)) return false;
       if (!parseNumber(v, o.seed)) return error = "--seed must be a non-negative integer, not \"" + v + "\"", false;
@@ -186,9 +191,12 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err, bool summary)
 
   Engine engine(eo);
   engine.setContent(content);
+  double seconds =
+      o.seconds.value_or(timeline.empty() ? kDefaultRunSeconds
+                                          : std::max(kDefaultRunSeconds, timeline.back().at + kAfterLastActionSeconds));
   engine.input().setTimeline(std::move(timeline));
   if (!engine.loadScene(o.scene)) return kContentError;
-  engine.runSeconds(o.seconds);
+  engine.runSeconds(seconds);
   out.flush();
   if (!summary) return kOk;
   // The demo goes on from the front end into the first mission.

@@ -6,6 +6,7 @@
 #include "mission/ShopItem.h"
 #include "mission/UIController.h"
 #include "platform/character.h"
+#include "platform/log.h"
 #include "platform/rendering.h"
 #include "platform/sound.h"
 #include "platform/store.h"
@@ -133,6 +134,29 @@ void GameManager::ConversationComplete() {
   if (currentAreaOfBreak) currentAreaOfBreak->call("ConversationCompleted_OK");
 }
 
+void GameManager::toPlayer(std::string_view operation) {
+  Component* combat = player ? player->getComponent("PlayerScript") : nullptr;
+  if (!combat) {
+    Log::warning("GameManager on " + object().path() + ": the player has no PlayerScript for " +
+                 std::string(operation));
+    return;
+  }
+  combat->call(operation);
+}
+
+void GameManager::Switch_MeleeWeapon() { toPlayer("NextMeleeWeapon"); }
+void GameManager::Switch_RangedWeapon() { toPlayer("NextRangedWeapon"); }
+void GameManager::Switch_ThrowableWeapon() { toPlayer("NextThrowableWeapon"); }
+void GameManager::SpecialAttack() { toPlayer("SpecialAttack"); }
+void GameManager::Player_Firing() { toPlayer("Firing"); }
+void GameManager::Player_StopFiring() { toPlayer("StopFiring"); }
+void GameManager::MeleeAttackStart() { toPlayer("MeleeAttack_Start"); }
+void GameManager::ThrowAttackStart() { toPlayer("ThrowWeaponAttack_Start"); }
+
+void GameManager::WalkRun() {
+  if (ThirdPersonController* c = playerController()) c->walkOnly = !c->walkOnly;
+}
+
 Routine GameManager::Thunder() {
   const Color white{1, 1, 1, 1}, grey{0.5f, 0.5f, 0.5f, 1};
   co_await waitRealSeconds(5);
@@ -151,7 +175,9 @@ void GameManager::reflect(Reflect<GameManager>& r) {
             cashRequired, healthRequired, lockpickCount, lockPickRequired, allKilledComplete, directional_Light,
             allowPublic_Firing, CharacterMeshes, CharacterHairProps, CharacterNPCs);
   AW_OPS(AddCash, RemoveCash, AddLockPick, RemoveLockPick, EnemyKilled, CheckObjectives, LevelComplete_Direct,
-         LevelFailed_Direct, UseItem, PauseGame, LockUnlockPlayerMovement, ConversationUpdate, ConversationComplete);
+         LevelFailed_Direct, UseItem, PauseGame, LockUnlockPlayerMovement, ConversationUpdate, ConversationComplete,
+         Switch_MeleeWeapon, Switch_RangedWeapon, Switch_ThrowableWeapon, SpecialAttack, WalkRun, Player_Firing,
+         Player_StopFiring, MeleeAttackStart, ThrowAttackStart);
   AW_ROUTINES(LevelComplete, LevelFailed, Thunder);
 }
 

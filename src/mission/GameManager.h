@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/reflection.h"
@@ -65,6 +66,17 @@ class GameManager : public Behaviour {
   void ConversationComplete();
   Routine Thunder();
 
+  // The in-game control buttons' relays to the player.
+  void Switch_MeleeWeapon();
+  void Switch_RangedWeapon();
+  void Switch_ThrowableWeapon();
+  void SpecialAttack();
+  void WalkRun();
+  void Player_Firing();
+  void Player_StopFiring();
+  void MeleeAttackStart();
+  void ThrowAttackStart();
+
   // The player's third-person controller, or null.
   ThirdPersonController* playerController() const;
   // True once an end sequence has frozen play and opened its panel.
@@ -73,6 +85,8 @@ class GameManager : public Behaviour {
  private:
   void dressChosenCharacter();
   void showLockPicks();
+  // Calls an operation of the player's combat behaviour, which lives in a folder above this one.
+  void toPlayer(std::string_view operation);
   // The first end sequence to reach its end wins; later ones change nothing.
   bool claimEnd();
 

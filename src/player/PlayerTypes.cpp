@@ -1,13 +1,17 @@
 #include "player/PlayerTypes.h"
 
 #include "platform/reflection.h"
+#include "player/PlayerAttackCheck.h"
+#include "player/PlayerScript.h"
+#include "player/PlayerWeaponScript.h"
+#include "player/SpecialAttackZoneScript.h"
 #include "player/vHealthItem.h"
 
 namespace aw {
 
 void registerPlayerTypes() {
   TypeRegistry& reg = TypeRegistry::global();
-  reg.addAll<vHealthItem>();
+  reg.addAll<PlayerAttackCheck, PlayerWeaponScript, SpecialAttackZoneScript, PlayerScript, vHealthItem>();
 }
 
 }  // namespace aw

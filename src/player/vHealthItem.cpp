@@ -7,6 +7,9 @@
 #include "platform/physics.h"
 #include "platform/sound.h"
 #include "platform/widgets.h"
+#include "player/PlayerAttackCheck.h"
+#include "player/PlayerScript.h"
+#include "player/PlayerWeaponScript.h"
 
 namespace aw {
 
@@ -20,14 +23,45 @@ void vHealthItem::setPrompt(const std::string& text, bool interactable) {
   if (Button* b = componentOf<Button>(buyButton)) b->setInteractable(interactable);
 }
 
+std::string vHealthItem::price() const { return formatGeneral(item_cost) + " " + gm->Currency; }
+
+bool vHealthItem::canPay() {
+  if (gm->cashEarned >= item_cost) return true;
+  setPrompt("Need " + price() + " to buy", false);
+  return false;
+}
+
 void vHealthItem::offer(const char* prefix) {
-  std::string price = formatGeneral(item_cost) + " " + gm->Currency;
-  if (gm->cashEarned < item_cost) {
-    setPrompt("Need " + price + " to buy", false);
-    return;
-  }
-  setPrompt(prefix + price, true);
+  if (!canPay()) return;
+  setPrompt(prefix + price(), true);
   gm->currentItem = this;
+}
+
+template <class W>
+W* vHealthItem::weaponIn(const GameManager& manager, std::vector<Ref<W>> PlayerScript::*list,
+                         const char* listName) const {
+  PlayerScript* ps = componentOf<PlayerScript>(manager.player);
+  std::string where = "vHealthItem on " + object().path() + ": ";
+  if (!ps) {
+    Log::warning(where + "the player has no PlayerScript to sell a weapon to");
+    return nullptr;
+  }
+  const std::vector<Ref<W>>& weapons = ps->*list;
+  if (buyid >= 0 && static_cast<std::size_t>(buyid) < weapons.size() && weapons[static_cast<std::size_t>(buyid)])
+    return weapons[static_cast<std::size_t>(buyid)].get();
+  Log::warning(where + "buyid " + std::to_string(buyid) + " names no weapon of the player's " + listName + " (" +
+               std::to_string(weapons.size()) + " long)");
+  return nullptr;
+}
+
+PlayerAttackCheck* vHealthItem::meleeWeapon(const GameManager& manager) const {
+  return weaponIn(manager, &PlayerScript::MeleeWeaponMeshes, "MeleeWeaponMeshes");
+}
+
+PlayerWeaponScript* vHealthItem::stockedWeapon(const GameManager& manager) const {
+  if (Item_Type == ItemType::ThrowWeapon)
+    return weaponIn(manager, &PlayerScript::ThrowWeaponMeshes, "ThrowWeaponMeshes");
+  return weaponIn(manager, &PlayerScript::RangedWeaponMeshes, "RangedWeaponMeshes");
 }
 
 void vHealthItem::onTriggerEnter(Collider& other) {
@@ -46,11 +80,31 @@ void vHealthItem::onTriggerEnter(Collider& other) {
       setActive(buyButton, true);
       offer("Buy LockPick for ");
       break;
-    case ItemType::MeleeWeapon:
-    case ItemType::ThrowWeapon:
-    case ItemType::RangedWeapon:
-      // Weapon offers read the player's weapon lists, which arrive with the player's combat code.
+    case ItemType::MeleeWeapon: {
+      PlayerAttackCheck* w = meleeWeapon(*gm);
+      if (!w) break;
+      setActive(buyButton, true);
+      if (w->isAvailable)
+        setPrompt("Weapon already have", false);
+      else
+        offer("Buy for ");
       break;
+    }
+    case ItemType::ThrowWeapon:
+    case ItemType::RangedWeapon: {
+      PlayerWeaponScript* w = stockedWeapon(*gm);
+      if (!w) break;
+      setActive(buyButton, true);
+      if (!canPay()) break;
+      if (w->isAvailable && w->roundLeft == w->maxRounds)
+        setPrompt("Rounds Full", false);
+      else if (w->isAvailable)
+        setPrompt("Refill for " + formatGeneral(item_cost * 0.5f), true);
+      else
+        setPrompt("Buy for " + price(), true);
+      gm->currentItem = this;
+      break;
+    }
   }
 }
 
@@ -89,13 +143,29 @@ void vHealthItem::sell(GameManager& gm) {
       handOver();
       break;
     case ItemType::MeleeWeapon:
+      handOver();
+      if (!nameHas("melee")) break;
+      if (PlayerAttackCheck* w = meleeWeapon(gm)) {
+        w->isAvailable = true;
+        gm.RemoveCash(item_cost);
+      }
+      break;
     case ItemType::ThrowWeapon:
     case ItemType::RangedWeapon:
-      // Weapons are the player's; sold once the player's weapon lists exist.
-      Log::warning("UseItem: weapon sales need the player's weapon lists");
+      handOver();
+      if (!nameHas(Item_Type == ItemType::ThrowWeapon ? "throwable" : "ranged")) break;
+      if (PlayerWeaponScript* w = stockedWeapon(gm)) {
+        // An owned weapon is refilled at half price.
+        gm.RemoveCash(w->isAvailable ? item_cost * 0.5f : item_cost);
+        w->isAvailable = true;
+        w->roundLeft = w->maxRounds;
+      }
       break;
   }
 }
+
+// A weapon point sells only when its object's name carries the word of its kind (case-sensitive).
+bool vHealthItem::nameHas(const char* word) const { return object().name().find(word) != std::string::npos; }
 
 void vHealthItem::ActivateItemUse() {
   if (Collider* c = getComponent<Collider>()) c->setEnabled(true);

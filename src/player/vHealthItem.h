@@ -2,6 +2,9 @@
 // the player stands in its trigger volume; the sale is GameManager::UseItem.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "mission/ShopItem.h"
 #include "platform/reflection.h"
 #include "platform/scene.h"
@@ -11,6 +14,9 @@ namespace aw {
 class GameManager;
 class Text;
 class Collider;
+class PlayerAttackCheck;
+class PlayerScript;
+class PlayerWeaponScript;
 
 class vHealthItem : public ShopItem {
   AW_TYPE(vHealthItem, Behaviour)
@@ -37,9 +43,20 @@ class vHealthItem : public ShopItem {
   void sell(GameManager& gm) override;
 
  private:
+  // "C K": the price and the currency.
+  std::string price() const;
+  // Shows "Need C K to buy" with the button off when the player cannot pay.
+  bool canPay();
   // The prompt and button for price C: "Need C K to buy" when the player cannot pay, otherwise
   // prefix + "C K" with this item on offer.
   void offer(const char* prefix);
+  // The weapon on sale: element buyid of the player's list of its kind; null, with a warning
+  // naming this point, when there is none.
+  template <class W>
+  W* weaponIn(const GameManager& manager, std::vector<Ref<W>> PlayerScript::*list, const char* listName) const;
+  PlayerAttackCheck* meleeWeapon(const GameManager& manager) const;
+  PlayerWeaponScript* stockedWeapon(const GameManager& manager) const;  // throwables and guns
+  bool nameHas(const char* word) const;
   void setPrompt(const std::string& text, bool interactable);
   // Plays the sale, hides the offer and offers the item again a second later.
   void handOver();

@@ -90,6 +90,26 @@ TEST_F(CommandLine, SameContentSeedAndInputGiveTheSameTraceByteForByte) {
   }
 }
 
+TEST_F(CommandLine, WithoutSecondsARunLastsTenSecondsOrFivePastTheInputsLastAction) {
+  auto lastFrame = [this] {
+    std::string text = out.str();
+    std::string last = text.substr(text.rfind("{\"frame\":"));
+    return std::stoi(last.substr(9));
+  };
+  std::vector<std::string> args = {
+      "run", "--content", (dir / "content").string(), "--data-dir", (dir / "data").string(), "--trace"};
+  ASSERT_EQ(run(args), 0) << err.str();
+  // The dice roll every half second (30 frames) to the end of the run.
+  EXPECT_NEAR(lastFrame(), 600, 30) << "10 s";
+  for (auto [at, frames] : {std::pair{"3", 600}, std::pair{"12.5", 1050}}) {
+    put("input.json", std::string(R"([{"at":)") + at + R"(,"action":"press","button":"Go"}])");
+    args.insert(args.end(), {"--input", (dir / "input.json").string()});
+    ASSERT_EQ(run(args), 0) << err.str();
+    EXPECT_NEAR(lastFrame(), frames, 30) << "last action at " << at;
+    args.resize(args.size() - 2);
+  }
+}
+
 struct UsageCase {
   std::vector<std::string> args;
   const char* message;

@@ -4,6 +4,8 @@
 
 #include "frontend/StoredFlags.h"
 #include "mission/GameManager.h"
+#include "mission/mission_fixture.h"
+#include "platform/lock_kit.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
@@ -79,6 +81,31 @@ TEST_F(MissionOne, CrackingTheSafeCompletesTheMission) {
   f.runSeconds(1);
   EXPECT_TRUE(open("LevelCompletePanel"));
   EXPECT_TRUE(Scene::find("Controls") == nullptr) << "the end screen hides the in-game interface";
+  EXPECT_EQ(f.diagnostics.str(), "");
+}
+
+// The bundled playthrough: walk up behind a thug and knock him out, which sets his partner on
+// the player; counter the partner as he arrives; twice; then meet the last thug face to face.
+TEST_F(MissionOne, TakingDownTheFiveThugsWinsTheMission) {
+  f.setInput(test::readSourceFile("content/playthroughs/mission1_win.json"));
+  f.runSeconds(38);
+  EXPECT_FALSE(open("LevelCompletePanel"));
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "5 / 5");
+  f.runSeconds(0.5);
+  EXPECT_TRUE(open("LevelCompletePanel")) << "a second after the fifth kill";
+  EXPECT_EQ(Store::getInt(StoredKeys::LevelsUnlocked), 2);
+
+  auto moves = f.events("player_move");
+  ASSERT_EQ(moves.size(), 5u);
+  const char* expected[] = {"knockout\",\"target\":\"Thug1", "counter_knockout\",\"target\":\"Thug2",
+                            "knockout\",\"target\":\"Thug3", "counter_knockout\",\"target\":\"Thug4",
+                            "counter_knockout\",\"target\":\"Thug5"};
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    EXPECT_NE(moves[i].find(std::string("\"move\":\"") + expected[i] + "\",\"started\":true"), std::string::npos)
+        << moves[i];
+    EXPECT_NE(f.events("kill")[i].find("\"killed\":" + std::to_string(i + 1)), std::string::npos);
+  }
+  EXPECT_TRUE(f.object("Safe").getComponent<LockContainer>() != nullptr) << "the safe stays another way to win";
   EXPECT_EQ(f.diagnostics.str(), "");
 }
 
