@@ -288,6 +288,10 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
   body.updateInertiaTensor();
   applyDampingAndFactors(b);
   body.setCenterOfMassTransform(objectPose * b.principal);
+  // A rebuild places the body, it does not move it: Bullet would otherwise take the step from the
+  // kinematic body's former pose (the bare object before its shapes) as its velocity, and a body
+  // switched from kinematic to dynamic right after would fly off with it.
+  body.setInterpolationWorldTransform(body.getWorldTransform());
   applyGravity(b);
   world.addRigidBody(&body, kGroupBody, b.solids.empty() ? 0 : kGroupStatic | kGroupBody);
   applyGravity(b);
