@@ -318,10 +318,12 @@ void PhysicsWorld::Impl::syncBodies() {
     if (b.dirty) continue;  // rebuilt at the object's pose
     btRigidBody& body = *b.body;
     if (std::uint64_t v = t.version(); v != b.seenVersion) {
-      // Moved by hand: a teleport, for kinematic and dynamic bodies alike.
+      // Moved by hand: a teleport, for kinematic and dynamic bodies alike. Its bounds follow at
+      // once, so that the queries before the next step meet it where it now stands.
       b.seenVersion = v;
       body.setCenterOfMassTransform(poseOf(t) * b.principal);
       body.activate(true);
+      if (b.inWorld) world.updateSingleAabb(&body);
     }
     if (b.movePosition || b.moveRotation) {
       btTransform current = body.getWorldTransform() * b.principal.inverse();
