@@ -1,35 +1,21 @@
-// One physics step of 200 dynamic bodies tumbling onto a ground among 50 trigger volumes.
+// Physics steps: 200 dynamic bodies tumbling onto a ground among 50 trigger volumes (and the
+// same scene 1, 2, 4 and 8 times), and resting crates among static boxes that never move.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
 
 #include "bench_scene.h"
-#include "engine/engine.h"
-#include "engine/physics/physics_world.h"
+#include "platform/physics.h"
 
 namespace {
 
-std::string sceneJson() {
-  std::string s =
-      R"({"objects":[{"name":"Ground","components":[{"type":"BoxCollider","size":[100,1,100],"center":[0,-0.5,0]}]})";
-  for (int i = 0; i < 50; ++i)
-    s += R"(,{"name":"Zone)" + std::to_string(i) + R"(","position":[)" + std::to_string((i % 10) * 6 - 27) + ",1," +
-         std::to_string((i / 10) * 6 - 12) +
-         R"(],"components":[{"type":"BoxCollider","size":[4,2,4],"isTrigger":true}]})";
-  for (int i = 0; i < 200; ++i)
-    s += R"(,{"name":"Body)" + std::to_string(i) + R"(","position":[)" + std::to_string((i % 20) * 3 - 28.5) + "," +
-         std::to_string(1 + (i % 3)) + "," + std::to_string((i / 20) * 3 - 13.5) + R"(],"rotation":[15,)" +
-         std::to_string(i * 13) + R"(,0],"components":[{"type":")" + (i % 2 ? "BoxCollider" : "SphereCollider") +
-         R"("},{"type":"Rigidbody"}]})";
-  return s + "]}";
-}
-
-void PhysicsStep200Bodies50Triggers(benchmark::State& state) {
+void stepBodies(benchmark::State& state, int k) {
   std::ostringstream diagnostics;
   aw::EngineOptions options;
   options.diagnostics = &diagnostics;
+  options.frameSeconds = 0.02;  // one physics step per frame
   aw::Engine engine(options);
-  if (!aw::bench::loadScene(engine, sceneJson(), state)) return;
+  if (!aw::bench::loadScene(engine, aw::bench::bodiesJson(k), state)) return;
   std::vector<aw::Rigidbody*> bodies;
   std::vector<aw::Vec3> starts;
   aw::Scene::forEachObject([&](aw::SceneObject& o) {
@@ -38,7 +24,6 @@ void PhysicsStep200Bodies50Triggers(benchmark::State& state) {
       starts.push_back(o.transform().position());
     }
   });
-  aw::PhysicsWorld& world = aw::PhysicsWorld::get();
   int steps = 0;
   for (auto _ : state) {
     // Every 2 s of simulation the bodies are dropped again, so they fall, bounce and touch
@@ -51,9 +36,30 @@ void PhysicsStep200Bodies50Triggers(benchmark::State& state) {
       }
       state.ResumeTiming();
     }
-    world.physicsStep(0.02f);
+    engine.runFrame();
   }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bodies.size()));
 }
+
+void PhysicsStep200Bodies50Triggers(benchmark::State& state) { stepBodies(state, 1); }
 BENCHMARK(PhysicsStep200Bodies50Triggers)->Unit(benchmark::kMicrosecond);
+
+// Scaling: k copies of the scene above.
+void PhysicsStepScaled(benchmark::State& state) { stepBodies(state, static_cast<int>(state.range(0))); }
+BENCHMARK(PhysicsStepScaled)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// 100 crates at rest among `range` static boxes: what the statics add to a step.
+void PhysicsStepCratesAmongStatics(benchmark::State& state) {
+  std::ostringstream diagnostics;
+  aw::EngineOptions options;
+  options.diagnostics = &diagnostics;
+  options.frameSeconds = 0.02;
+  aw::Engine engine(options);
+  if (!aw::bench::loadScene(engine, aw::bench::cratesAmongStaticsJson(100, static_cast<int>(state.range(0))), state))
+    return;
+  engine.runFrames(200);  // the crates settle
+  for (auto _ : state) engine.runFrame();
+}
+BENCHMARK(PhysicsStepCratesAmongStatics)->Arg(0)->Arg(4000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

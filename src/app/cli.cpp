@@ -1,8 +1,12 @@
 #include "app/cli.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -21,25 +25,19 @@ namespace {
 
 constexpr int kOk = 0, kContentError = 1, kUsageError = 2;
 constexpr double kDemoFrontEndSeconds = 5, kDemoMissionSeconds = 30;
-// Without --seconds a run lasts 10 s, or, with an input file, until this long after its last action.
-constexpr double kDefaultRunSeconds = 10, kAfterLastActionSeconds = 5;
 
 const char* kUsage =
     "usage:\n"
     "  alleyway                      play the bundled content headless and print a summary\n"
     "  alleyway run [--scene N] [--seconds S] [--input FILE] [--seed N] [--data-dir DIR]\n"
     "               [--content DIR] [--trace]\n"
+    "  alleyway play [--scene N] [--seed N] [--data-dir DIR] [--content DIR] [--trace]\n"
+    "                [--record FILE] [--screenshot FILE] [--frames N]\n"
+    "                                open a window and play (see docs/viewer.md)\n"
     "  alleyway check [DIR]          validate content (default: the bundled content)\n";
 
-struct RunOptions {
-  int scene = 0;
-  std::optional<double> seconds;  // the default: kDefaultRunSeconds, or past the input's last action
-  std::uint64_t seed = 1;
-  std::optional<fs::path> dataDir;
-  std::optional<fs::path> content;
-  std::optional<fs::path> input;
-  bool trace = false;
-};
+// The window viewer's executable, installed beside this one.
+constexpr const char* kViewerExecutable = "alleyway-play";
 
 template <class T>
 bool parseNumber(const std::string& s, T& out) {
@@ -48,7 +46,8 @@ bool parseNumber(const std::string& s, T& out) {
   return res.ec == std::errc() && res.ptr == end;
 }
 
-bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::string& error) {
+// `play` takes the window's options in place of --seconds and --input.
+bool parseSessionOptions(const std::vector<std::string>& args, SessionOptions& o, bool play, std::string& error) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& v) {
@@ -66,7 +65,7 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
       if (!value(v)) return false;
       if (!parseNumber(v, o.scene) || o.scene < 0)
         return error = "--scene must be a build index >= 0, not \"" + v + "\"", false;
-    } else if (a == "--seconds") {
+    } else if (a == "--seconds" && !play) {
       if (!value(v)) return false;
       double seconds = 0;
       if (!parseNumber(v, seconds) || !(seconds > 0) || seconds > 86400)
@@ -82,9 +81,23 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
     } else if (a == "--content") {
       if (!value(v)) return false;
       o.content = v;
-    } else if (a == "--input") {
+    } else if (a == "--input" && !play) {
       if (!value(v)) return false;
       o.input = v;
+    } else if (a == "--record" && play) {
+      if (!value(v)) return false;
+      if (v.empty()) return error = "--record must name a file", false;
+      o.record = v;
+    } else if (a == "--screenshot" && play) {
+      if (!value(v)) return false;
+      if (v.empty()) return error = "--screenshot must name a file", false;
+      o.screenshot = v;
+    } else if (a == "--frames" && play) {
+      if (!value(v)) return false;
+      int frames = 0;
+      if (!parseNumber(v, frames) || frames < 1 || frames > 5184000)
+        return error = "--frames must be a number of frames between 1 and 5184000, not \"" + v + "\"", false;
+      o.frames = frames;
     } else {
       error = "unknown argument \"" + a + "\"";
       return false;
@@ -150,31 +163,34 @@ class EventCounter : public std::stringbuf {
   }
 };
 
-int run(const RunOptions& o, std::ostream& out, std::ostream& err, bool summary) {
+}  // namespace
+
+std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace, std::ostream& err, int& exitCode) {
+  exitCode = kUsageError;
   ContentSource source;
-  if (!loadSource(o.content, source, err)) return kUsageError;
+  if (!loadSource(o.content, source, err)) return nullptr;
   std::vector<InputAction> timeline;
   if (o.input) {
     std::ifstream in(*o.input, std::ios::binary);
     if (!in) {
       err << "alleyway: cannot read input file " << o.input->string() << '\n';
-      return kUsageError;
+      return nullptr;
     }
     std::stringstream buf;
     buf << in.rdbuf();
     std::string error;
     if (!parseInputTimeline(buf.str(), timeline, error)) {
       err << "alleyway: input file " << o.input->string() << ": " << error << '\n';
-      return kUsageError;
+      return nullptr;
     }
   }
   registerGameTypes();
   std::shared_ptr<Content> content = loadContent(source, err);
-  if (!content) return kContentError;
+  if (!content) return exitCode = kContentError, nullptr;
   if (o.scene >= content->sceneCount()) {
     err << "alleyway: --scene " << o.scene << " does not exist; the content has scenes 0 to "
         << content->sceneCount() - 1 << '\n';
-    return kUsageError;
+    return nullptr;
   }
 
   EngineOptions eo;
@@ -184,19 +200,30 @@ int run(const RunOptions& o, std::ostream& out, std::ostream& err, bool summary)
     eo.settingsPath = *dataDir / "settings.json";
   else
     err << "alleyway: no data directory (set XDG_DATA_HOME or HOME, or pass --data-dir); settings are not kept\n";
-  EventCounter counter;
-  std::ostream counted(&counter);
-  eo.trace = o.trace ? &out : (summary ? &counted : nullptr);
+  eo.trace = trace;
   eo.diagnostics = &err;
 
-  Engine engine(eo);
-  engine.setContent(content);
-  double seconds =
-      o.seconds.value_or(timeline.empty() ? kDefaultRunSeconds
-                                          : std::max(kDefaultRunSeconds, timeline.back().at + kAfterLastActionSeconds));
-  engine.input().setTimeline(std::move(timeline));
-  if (!engine.loadScene(o.scene)) return kContentError;
-  engine.runSeconds(seconds);
+  auto engine = std::make_unique<Engine>(eo);
+  engine->setContent(content);
+  engine->input().setTimeline(std::move(timeline));
+  if (!engine->loadScene(o.scene)) return exitCode = kContentError, nullptr;
+  exitCode = kOk;
+  return engine;
+}
+
+namespace {
+
+int run(const SessionOptions& o, std::ostream& out, std::ostream& err, bool summary) {
+  EventCounter counter;
+  std::ostream counted(&counter);
+  int code = kOk;
+  std::unique_ptr<Engine> session = openSession(o, o.trace ? &out : (summary ? &counted : nullptr), err, code);
+  if (!session) return code;
+  Engine& engine = *session;
+  const Content* content = engine.content();
+  // Without --seconds a run lasts 10 s, or, with an input file, until 5 s after its last action.
+  std::optional<double> last = engine.input().lastActionTime();
+  engine.runSeconds(o.seconds.value_or(last ? std::max(10.0, *last + 5) : 10.0));
   out.flush();
   if (!summary) return kOk;
   // The demo goes on from the front end into the first mission.
@@ -234,11 +261,29 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   return kOk;
 }
 
+// Hands `play` to the viewer's executable beside this one; returns only when it cannot start.
+int startViewer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::error_code ec;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  fs::path viewer = self.parent_path() / kViewerExecutable;
+  std::vector<std::string> words = {viewer.string()};
+  words.insert(words.end(), args.begin() + 1, args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  out.flush();
+  err.flush();
+  if (!ec) ::execv(viewer.c_str(), argv.data());
+  err << "alleyway: cannot start the window viewer " << viewer.string() << ": "
+      << (ec ? ec.message() : std::strerror(errno)) << "; play headless with `alleyway run`\n";
+  return kUsageError;
+}
+
 }  // namespace
 
-int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Viewer viewer) {
   if (args.empty()) {
-    RunOptions o;
+    SessionOptions o;
     o.seconds = kDemoFrontEndSeconds;
     return run(o, out, err, true);
   }
@@ -247,17 +292,19 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     out << kUsage;
     return kOk;
   }
-  if (args[0] != "run") {
+  bool play = args[0] == "play";
+  if (args[0] != "run" && !play) {
     err << "alleyway: unknown command \"" << args[0] << "\"\n" << kUsage;
     return kUsageError;
   }
-  RunOptions o;
+  SessionOptions o;
   std::string error;
-  if (!parseRunOptions(args, o, error)) {
+  if (!parseSessionOptions(args, o, play, error)) {
     err << "alleyway: " << error << '\n' << kUsage;
     return kUsageError;
   }
-  return run(o, out, err, false);
+  if (!play) return run(o, out, err, false);
+  return viewer ? viewer(o, out, err) : startViewer(args, out, err);
 }
 
 }  // namespace aw

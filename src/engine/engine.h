@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/clock.h"
@@ -37,7 +38,7 @@ template <class F>
 void forLiveBehaviours(const SceneObject& object, F&& f) {
   const auto& components = object.components();
   for (std::size_t i = 0, n = components.size(); i < n; ++i)
-    if (auto* b = dynamic_cast<Behaviour*>(components[i].get()); b && b->isActiveAndEnabled()) f(*b);
+    if (auto* b = componentAs<Behaviour>(components[i].get()); b && b->isActiveAndEnabled()) f(*b);
 }
 
 class Engine {
@@ -54,7 +55,9 @@ class Engine {
   // --- content and scenes
   void setContent(std::shared_ptr<const Content> content);
   const Content* content() const { return content_.get(); }
-  // Unloads the scene and loads scene `index` now; false (with errors) when it cannot be built.
+  // Unloads the scene and loads scene `index` now. False after logging errors (and adding them to
+  // `errors`): when they are found while it is built the current scene stays; when they are
+  // found as it starts (awake, enable, the systems' scene-loaded step) it is loaded all the same.
   bool loadScene(int index, std::vector<ContentError>* errors = nullptr);
   void requestLoad(int index) { pendingLoad_ = index; }
   int buildIndex() const { return buildIndex_; }
@@ -86,20 +89,33 @@ class Engine {
   Rng& rng() { return rng_; }
   InputState& input() { return input_; }
   void log(const char* level, std::string_view text);
+  void logField(const char* level, const Component& c, std::string_view field, std::string_view message);
 
-  // Systems take part in the frame; `system<T>()` installs T on first use.
+  // While content is built or a loaded scene starts, the errors logged are errors of that content
+  // file: they go to `errors` (the opener reports them) instead of the log.
+  class ContentScope {
+   public:
+    ContentScope(Engine& engine, std::string file, std::vector<ContentError>& errors);
+    ~ContentScope();
+    ContentScope(const ContentScope&) = delete;
+    ContentScope& operator=(const ContentScope&) = delete;
+
+   private:
+    friend class Engine;
+    Engine& engine_;
+    ContentScope* outer_;
+    std::string file_;
+    std::vector<ContentError>& errors_;
+  };
+
+  // The one way to reach an engine system: each type has its slot, and `system<T>()` installs T
+  // there on first use. Systems take part in the frame in the order they were installed.
   template <class T>
   T& system() {
-    for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return *t;
-    systems_.push_back(std::make_unique<T>());
-    return static_cast<T&>(*systems_.back());
-  }
-  template <class T>
-  T* findSystem() const {
-    for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+    std::size_t slot = EngineSystem::slotOf<T>();
+    if (slot < slots_.size() && slots_[slot]) return static_cast<T&>(*slots_[slot]);
+    // T's constructor may install the systems it needs first.
+    return static_cast<T&>(install(slot, std::make_unique<T>()));
   }
 
   // Calls f on every started behaviour that is enabled on an active object, in creation order;
@@ -112,6 +128,14 @@ class Engine {
       if (b->live_ && b->started_) f(*b);
     }
   }
+
+  // Transforms changed (moved, re-parented, or their object's layer set) since the last take;
+  // each stands for its whole subtree. The physics world takes them before it syncs.
+  void transformChanged(Transform& t) {
+    if (!std::exchange(t.listed_, true)) changed_.push_back(&t);
+  }
+  // Moves them into `out` (emptied first), which lends its storage to the next list.
+  void takeChangedTransforms(std::vector<Transform*>& out);
 
   // --- used by SceneObject and Component
   void componentAttached(SceneObject& object, Component& component);
@@ -129,6 +153,7 @@ class Engine {
   void setLive(Component& c, bool live);
   void refreshActive(SceneObject& object, bool parentActive);
   void compactDestroyed();
+  EngineSystem& install(std::size_t slot, std::unique_ptr<EngineSystem> system);
 
   EngineOptions options_;
   Engine* previous_ = nullptr;
@@ -139,11 +164,13 @@ class Engine {
   Rng rng_;
   InputState input_;
   std::shared_ptr<const Content> content_;
-  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;  // in the order they were installed
+  std::vector<EngineSystem*> slots_;                    // by EngineSystem::slotOf
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
   std::vector<Behaviour*> behaviours_;                 // creation order
   std::vector<Behaviour*> pendingStart_;
+  std::vector<Transform*> changed_;
   struct PendingDestroy {
     Ref<SceneObject> object;
     Ref<Component> component;
@@ -154,6 +181,7 @@ class Engine {
   std::optional<int> pendingLoad_;
   int buildIndex_ = -1;
   bool quitRequested_ = false;
+  ContentScope* contentScope_ = nullptr;
 };
 
 }  // namespace aw

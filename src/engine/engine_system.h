@@ -2,6 +2,8 @@
 // frame at fixed phases. Systems run their hooks in the order they were installed.
 #pragma once
 
+#include <cstddef>
+
 namespace aw {
 
 class EngineSystem {
@@ -14,6 +16,16 @@ class EngineSystem {
   virtual void render() {}                   // after lateUpdate: camera moments, the GUI pass
   virtual void endFrame() {}                 // after end-of-frame routines, before destruction
   virtual void applicationQuit() {}
+
+  // The index of T's slot in every engine's table of systems, fixed on first use.
+  template <class T>
+  static std::size_t slotOf() {
+    static const std::size_t slot = newSlot();
+    return slot;
+  }
+
+ private:
+  static std::size_t newSlot();
 };
 
 }  // namespace aw

@@ -1,6 +1,7 @@
 #include "engine/input_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace aw {
@@ -22,6 +23,7 @@ bool parseInputTimeline(const std::string& text, std::vector<InputAction>& out, 
                                                                  {"release", InputAction::Kind::Release},
                                                                  {"back", InputAction::Kind::Back},
                                                                  {"pointerDown", InputAction::Kind::PointerDown},
+                                                                 {"pointerMove", InputAction::Kind::PointerMove},
                                                                  {"pointerUp", InputAction::Kind::PointerUp}};
   out.clear();
   for (std::size_t i = 0; i < doc.size(); ++i) {
@@ -40,7 +42,7 @@ bool parseInputTimeline(const std::string& text, std::vector<InputAction>& out, 
     auto k = kinds.find(e["action"].get<std::string>());
     if (k == kinds.end())
       return fail("unknown action \"" + e["action"].get<std::string>() +
-                  "\" (expected press, hold, release, back, pointerDown or pointerUp)");
+                  "\" (expected press, hold, release, back, pointerDown, pointerMove or pointerUp)");
     a.kind = k->second;
     std::vector<std::string> allowed = {"at", "action"};
     switch (a.kind) {
@@ -62,12 +64,18 @@ bool parseInputTimeline(const std::string& text, std::vector<InputAction>& out, 
         break;
       }
       case InputAction::Kind::PointerDown:
+      case InputAction::Kind::PointerMove:
       case InputAction::Kind::PointerUp: {
         allowed.push_back("x");
         allowed.push_back("y");
-        if (!e.contains("x") || !e["x"].is_number() || !e.contains("y") || !e["y"].is_number())
-          return fail("\"x\" and \"y\" must be numbers (screen pixels)");
-        a.point = {e["x"].get<float>(), e["y"].get<float>()};
+        // Off the screen is allowed (a drag past its edge), not past what a float holds to the pixel.
+        constexpr double kMaxPixels = 100000;
+        auto pixel = [&](const char* key) {
+          return e.contains(key) && e[key].is_number() && std::fabs(e[key].get<double>()) <= kMaxPixels;
+        };
+        if (!pixel("x") || !pixel("y"))
+          return fail("\"x\" and \"y\" must be numbers of screen pixels from -100000 to 100000");
+        a.point = {static_cast<float>(e["x"].get<double>()), static_cast<float>(e["y"].get<double>())};
         break;
       }
       case InputAction::Kind::Back: break;
@@ -90,6 +98,7 @@ std::vector<std::string> InputState::apply(double realTime) {
       case InputAction::Kind::Release: setAxis(a.name, 0); break;
       case InputAction::Kind::Back: pressBack(); break;
       case InputAction::Kind::PointerDown: pointerDown(a.point); break;
+      case InputAction::Kind::PointerMove: pointerMove(a.point); break;
       case InputAction::Kind::PointerUp: pointerUp(a.point); break;
     }
   }

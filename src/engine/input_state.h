@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,12 @@
 namespace aw {
 
 struct InputAction {
-  enum class Kind { Press, Hold, Release, Back, PointerDown, PointerUp };
+  enum class Kind { Press, Hold, Release, Back, PointerDown, PointerMove, PointerUp };
   double at = 0;  // real seconds since the run started
   Kind kind = Kind::Press;
   std::string name;  // the button object's name, or the axis name
   float value = 0;   // Hold
-  Vec2 point;        // PointerDown / PointerUp
+  Vec2 point;        // PointerDown / PointerMove / PointerUp
 };
 
 // Parses a timeline: a JSON list of actions, sorted by time on return. An error names the entry.
@@ -26,6 +27,10 @@ class InputState {
   void setTimeline(std::vector<InputAction> actions) {
     timeline_ = std::move(actions);
     next_ = 0;
+  }
+  // The real time of the timeline's last action, none for an empty one.
+  std::optional<double> lastActionTime() const {
+    return timeline_.empty() ? std::nullopt : std::optional<double>(timeline_.back().at);
   }
   // Applies the actions due by `realTime`; button presses are returned for the engine to deliver.
   std::vector<std::string> apply(double realTime);
@@ -41,6 +46,8 @@ class InputState {
   // Lets tests and the viewer feed input directly.
   void pressBack() { back_ = true; }
   void pointerDown(Vec2 p);
+  // Moves the pointer, held or not; pressed and released stay as they are.
+  void pointerMove(Vec2 p) { pointer_ = p; }
   void pointerUp(Vec2 p);
 
  private:

@@ -10,14 +10,18 @@ namespace aw {
 
 namespace {
 std::uint64_t gTransformVersion = 0;
-}
+
+// Out of line, so that a touch of a transform already listed stays a few instructions.
+[[gnu::noinline]] void list(Transform& t) { Engine::current().transformChanged(t); }
+}  // namespace
 
 // ------------------------------------------------------------------------------------------
 // Transform
 
-void Transform::touch() { version_ = ++gTransformVersion; }
-
-std::uint64_t Transform::changeCount() { return gTransformVersion; }
+void Transform::touch() {
+  version_ = ++gTransformVersion;
+  if (!listed_) list(*this);
+}
 
 std::uint64_t Transform::version() const {
   std::uint64_t v = version_;
@@ -149,6 +153,12 @@ void SceneObject::setActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
   if (inWorld_ && !destroyRequested_) Engine::current().activeChanged(*this, true);
+}
+
+void SceneObject::setLayer(int layer) {
+  if (layer_ == layer) return;
+  layer_ = layer;
+  if (!transform_.listed_) list(transform_);  // its colliders take the new layer
 }
 
 SceneObject* SceneObject::parent() const { return transform_.parent_ ? &transform_.parent_->owner_ : nullptr; }

@@ -88,6 +88,8 @@ class Renderer : public Component {
   void setSharedMaterial(const Material* material);
   // This renderer's own copy of its material, made on first use; changes stay on this renderer.
   Material& material();
+  // What it draws with: its own copy once made, else the shared asset (null when it has none).
+  const Material* drawnMaterial() const { return own_ ? &*own_ : shared_; }
 
  protected:
   Renderer() = default;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/handle.h"
@@ -87,11 +89,10 @@ class Transform {
 
   // Bumped on every change of this transform or of an ancestor; lets services resync lazily.
   std::uint64_t version() const;
-  // Bumped on every change of any transform; lets services skip work when nothing moved.
-  static std::uint64_t changeCount();
 
  private:
   friend class SceneObject;
+  friend class Engine;
   void touch();
 
   SceneObject& owner_;
@@ -101,6 +102,7 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint64_t version_ = 1;
+  bool listed_ = false;  // in the engine's list of changed transforms
 };
 
 class Component {
@@ -190,6 +192,30 @@ class Behaviour : public Component {
   bool started_ = false;
 };
 
+// dynamic_cast<T*> of a component, asked of the language once per class: a small table per T
+// remembers the answer for each class it has seen.
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    struct Seen {
+      const std::type_info* type = nullptr;
+      bool is = false;
+    };
+    constexpr std::size_t kSize = 64;
+    static thread_local Seen seen[kSize];
+    const std::type_info& type = typeid(*c);
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(&type) >> 3) * 0x9E3779B97F4A7C15ULL >> 58;
+    for (std::size_t probe = 0; probe < kSize; ++probe, i = (i + 1) % kSize) {
+      Seen& s = seen[i];
+      if (!s.type) s = {&type, dynamic_cast<T*>(c) != nullptr};
+      if (s.type == &type) return s.is ? static_cast<T*>(c) : nullptr;
+    }
+    return dynamic_cast<T*>(c);  // more classes than the table holds
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
+
 class SceneObject {
  public:
   SceneObject(const SceneObject&) = delete;
@@ -202,7 +228,7 @@ class SceneObject {
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = layer; }
+  void setLayer(int layer);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -231,14 +257,14 @@ class SceneObject {
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = componentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = componentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   // Depth first, this object first; inactive objects only when asked.

@@ -43,6 +43,23 @@ class RectTransform : public Component {
   // Lower left, upper left, upper right, lower right, in screen pixels.
   std::array<Vec2, 4> screenCorners() const;
   bool containsScreenPoint(Vec2 screenPoint) const;
+
+ protected:
+  void onEnable() override;
+};
+
+// Implemented by a behaviour on a widget that follows the pointer pressed on it, as a steering
+// wheel or an on-screen stick does. The widget is reached like a button: an active object with a
+// RectTransform of its own, the topmost under the pointer when it goes down (a widget with such a
+// behaviour lies over what is beneath it as a button does). Then, with the pointer's position:
+// onWidgetDown; onWidgetDrag in each later frame the pointer has moved while held; onWidgetUp when
+// it goes up, wherever it is.
+class PointerDragHandler {
+ public:
+  virtual ~PointerDragHandler() = default;
+  virtual void onWidgetDown(Vec2 /*screenPoint*/) {}
+  virtual void onWidgetDrag(Vec2 /*screenPoint*/) {}
+  virtual void onWidgetUp(Vec2 /*screenPoint*/) {}
 };
 
 // Base of the drawn widgets.
@@ -93,7 +110,6 @@ class Selectable : public Component, public Pressable {
  protected:
   Selectable() = default;
   virtual void clicked() = 0;
-  void onEnable() override;
 };
 
 class Button : public Selectable {

@@ -381,9 +381,10 @@ void PlayerScript::SpecialAttack() {
   transform().lookAt(target->transform());
   float t = target->transform().localEulerAngles().y;
   float p = transform().localEulerAngles().y;
-  // The target faces away when its heading lies within 90 degrees of the player's, measured the
-  // short way round, so that 350 and 10 count as the same way.
-  if (std::fabs(math::deltaAngle(p, t)) <= 90)
+  // The target faces away when its heading lies within 90 degrees of the player's. The headings
+  // (0 to 360) are compared as plain numbers, as the moves were tuned: 350 against 10 counts as
+  // face to face.
+  if (p - 90 <= t && t <= p + 90)
     KnockOutAttackStart();
   else
     CounterKnockOutAttack1Start();
@@ -479,6 +480,121 @@ void PlayerScript::KnockOutAttackEnd() { endTakedown(&ThirdPersonController::kno
 void PlayerScript::CounterKnockOutAttack1End() { endTakedown(&ThirdPersonController::counterKnockOutEnd); }
 void PlayerScript::CounterKnockOutAttack2End() { endTakedown(&ThirdPersonController::counterKnockOut2End); }
 
+// ---------------------------------------------------------------------------------------------
+// Swimming, crates and story volumes
+
+namespace {
+constexpr float kSwimStep = 0.1f;
+constexpr double kSwimStepSeconds = 0.01;
+}  // namespace
+
+void PlayerScript::showBlockedArea(const SceneObject* barrier) {
+  SceneObject* notice = uicontroller ? uicontroller->blockedAreaText.get() : nullptr;
+  if (!notice) return;
+  notice->setActive(barrier != nullptr);
+  if (Transform* t = notice->transform().find("Text"))
+    if (Text* text = t->object().getComponent<Text>()) text->setText(barrier ? barrier->name() : std::string());
+}
+
+void PlayerScript::startSwimBlend(const char* routine) {
+  if (vtdc) vtdc->isCrouching = false;
+  stopRoutine("SetSwimTo0");
+  stopRoutine("SetSwimTo1");
+  startRoutine(routine);
+}
+
+void PlayerScript::onCollisionEnter(const Collision& collision) {
+  SceneObject* o = collision.object();
+  if (!o) return;
+  if (o->compareTag("blockedArea")) showBlockedArea(o);
+  if (o->compareTag("Water")) startSwimBlend("SetSwimTo1");
+}
+
+void PlayerScript::onCollisionExit(const Collision& collision) {
+  SceneObject* o = collision.object();
+  if (!o) return;
+  if (o->compareTag("blockedArea")) showBlockedArea(nullptr);
+  if (o->compareTag("Water")) startSwimBlend("SetSwimTo0");
+}
+
+// Each blend starts from the animator's value, so a reversal half-way blends back from there.
+Routine PlayerScript::SetSwimTo1() {
+  Ref<Animator> a = animator;
+  if (!a) co_return;
+  swimAnimatorValue = a->getFloat("Swim");
+  while (swimAnimatorValue < 1) {
+    co_await waitSeconds(kSwimStepSeconds);
+    if (!a) co_return;
+    swimAnimatorValue += kSwimStep;
+    a->setFloat("Swim", swimAnimatorValue);
+    if (vtdc) vtdc->walkOnly = false;
+  }
+  if (swimAnimatorValue > 1) {
+    swimAnimatorValue = 1;
+    a->setFloat("Swim", 1);
+  }
+}
+
+Routine PlayerScript::SetSwimTo0() {
+  Ref<Animator> a = animator;
+  if (!a) co_return;
+  swimAnimatorValue = a->getFloat("Swim");
+  while (swimAnimatorValue > 0) {
+    co_await waitSeconds(kSwimStepSeconds);
+    if (!a) co_return;
+    swimAnimatorValue -= kSwimStep;
+    a->setFloat("Swim", swimAnimatorValue);
+  }
+  if (swimAnimatorValue < 0) {
+    swimAnimatorValue = 0;
+    a->setFloat("Swim", 0);
+  }
+}
+
+void PlayerScript::DynamicActionButton() {
+  if (!inDynamicAction && vtdc && vtdc->isCrouching) return;
+  if (saz && saz->interactionType == SpecialAttackZoneScript::InteractionType::allowPick)
+    CratePickDrop(!inDynamicAction);
+}
+
+// A carried crate destroyed meanwhile still ends the carrying on a drop: the player would
+// otherwise walk, unable to fight, for good.
+void PlayerScript::CratePickDrop(bool isPicked) {
+  SceneObject* crate = saz ? saz->currentTarget_Dynamic.get() : nullptr;
+  if (isPicked && !crate) return;
+  if (crate) {
+    Rigidbody* body = crate->getComponent<Rigidbody>();
+    Collider* collider = crate->getComponent<Collider>();
+    if (body) body->setKinematic(isPicked);
+    if (collider) collider->setEnabled(!isPicked);
+    Transform& t = crate->transform();
+    if (isPicked) {
+      t.setParent(_transform);
+      t.setLocalPosition({0, 1.5f, 0.2f});
+      t.setLocalEulerAngles({-12, 0, 0});
+    } else {
+      t.setParent(nullptr);
+    }
+  }
+  inDynamicAction = isPicked;
+  if (animator) {
+    animator->setBool("InDynamicAction", isPicked);
+    animator->setFloat("PickCrate", isPicked ? 1.0f : 0.0f);
+  }
+  if (vtdc) vtdc->walkOnly = isPicked;
+}
+
+// The story volumes belong to the world folder, above this one: they are recognised by name.
+void PlayerScript::onTriggerEnter(Collider& other) {
+  if (!gm) return;
+  if (auto* story = dynamic_cast<Behaviour*>(other.object().getComponent("TriggerActionScript_Old")))
+    gm->currentAreaOfBreak = story;
+}
+
+void PlayerScript::onTriggerExit(Collider& other) {
+  if (gm && other.object().getComponent("TriggerActionScript_Old")) gm->currentAreaOfBreak = nullptr;
+}
+
 void PlayerScript::reflect(Reflect<PlayerScript>& r) {
   AW_FIELDS(saz, Attack_Button, SpecialAttack_Button, CrouchButton, switchMelee, FireGun_Butt, MeleeAttack_Butt,
             ThrowAttack_Butt, MeleeWeaponMeshes, RangedWeaponMeshes, ThrowWeaponMeshes, enemiesInSight,
@@ -488,6 +604,8 @@ void PlayerScript::reflect(Reflect<PlayerScript>& r) {
          KnockOutAttackStart, KnockOutAttackEnd, CounterKnockOutAttack, CounterKnockOutAttack1Start,
          CounterKnockOutAttack1End, CounterKnockOutAttack2Start, CounterKnockOutAttack2End, SpecialMeleeAttack,
          MeleeAttack_Start, MeleeAttack_End, SetMeleeHittingTrue, SetMeleeHittingFalse);
+  AW_OPS(DynamicActionButton, CratePickDrop);
+  AW_ROUTINES(SetSwimTo1, SetSwimTo0);
 }
 
 }  // namespace aw

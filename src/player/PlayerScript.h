@@ -97,6 +97,16 @@ class PlayerScript : public SightList {
   void SetMeleeHittingTrue();
   void SetMeleeHittingFalse();
 
+  // Swimming, crates and the story volume the player stands in.
+  void DynamicActionButton();
+  void CratePickDrop(bool isPicked);
+  Routine SetSwimTo1();
+  Routine SetSwimTo0();
+  void onCollisionEnter(const Collision& collision) override;
+  void onCollisionExit(const Collision& collision) override;
+  void onTriggerEnter(Collider& other) override;
+  void onTriggerExit(Collider& other) override;
+
  private:
   struct Takedown;
   // Weapon slots.
@@ -116,6 +126,9 @@ class PlayerScript : public SightList {
   void setTrail(bool on);
   // Warnings for scene data the controller cannot use, named after the object and field.
   void checkSceneData() const;
+  // The blocked-area notice: shown with the barrier's name, or hidden.
+  void showBlockedArea(const SceneObject* barrier);
+  void startSwimBlend(const char* routine);
 };
 
 }  // namespace aw

@@ -30,6 +30,13 @@ inline json* findById(json& objects, std::string_view id) {
   return nullptr;
 }
 
+// A scene change that marks the weapons of these ids as owned.
+inline std::function<void(json&)> owning(std::vector<std::string> ids) {
+  return [ids](json& scene) {
+    for (auto& id : ids) (*findById(scene["objects"], id))["components"][0]["isAvailable"] = true;
+  };
+}
+
 inline json combatScene(const std::function<void(json& scene)>& vary = {}) {
   json scene = missionScene();
   json add = json::parse(readSourceFile("tests/player/combat_fixture.json"));

@@ -10,12 +10,7 @@ namespace {
 using test::CombatFixture;
 using test::findById;
 using test::json;
-
-std::function<void(json&)> owning(std::vector<std::string> ids) {
-  return [ids](json& scene) {
-    for (auto& id : ids) (*findById(scene["objects"], id))["components"][0]["isAvailable"] = true;
-  };
-}
+using test::owning;
 
 int invokes(CombatFixture& f, std::string_view op) {
   int n = 0;

@@ -91,11 +91,15 @@ TEST(SpecialAttack, FromBehindIsAKnockoutAndFaceToFaceACounterKnockout) {
     const char* move;
   };
   const Case cases[] = {
-      {0, 0, "knockout"},           {0, 89, "knockout"},
-      {0, 271, "knockout"},         {0, 91, "counter_knockout"},
-      {0, 180, "counter_knockout"}, {0, 269, "counter_knockout"},
-      {350, 10, "knockout"},  // the same way, across north
-      {10, 350, "knockout"},        {350, 170, "counter_knockout"},
+      {0, 0, "knockout"},
+      {0, 89, "knockout"},
+      {0, 91, "counter_knockout"},
+      {0, 180, "counter_knockout"},
+      {180, 100, "knockout"},
+      {180, 260, "knockout"},
+      {350, 10, "counter_knockout"},  // the same way across north, but no wrap-around
+      {10, 350, "counter_knockout"},
+      {350, 300, "knockout"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "player " << c.player << ", fighter " << c.fighter);

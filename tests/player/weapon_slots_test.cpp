@@ -11,13 +11,7 @@ namespace {
 using test::CombatFixture;
 using test::findById;
 using test::json;
-
-// Marks the weapons of these ids as owned.
-std::function<void(json&)> owning(std::vector<std::string> ids) {
-  return [ids](json& scene) {
-    for (auto& id : ids) (*findById(scene["objects"], id))["components"][0]["isAvailable"] = true;
-  };
-}
+using test::owning;
 
 struct Cycling {
   const char* button;

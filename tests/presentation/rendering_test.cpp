@@ -184,6 +184,13 @@ TEST_F(Rendering, BadRenderingDataNamesWhatIsWrong) {
   }
 }
 
+// The component's own "type" key names it, so its light type is written `lightType`.
+TEST_F(Rendering, ALightsTypeIsSetFromSceneData) {
+  SceneFixture f({R"({"objects":[{"name":"Lamp","components":[{"type":"Light","lightType":2,"range":4}]}]})"});
+  ASSERT_TRUE(f.load());
+  EXPECT_EQ(f.component<Light>("Lamp").type, LightType::Spot);
+}
+
 TEST_F(Rendering, ScreenPointsAndWorldPointsMapBackAndForthInBothProjections) {
   for (bool orthographic : {false, true}) {
     SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
@@ -209,6 +216,29 @@ TEST_F(Rendering, ScreenPointsAndWorldPointsMapBackAndForthInBothProjections) {
       EXPECT_NEAR(top.y, 8, 1e-4f);
     }
   }
+}
+
+// The render pass keeps each camera's path between frames; a rename or a new parent on the way
+// up shows in the next frame.
+TEST_F(Rendering, ACameraRendersUnderItsPathAsItIsNow) {
+  SceneFixture f({R"({"objects":[
+    {"name":"Rig","children":[{"name":"Arm","children":[{"name":"Eye","components":[{"type":"Camera"}]}]}]},
+    {"name":"Dolly"}]})"});
+  ASSERT_TRUE(f.load());
+  auto path = [&] {
+    f.engine->runFrame();
+    return lastFrame().cameras.at(0).camera;
+  };
+  EXPECT_EQ(path(), "Rig/Arm/Eye");
+  EXPECT_EQ(path(), "Rig/Arm/Eye");
+  f.object("Arm").setName("Boom");
+  EXPECT_EQ(path(), "Rig/Boom/Eye");
+  f.object("Boom").transform().setParent(&f.object("Dolly").transform());
+  EXPECT_EQ(path(), "Dolly/Boom/Eye");
+  f.object("Boom").transform().setParent(nullptr);
+  EXPECT_EQ(path(), "Boom/Eye");
+  f.object("Boom").setName("Rig/Boom");  // a name that spells the old path
+  EXPECT_EQ(path(), "Rig/Boom/Eye");
 }
 
 }  // namespace

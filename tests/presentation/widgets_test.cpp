@@ -95,6 +95,57 @@ TEST_F(Widgets, APointerPressAndReleaseOverOneButtonClicksTheTopmost) {
   }
 }
 
+// A wheel that writes down where the pointer was at each of its moments.
+struct Wheel : Behaviour, PointerDragHandler {
+  std::vector<std::string> seen;
+  void note(const char* what, Vec2 p) {
+    seen.push_back(std::string(what) + " " + std::to_string(static_cast<int>(p.x)) + "," +
+                   std::to_string(static_cast<int>(p.y)));
+  }
+  void onWidgetDown(Vec2 p) override { note("down", p); }
+  void onWidgetDrag(Vec2 p) override { note("drag", p); }
+  void onWidgetUp(Vec2 p) override { note("up", p); }
+};
+
+TEST_F(Widgets, AWidgetThatFollowsThePointerGetsItsPositionOnDownDragAndUp) {
+  SceneFixture f({kButtons});
+  ASSERT_TRUE(f.load());
+  // A wheel over the small button, and a second beside it that is never pressed.
+  SceneObject& wheelObject = f.object("Play");
+  auto& wheel = wheelObject.addComponent<Wheel>();
+  SceneObject& other = Scene::create("Other");
+  other.addComponent<RectTransform>().anchoredPosition = {-400, 0};
+  auto& untouched = other.addComponent<Wheel>();
+  auto& input = f.engine->input();
+  input.pointerDown({512, 288});
+  f.engine->runFrame();
+  f.engine->runFrame();  // held still: no drag
+  input.pointerMove({600, 300});
+  f.engine->runFrame();
+  input.pointerMove({900, 20});  // off the widget, still following
+  f.engine->runFrame();
+  input.pointerUp({950, 10});
+  f.engine->runFrame();
+  input.pointerMove({10, 10});
+  f.engine->runFrame();
+  EXPECT_EQ(wheel.seen, (std::vector<std::string>{"down 512,288", "drag 600,300", "drag 900,20", "up 950,10"}));
+  EXPECT_TRUE(untouched.seen.empty());
+  EXPECT_EQ(f.component<Probe>("Probe").calls["Ping"], 0) << "released elsewhere: no click";
+
+  // A wheel on its own object lies over the button beneath it, as a button would.
+  SceneObject& cover = Scene::create("Cover");
+  cover.transform().setParent(&f.object("Canvas").transform(), false);
+  cover.addComponent<RectTransform>().sizeDelta = {300, 300};
+  auto& top = cover.addComponent<Wheel>();
+  input.pointerDown({512, 288});
+  f.engine->runFrame();
+  input.pointerUp({512, 288});
+  f.engine->runFrame();
+  EXPECT_EQ(top.seen, (std::vector<std::string>{"down 512,288", "up 512,288"}));
+  EXPECT_EQ(f.component<Probe>("Probe").calls["Ping"], 0);
+  EXPECT_EQ(wheel.seen.size(), 4u);
+}
+
 TEST_F(Widgets, RectanglesFollowAnchorsOffsetsAndTheTransformsAbove) {
   SceneFixture f({R"({"objects":[
     {"name":"Shop","components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]}],

@@ -11,21 +11,10 @@
 #include "platform/time.h"
 #include "platform/widgets.h"
 #include "support/fixture.h"
+#include "win_button.h"
 
 namespace aw {
 namespace {
-
-// A button that only this test has: it ends the mission as its objectives would.
-void addWinButton() {
-  SceneObject& button = Scene::create("TestWinButton");
-  auto& b = button.addComponent<Button>();
-  ActionCall call;
-  call.target = Scene::find("GameManager");
-  call.type = TypeRegistry::global().find("GameManager");
-  call.operation = call.type->operation("LevelComplete_Direct");
-  call.arg = 1;
-  b.onClick.calls.push_back(call);
-}
 
 // The values of one field of every line of an event, in order.
 std::vector<std::string> field(const test::SceneFixture& f, std::string_view event, const char* name) {
@@ -72,7 +61,7 @@ TEST(Journey, FromAColdStartThroughMissionOneBackToLevelSelectWithLevelTwoOpen) 
   EXPECT_EQ(Scene::buildIndex(), 0);
   f.runSeconds(0.2);
   ASSERT_EQ(Scene::buildIndex(), 1);
-  addWinButton();
+  test::addWinButton();
 
   f.runSeconds(3.5);  // back at 50 s: the exit dialog kept from the front end freezes the mission
   EXPECT_TRUE(Scene::find("ExitPanel") != nullptr);

@@ -11,6 +11,7 @@
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "support/fixture.h"
+#include "win_button.h"
 
 namespace aw {
 namespace {
@@ -19,17 +20,6 @@ class MissionOne : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(f.load(1)); }
 
-  // A button that only this test has: it ends the mission as a finished objective would.
-  void addWinButton() {
-    SceneObject& button = Scene::create("TestWinButton");
-    auto& b = button.addComponent<Button>();
-    ActionCall call;
-    call.target = Scene::find("GameManager");
-    call.type = TypeRegistry::global().find("GameManager");
-    call.operation = call.type->operation("LevelComplete_Direct");
-    call.arg = 1;
-    b.onClick.calls.push_back(call);
-  }
   bool open(std::string_view panel) { return f.component<TweenPanel>(panel).isOpen(); }
 
   test::SceneFixture f{test::bundledContent};
@@ -40,7 +30,7 @@ TEST_F(MissionOne, FromLoadToLevelCompleteAndBackToLevelSelect) {
                  {"at":7,"action":"press","button":"ResumeButton"},
                  {"at":8,"action":"press","button":"TestWinButton"},
                  {"at":10,"action":"press","button":"NextButton"}])");
-  addWinButton();
+  test::addWinButton();
 
   f.runSeconds(1);
   EXPECT_TRUE(open("LevelTitle"));

@@ -5,6 +5,7 @@
 #include "app/game_types.h"
 #include "engine/content.h"
 #include "engine/engine.h"
+#include "engine/presentation/render_system.h"
 
 namespace aw::test {
 
@@ -48,10 +49,17 @@ void SceneFixture::start(const ContentSource& source, const EngineOptions& optio
 }
 
 bool SceneFixture::load(int scene) {
+  std::vector<std::string> errors = loadWithErrors(scene);
+  for (auto& e : errors) ADD_FAILURE() << e;
+  return errors.empty();
+}
+
+std::vector<std::string> SceneFixture::loadWithErrors(int scene) {
   std::vector<ContentError> errors;
-  bool ok = engine->loadScene(scene, &errors);
-  for (auto& e : errors) ADD_FAILURE() << e.text();
-  return ok;
+  engine->loadScene(scene, &errors);
+  std::vector<std::string> texts;
+  for (auto& e : errors) texts.push_back(e.text());
+  return texts;
 }
 
 void SceneFixture::runFrame() { engine->runFrame(); }
@@ -80,6 +88,12 @@ std::vector<std::string> SceneFixture::events(std::string_view name) const {
   std::string needle = "\"event\":\"" + std::string(name) + "\"";
   for (std::string line; std::getline(in, line);)
     if (line.find(needle) != std::string::npos) out.push_back(line);
+  return out;
+}
+
+std::vector<SceneFixture::CameraRender> SceneFixture::cameraRenders() const {
+  std::vector<CameraRender> out;
+  for (const auto& c : engine->system<RenderSystem>().lastFrame().cameras) out.push_back({c.camera, c.environment});
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rendering.h"
 #include "platform/scene.h"
 
 namespace aw {
@@ -40,6 +41,8 @@ class SceneFixture {
   ~SceneFixture();
 
   bool load(int scene = 0);
+  // Loads expecting content errors: their texts, empty when the scene loaded cleanly.
+  std::vector<std::string> loadWithErrors(int scene = 0);
   void runFrame();
   void runFrames(int count);
   void runSeconds(double realSeconds);
@@ -55,6 +58,13 @@ class SceneFixture {
   }
   // Lines of the trace with this event name.
   std::vector<std::string> events(std::string_view name) const;
+  // The last frame's camera renders, in order: each camera's object path and the render settings
+  // in force while it rendered.
+  struct CameraRender {
+    std::string camera;
+    RenderEnvironment environment;
+  };
+  std::vector<CameraRender> cameraRenders() const;
 
   std::ostringstream trace;
   std::ostringstream diagnostics;

@@ -32,7 +32,6 @@ Vec3 fromRaw(const float* p) { return {p[0], p[1], p[2]}; }
 float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 struct MeshDeleter {
-  void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
   void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
   void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
 };
@@ -67,6 +66,8 @@ void addCollider(const Collider& c, NavMeshInput& in) {
   }
 }
 
+NavigationSystem& navigation() { return Engine::current().system<NavigationSystem>(); }
+
 }  // namespace
 
 struct AgentRecord {
@@ -82,7 +83,8 @@ struct AgentRecord {
 };
 
 struct NavigationSystem::Impl {
-  std::unique_ptr<dtNavMesh, MeshDeleter> mesh;
+  SharedNavMesh mesh;
+  std::uint64_t meshKey = 0;
   std::unique_ptr<dtNavMeshQuery, MeshDeleter> query;
   std::unique_ptr<dtCrowd, MeshDeleter> crowd;
   dtQueryFilter filter;
@@ -167,6 +169,7 @@ struct NavigationSystem::Impl {
   }
 
   void build() {
+    SharedNavMesh previous = mesh;  // alive until the new one is found: a reloaded scene keeps it
     clearMesh();
     const NavMeshSettings* settings = Scene::findComponent<NavMeshSettings>();
     if (!settings) return;
@@ -177,12 +180,12 @@ struct NavigationSystem::Impl {
         if (c->isActiveAndEnabled() && !c->isTrigger() && !c->attachedRigidbody()) addCollider(*c, input);
     });
     std::string error;
-    dtNavMesh* built = buildNavMesh(input, *settings, error);
-    if (!built) {
+    meshKey = navMeshKey(input, *settings);
+    mesh = navMeshFor(meshKey, input, *settings, error);
+    if (!mesh) {
       Log::error("navigation mesh of " + settings->object().path() + ": " + error);
       return;
     }
-    mesh.reset(built);
     query.reset(dtAllocNavMeshQuery());
     crowd.reset(dtAllocCrowd());
     maxAgentRadius = std::max(settings->agentRadius, 0.1f) * 2;
@@ -204,13 +207,16 @@ struct NavigationSystem::Impl {
 };
 
 NavigationSystem::NavigationSystem() : impl_(std::make_unique<Impl>()) {
-  PhysicsWorld::get().addPreStep([this](float dt) { step(dt); });
+  Engine::current().system<PhysicsWorld>().addPreStep([this](float dt) { step(dt); });
 }
 NavigationSystem::~NavigationSystem() = default;
 
-NavigationSystem& NavigationSystem::get() { return Engine::current().system<NavigationSystem>(); }
-
 void NavigationSystem::sceneLoaded() { impl_->build(); }
+
+std::optional<std::pair<std::uint64_t, std::string>> NavigationSystem::bake() const {
+  if (!impl_->mesh) return std::nullopt;
+  return std::pair(impl_->meshKey, serializeNavMesh(*impl_->mesh));
+}
 
 void NavigationSystem::add(NavMeshAgent& a) {
   auto rec = std::make_unique<AgentRecord>();
@@ -253,6 +259,7 @@ void NavigationSystem::step(float dt) {
     else if (agent->hasDestination())
       agent->resetPath();
   }
+  bool walking = false;
   for (auto& rec : n.agents) {
     AgentRecord& r = *rec;
     const Transform& t = r.agent->transform();
@@ -265,6 +272,7 @@ void NavigationSystem::step(float dt) {
       r.seenVersion = t.version();
     }
     if (r.index < 0) continue;
+    walking = true;
     // Brakes so as to stand at the stopping distance.
     dtCrowdAgentParams p = n.params(*r.agent);
     if (r.hasDestination) {
@@ -276,7 +284,7 @@ void NavigationSystem::step(float dt) {
       n.crowd->updateAgentParameters(r.index, &p);
     }
   }
-  n.crowd->update(dt, nullptr);
+  if (walking) n.crowd->update(dt, nullptr);  // with nobody in it, it would only scan its idle slots
   for (auto& rec : n.agents) {
     AgentRecord& r = *rec;
     const dtCrowdAgent* ag = n.crowdAgent(r);
@@ -312,16 +320,16 @@ void NavMeshSettings::reflect(Reflect<NavMeshSettings>& r) {
   AW_FIELDS(agentRadius, agentHeight, agentMaxClimb, agentMaxSlope, cellSize, cellHeight, maxAgents);
 }
 
-void NavMeshSettings::onEnable() { NavigationSystem::get(); }
+void NavMeshSettings::onEnable() { navigation(); }
 
-void NavMeshAgent::onEnable() { NavigationSystem::get().add(*this); }
+void NavMeshAgent::onEnable() { navigation().add(*this); }
 void NavMeshAgent::onDisable() {
-  if (record_) NavigationSystem::get().remove(*this);
+  if (record_) navigation().remove(*this);
 }
 
 bool NavMeshAgent::setDestination(Vec3 point) {
   if (!record_) return false;
-  NavigationSystem::Impl& n = *NavigationSystem::get().impl_;
+  NavigationSystem::Impl& n = *navigation().impl_;
   AgentRecord& r = *record_;
   if (r.hasDestination && Vec3::distance(point, r.requested) <= kReplanDistance) return r.index >= 0;
   dtPolyRef ref;
@@ -344,15 +352,13 @@ bool NavMeshAgent::hasDestination() const { return record_ && record_->hasDestin
 void NavMeshAgent::resetPath() {
   if (!record_) return;
   record_->hasDestination = false;
-  if (record_->index >= 0) NavigationSystem::get().impl_->crowd->resetMoveTarget(record_->index);
+  if (record_->index >= 0) navigation().impl_->crowd->resetMoveTarget(record_->index);
 }
 
-float NavMeshAgent::remainingDistance() const {
-  return record_ ? NavigationSystem::get().impl_->remaining(*record_) : 0;
-}
+float NavMeshAgent::remainingDistance() const { return record_ ? navigation().impl_->remaining(*record_) : 0; }
 
 Vec3 NavMeshAgent::velocity() const {
-  const dtCrowdAgent* ag = record_ ? NavigationSystem::get().impl_->crowdAgent(*record_) : nullptr;
+  const dtCrowdAgent* ag = record_ ? navigation().impl_->crowdAgent(*record_) : nullptr;
   return ag ? fromRaw(ag->vel) : Vec3{};
 }
 
@@ -362,9 +368,9 @@ void NavMeshAgent::reflect(Reflect<NavMeshAgent>& r) {
   AW_FIELDS(speed, angularSpeed, acceleration, stoppingDistance, radius, height);
 }
 
-void CharacterSteering::onEnable() { NavigationSystem::get().add(*this); }
+void CharacterSteering::onEnable() { navigation().add(*this); }
 void CharacterSteering::onDisable() {
-  NavigationSystem::get().remove(*this);
+  navigation().remove(*this);
   standing_ = true;
   if (auto* agent = object().getComponent<NavMeshAgent>()) agent->resetPath();
   if (auto* loco = object().getComponent<Locomotion>()) loco->move({});

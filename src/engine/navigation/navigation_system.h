@@ -2,7 +2,11 @@
 // of a Detour crowd inside each physics step, before the simulation. Detour stays behind Impl.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/engine_system.h"
 #include "platform/navigation.h"
@@ -13,9 +17,10 @@ class NavigationSystem : public EngineSystem {
  public:
   NavigationSystem();
   ~NavigationSystem() override;
-  static NavigationSystem& get();
 
   void sceneLoaded() override;
+  // The scene's mesh as bytes to bake into the executable, with its key; none without a mesh.
+  std::optional<std::pair<std::uint64_t, std::string>> bake() const;
 
   struct Impl;
 

@@ -1,6 +1,7 @@
 // The Bullet side of the physics service, shared by the files of engine/physics only.
 #pragma once
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/physics/physics_world.h"
+#include "engine/physics/ray_index.h"
 
 namespace aw {
 
@@ -43,11 +45,17 @@ struct ColliderRecord {
   std::uint64_t seenVersion = 0;
   int layer = 0;
   bool shapeDirty = true;
+  bool listed = false;  // in Impl::changedColliders
+  // Rays find a static collider's object in the static index, any other one in the moving tree.
+  bool indexed = false;
+  bool changedSinceIndexed = false;
+  btDbvtNode* rayLeaf = nullptr;
   bool solidChild() const { return body && !collider->isTrigger(); }
 };
 
 struct BodyRecord {
   Rigidbody* rigidbody = nullptr;
+  std::uint32_t serial = 0;  // bodies sync in the order they were enabled
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;
@@ -60,6 +68,8 @@ struct BodyRecord {
   bool dirty = true;   // shape, mass or kinematic flag changed: rebuilt and re-added at the next sync
   bool moved = false;  // a kinematic move this step, written back to the object
   bool inWorld = false;
+  bool listed = false;            // in Impl::changedBodies
+  btDbvtNode* rayLeaf = nullptr;  // in the moving tree while in the world
 };
 
 struct JointRecord {
@@ -83,13 +93,15 @@ struct Piece {
   ColliderRecord* owner;
   const btConvexShape* shape;
   btTransform pose;
+  int part = 0;  // its place among its collider's pieces
 };
 
 // A pair found touching in a step, before it is turned into a Touch.
 struct Contact {
   ColliderRecord* a;
   ColliderRecord* b;
-  ContactPoint point;  // normal from b toward a
+  ContactPoint point;     // normal from b toward a
+  std::uint64_t key = 0;  // (lower serial, higher serial), once ordered
 };
 
 struct PhysicsWorld::Impl {
@@ -121,6 +133,7 @@ struct PhysicsWorld::Impl {
   std::vector<Touch> touching;           // after the last step, by key
   std::vector<Contact> triggerOverlaps;  // found in the current step
   std::uint32_t nextSerial = 0;
+  std::uint32_t nextBodySerial = 0;
 
   Vec3 gravity{0, -9.81f, 0};
   bool queriesHitTriggers = true;
@@ -134,8 +147,27 @@ struct PhysicsWorld::Impl {
     set(b, a);
   }
 
-  bool structureDirty = true;
-  std::uint64_t syncedChange = ~0ULL;  // Transform::changeCount() when last in sync
+  // What may have changed since the last sync: only these records are looked at. Records under
+  // a changed transform join them when the physics world takes the engine's list.
+  std::vector<ColliderRecord*> changedColliders;
+  std::vector<BodyRecord*> changedBodies;
+  std::vector<Transform*> changedTransforms;  // taken from the engine, kept for its storage
+  // Static objects sleep, so Bullet does not test them against sleeping bodies; those placed
+  // since the last step stay awake through it, as moving things do.
+  std::vector<ColliderRecord*> wokenStatics;
+
+  // Rays: static colliders' pieces in an index rebuilt when enough of them changed, everything
+  // else (bodies, their triggers, statics changed since the build) in a tree of its own, whose
+  // leaves take the bounds the broadphase has for their objects.
+  StaticRayIndex rayIndex;
+  btDbvt movingTree;
+  std::size_t staticsChanged = 0;  // pieces of statics placed, moved or removed since the build
+  bool movingBoundsStale = false;
+  void track(btCollisionObject& o, btDbvtNode*& leaf);
+  void untrack(btDbvtNode*& leaf);
+  void unindex(ColliderRecord& r);
+  void prepareRays();
+  void buildRayIndex();
 
   // --- records
   ColliderRecord* colliderOf(const btCollisionObject* o, int childIndex) const;
@@ -147,14 +179,33 @@ struct PhysicsWorld::Impl {
   void detach(ColliderRecord& r);
   void reattachSubtree(SceneObject& root);
   void removeObject(ColliderRecord& r);
+  void addStatic(btCollisionObject& o);
+  void changed(ColliderRecord& r);
+  void changed(BodyRecord& b);
+  void rebuildLater(BodyRecord& b) {
+    b.dirty = true;
+    changed(b);
+  }
+  void reshapeLater(ColliderRecord& r) {
+    r.shapeDirty = true;
+    changed(r);
+  }
+  void forget(ColliderRecord& r);
+  void forget(BodyRecord& b);
+  void takeChangedTransforms();
+  void sleepStatics();
 
   // --- keeping Bullet in step with the scene
   void sync();
   void syncForQuery();
   void syncColliders();
-  void syncBodies();
+  void syncBody(BodyRecord& b);
+  void syncCollider(ColliderRecord& r);
   void rebuildShape(ColliderRecord& r);
   void placeObject(ColliderRecord& r);
+  void addPlaced();
+  std::vector<ColliderRecord*> placing;  // placed in this sync, added to Bullet at its end
+  void wake(ColliderRecord& r);
   void rebuildBody(BodyRecord& b);
   void applyGravity(BodyRecord& b);
   static void applyDampingAndFactors(BodyRecord& b);
@@ -167,14 +218,16 @@ struct PhysicsWorld::Impl {
   static bool live(const Ref<Collider>& ref, std::uint32_t serial);
   static void send(const Touch& t, Moment m);
   void piecesOf(const btCollisionObject* o, std::vector<Piece>& out) const;
+  // The world ready for rays; walks the broadphase trees alone when `throughBroadphase`.
+  bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask, bool throughBroadphase);
   // The pieces that may touch the world box [lo, hi]: a box set asks its own tree, so only the
   // boxes near it are tested.
   void piecesNear(const btCollisionObject* o, const btVector3& lo, const btVector3& hi, std::vector<Piece>& out) const;
   // A box set's own tree of boxes, or null (a body, a single shape, a small set).
   static const btCompoundShape* boxTree(const btCollisionObject* o);
   void testTriggerPair(const btCollisionObject* a, const btCollisionObject* b);
-  std::vector<Touch> collectTouches() const;
-  void deliver(const std::vector<Touch>& now);
+  std::vector<Touch> collectTouches();
+  void deliver(std::vector<Touch> now);
 };
 
 // Linear and angular drag as Bullet damping over one fixed step (v *= 1 / (1 + drag * dt)).

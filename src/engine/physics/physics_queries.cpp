@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/physics/physics_internal.h"
 #include "platform/log.h"
 
@@ -161,20 +162,21 @@ struct RayQuery {
     }
   }
 
-  // The broadphase trees hold objects; a box set among them is walked through its own tree.
-  void walkWorld(const btDbvtNode* root) {
-    walk(root, Frame(from, dir), [this](const btDbvtNode* node) {
-      auto* o =
-          static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(node->data)->m_clientObject);
+  // A tree of objects (`objectOf` reads a leaf); a box set among them is walked through its own
+  // tree of boxes.
+  template <class ObjectOf>
+  void walkObjects(const btDbvtNode* root, ObjectOf&& objectOf) {
+    walk(root, Frame(from, dir), [&](const btDbvtNode* node) {
+      const btCollisionObject* o = objectOf(node);
       if (const btCompoundShape* set = Impl::boxTree(o)) {
         const btTransform& pose = o->getWorldTransform();
         ColliderRecord* owner = w.colliderOf(o, -1);
-        walk(
-            set->getDynamicAabbTree()->m_root, Frame(pose.invXform(from), pose.getBasis().transpose() * dir),
-            [&](const btDbvtNode* box) {
-              int i = box->dataAsInt;
-              test({owner, static_cast<const btConvexShape*>(set->getChildShape(i)), pose * set->getChildTransform(i)});
-            });
+        walk(set->getDynamicAabbTree()->m_root, Frame(pose.invXform(from), pose.getBasis().transpose() * dir),
+             [&](const btDbvtNode* box) {
+               int i = box->dataAsInt;
+               test({owner, static_cast<const btConvexShape*>(set->getChildShape(i)), pose * set->getChildTransform(i),
+                     i});
+             });
         return;
       }
       std::vector<Piece>& pieces = scratch();
@@ -188,29 +190,48 @@ struct RayQuery {
     return pieces;
   }
 
+  void walkIndex(const StaticRayIndex& index) {
+    index.cast(from, Frame(from, dir).inverse, best, [this](const StaticRayIndex::Leaf& l) {
+      if (((mask >> l.layer) & 1) && (w.queriesHitTriggers || !l.trigger))
+        test(l.owner, l.part, l.shape, l.pose, &l.boxHalfExtents);
+    });
+  }
+
   void test(const Piece& p) {
-    if (!accepts(w, p.owner, mask)) return;
-    btVector3 o = p.pose.invXform(from), d = p.pose.getBasis().transpose() * dir;
+    if (accepts(w, p.owner, mask)) test(p.owner, p.part, p.shape, p.pose, nullptr);
+  }
+
+  // The exact test of one piece; kept when it is the nearest hit so far. A box's half extents
+  // come from the shape unless given.
+  void test(ColliderRecord* owner, int part, const btConvexShape* shape, const btTransform& pose,
+            const btVector3* boxHalfExtents) {
+    btVector3 o = pose.invXform(from), d = pose.getBasis().transpose() * dir;
     LocalHit h;
     bool found = false;
-    switch (p.shape->getShapeType()) {
+    switch (shape->getShapeType()) {
       case BOX_SHAPE_PROXYTYPE:
-        found = rayBox(o, d, static_cast<const btBoxShape*>(p.shape)->getHalfExtentsWithMargin(), best, h);
+        found = rayBox(
+            o, d, boxHalfExtents ? *boxHalfExtents : static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(),
+            best, h);
         break;
       case SPHERE_SHAPE_PROXYTYPE:
-        found = raySphere(o, d, btVector3(0, 0, 0), static_cast<const btSphereShape*>(p.shape)->getRadius(), best, h);
+        found = raySphere(o, d, btVector3(0, 0, 0), static_cast<const btSphereShape*>(shape)->getRadius(), best, h);
         break;
       case CAPSULE_SHAPE_PROXYTYPE: {
-        auto* cap = static_cast<const btCapsuleShape*>(p.shape);
+        auto* cap = static_cast<const btCapsuleShape*>(shape);
         found = rayCapsule(o, d, cap->getUpAxis(), cap->getRadius(), cap->getHalfHeight(), best, h);
         break;
       }
       default: break;
     }
-    if (!found || h.t > best) return;
+    // Of pieces hit at the same distance, the first collider enabled wins, whatever the walk's order.
+    if (!found || h.t > best ||
+        (h.t == best && hit && std::pair(hit->serial, hitPart) < std::pair(owner->serial, part)))
+      return;
     best = h.t;
-    hit = p.owner;
-    normal = p.pose.getBasis() * h.normal;
+    hit = owner;
+    hitPart = part;
+    normal = pose.getBasis() * h.normal;
   }
 
   const Impl& w;
@@ -218,6 +239,7 @@ struct RayQuery {
   btVector3 from, dir;
   btScalar best;
   ColliderRecord* hit = nullptr;
+  int hitPart = 0;
   btVector3 normal;
 };
 
@@ -255,12 +277,13 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   std::vector<ColliderRecord*> found;
 };
 
-// The world ready for a query, or null when nothing physical exists.
-Impl* queryWorld() {
-  PhysicsWorld* pw = PhysicsWorld::find();
-  if (!pw) return nullptr;
-  pw->impl().syncForQuery();
-  return &pw->impl();
+Impl& world() { return Engine::current().system<PhysicsWorld>().impl(); }
+
+// The world ready for a query.
+Impl& queryWorld() {
+  Impl& w = world();
+  w.syncForQuery();
+  return w;
 }
 
 // An unbounded query ends where it leaves everything there is; a finite end keeps Bullet's
@@ -283,6 +306,36 @@ void fill(RaycastHit& hit, const ColliderRecord& rec, const btVector3& point, co
 
 }  // namespace
 
+bool Impl::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
+                   bool throughBroadphase) {
+  Vec3 dir = direction.normalized();
+  syncForQuery();
+  if (dir == Vec3::zero() || !(maxDistance > 0)) return false;
+  btVector3 from = toBt(origin);
+  btScalar length = reach(*this, from, maxDistance, 0);
+  RayQuery q(*this, layerMask, from, toBt(dir), length);
+  if (throughBroadphase) {
+    for (const btDbvt& tree : broadphase.m_sets)
+      q.walkObjects(tree.m_root, [](const btDbvtNode* n) {
+        return static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(n->data)->m_clientObject);
+      });
+  } else {
+    prepareRays();
+    q.walkIndex(rayIndex);
+    if (movingTree.m_root)
+      q.walkObjects(movingTree.m_root,
+                    [](const btDbvtNode* n) { return static_cast<const btCollisionObject*>(n->data); });
+  }
+  if (!q.hit) return false;
+  fill(hit, *q.hit, from + toBt(dir) * q.best, q.normal, q.best);
+  return true;
+}
+
+bool PhysicsWorld::raycastThroughBroadphase(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                                            int layerMask) {
+  return impl_->raycast(origin, direction, hit, maxDistance, layerMask, true);
+}
+
 namespace Physics {
 
 bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) {
@@ -290,16 +343,7 @@ bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask) 
 }
 
 bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
-  Vec3 dir = direction.normalized();
-  Impl* w = queryWorld();
-  if (!w || dir == Vec3::zero() || !(maxDistance > 0)) return false;
-  btVector3 from = toBt(origin);
-  btScalar length = reach(*w, from, maxDistance, 0);
-  RayQuery q(*w, layerMask, from, toBt(dir), length);
-  for (const btDbvt& tree : w->broadphase.m_sets) q.walkWorld(tree.m_root);
-  if (!q.hit) return false;
-  fill(hit, *q.hit, from + toBt(dir) * q.best, q.normal, q.best);
-  return true;
+  return world().raycast(origin, direction, hit, maxDistance, layerMask, false);
 }
 
 bool linecast(Vec3 start, Vec3 end, RaycastHit& hit, int layerMask) {
@@ -308,8 +352,8 @@ bool linecast(Vec3 start, Vec3 end, RaycastHit& hit, int layerMask) {
 
 bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
   Vec3 dir = direction.normalized();
-  Impl* w = queryWorld();
-  if (!w || dir == Vec3::zero() || !(maxDistance > 0) || !(radius > 0)) return false;
+  Impl* w = &queryWorld();
+  if (dir == Vec3::zero() || !(maxDistance > 0) || !(radius > 0)) return false;
   btVector3 from = toBt(origin);
   btScalar length = reach(*w, from, maxDistance, radius);
   btVector3 to = from + toBt(dir) * length;
@@ -323,8 +367,8 @@ bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, floa
 }
 
 std::vector<Collider*> overlapSphere(Vec3 center, float radius, int layerMask) {
-  Impl* w = queryWorld();
-  if (!w || !(radius > 0)) return {};
+  Impl* w = &queryWorld();
+  if (!(radius > 0)) return {};
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
@@ -338,10 +382,10 @@ std::vector<Collider*> overlapSphere(Vec3 center, float radius, int layerMask) {
   return out;
 }
 
-Vec3 gravity() { return PhysicsWorld::get().impl().gravity; }
+Vec3 gravity() { return world().gravity; }
 
 void setGravity(Vec3 g) {
-  Impl& w = PhysicsWorld::get().impl();
+  Impl& w = world();
   w.gravity = g;
   w.world.setGravity(toBt(g));
   for (auto& b : w.bodies) {
@@ -350,8 +394,8 @@ void setGravity(Vec3 g) {
   }
 }
 
-bool queriesHitTriggers() { return PhysicsWorld::get().impl().queriesHitTriggers; }
-void setQueriesHitTriggers(bool on) { PhysicsWorld::get().impl().queriesHitTriggers = on; }
+bool queriesHitTriggers() { return world().queriesHitTriggers; }
+void setQueriesHitTriggers(bool on) { world().queriesHitTriggers = on; }
 
 void ignoreLayerCollision(int layerA, int layerB, bool ignore) {
   if (layerA < 0 || layerA >= Layers::kCount || layerB < 0 || layerB >= Layers::kCount) {
@@ -359,14 +403,14 @@ void ignoreLayerCollision(int layerA, int layerB, bool ignore) {
                std::to_string(layerB));
     return;
   }
-  Impl& w = PhysicsWorld::get().impl();
+  Impl& w = world();
   w.setLayerPair(layerA, layerB, ignore);
   w.readdAll();
 }
 
 bool getIgnoreLayerCollision(int layerA, int layerB) {
   if (layerA < 0 || layerA >= Layers::kCount || layerB < 0 || layerB >= Layers::kCount) return false;
-  return PhysicsWorld::get().impl().ignored(layerA, layerB);
+  return world().ignored(layerA, layerB);
 }
 
 }  // namespace Physics

@@ -74,6 +74,7 @@ PhysicsWorld::Impl::Impl() {
   filter.impl = this;
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.setGravity(toBt(gravity));
+  world.setForceUpdateAllAabbs(false);  // sleeping bodies keep their bounds
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -81,8 +82,7 @@ PhysicsWorld::Impl::~Impl() {
     if (j->inWorld) world.removeConstraint(j->constraint.get());
   for (auto& b : bodies)
     if (b->inWorld) world.removeRigidBody(b->body.get());
-  for (auto& r : colliders)
-    if (r->object) world.removeCollisionObject(r->object.get());
+  for (auto& r : colliders) removeObject(*r);
 }
 
 ColliderRecord* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int childIndex) const {
@@ -109,34 +109,91 @@ int PhysicsWorld::Impl::layerOf(const btCollisionObject* o) const {
 BodyRecord* PhysicsWorld::Impl::nearestBody(const SceneObject& o) const {
   for (const SceneObject* s = &o; s; s = s->parent())
     for (const auto& c : s->components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->record_) return rb->record_;
+      if (auto* rb = componentAs<Rigidbody>(c.get()); rb && rb->record_) return rb->record_;
   return nullptr;
 }
 
+void PhysicsWorld::Impl::changed(ColliderRecord& r) {
+  if (!std::exchange(r.listed, true)) changedColliders.push_back(&r);
+}
+
+void PhysicsWorld::Impl::changed(BodyRecord& b) {
+  if (!std::exchange(b.listed, true)) changedBodies.push_back(&b);
+}
+
+void PhysicsWorld::Impl::forget(ColliderRecord& r) {
+  if (r.listed) std::erase(changedColliders, &r);
+  std::erase(wokenStatics, &r);
+}
+
+void PhysicsWorld::Impl::forget(BodyRecord& b) {
+  if (b.listed) std::erase(changedBodies, &b);
+}
+
+// Every collider and body under a changed transform may have moved or changed layer.
+void PhysicsWorld::Impl::takeChangedTransforms() {
+  Engine::current().takeChangedTransforms(changedTransforms);
+  auto visit = [this](auto& self, const SceneObject& o) -> void {
+    if (!o.activeInHierarchy()) return;  // nothing under it is in the world
+    for (const auto& c : o.components()) {
+      if (auto* col = componentAs<Collider>(c.get()); col && col->record_)
+        changed(*col->record_);
+      else if (auto* rb = componentAs<Rigidbody>(c.get()); rb && rb->record_)
+        changed(*rb->record_);
+    }
+    for (const Transform* child : o.transform().children()) self(self, child->object());
+  };
+  for (const Transform* t : changedTransforms) visit(visit, t->object());
+}
+
+// Statics placed or moved since the step before were awake for this one; back to sleep.
+void PhysicsWorld::Impl::sleepStatics() {
+  for (ColliderRecord* r : wokenStatics)
+    if (r->object && !r->body) r->object->forceActivationState(ISLAND_SLEEPING);
+  wokenStatics.clear();
+}
+
 void PhysicsWorld::Impl::removeObject(ColliderRecord& r) {
-  if (!r.object || !r.object->getBroadphaseHandle()) return;
-  world.removeCollisionObject(r.object.get());
+  btCollisionObject* o = r.object.get();
+  if (!o || !o->getBroadphaseHandle()) return;
+  untrack(r.rayLeaf);
+  unindex(r);
+  if (o->getWorldArrayIndex() >= 0) {
+    world.removeCollisionObject(o);
+    return;
+  }
+  broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &dispatcher);
+  broadphase.destroyProxy(o->getBroadphaseHandle(), &dispatcher);
+  o->setBroadphaseHandle(nullptr);
+}
+
+// Static objects live in the broadphase only: Bullet's passes over its objects (bounds, islands,
+// kinematic states) never visit them, while contacts and queries find them there.
+void PhysicsWorld::Impl::addStatic(btCollisionObject& o) {
+  btVector3 lo, hi;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+  o.setBroadphaseHandle(
+      broadphase.createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, kGroupStatic, kGroupBody, &dispatcher));
+  world.updateSingleAabb(&o);  // with the contact margin, as Bullet bounds its own objects
 }
 
 void PhysicsWorld::Impl::attach(ColliderRecord& r, BodyRecord* body) {
   r.body = body;
   if (r.solidChild()) {
     body->solids.push_back(&r);
-    body->dirty = true;
+    rebuildLater(*body);
   }
-  r.shapeDirty = true;
-  structureDirty = true;
+  reshapeLater(r);
 }
 
 void PhysicsWorld::Impl::detach(ColliderRecord& r) {
   if (BodyRecord* b = r.body) {
     if (std::erase(b->solids, &r) && b->compound) b->compound->removeChildShape(r.shape.get());
-    b->dirty = true;
+    rebuildLater(*b);
   }
   removeObject(r);
   r.body = nullptr;
-  r.shapeDirty = true;
-  structureDirty = true;
+  reshapeLater(r);
 }
 
 void PhysicsWorld::Impl::reattachSubtree(SceneObject& root) {
@@ -185,7 +242,7 @@ void PhysicsWorld::Impl::rebuildShape(ColliderRecord& r) {
   }
   r.shapeDirty = false;
   if (r.solidChild())
-    r.body->dirty = true;
+    rebuildLater(*r.body);
   else
     placeObject(r);
 }
@@ -204,11 +261,42 @@ void PhysicsWorld::Impl::placeObject(ColliderRecord& r) {
   o.setCollisionFlags(flags);
   o.setWorldTransform(colliderPose(*r.collider));
   o.setInterpolationWorldTransform(o.getWorldTransform());
-  if (r.body) o.forceActivationState(DISABLE_DEACTIVATION);
-  if (r.body)
-    world.addCollisionObject(&o, kGroupBody, kGroupStatic | kGroupBody);
-  else
-    world.addCollisionObject(&o, kGroupStatic, kGroupBody);
+  if (r.body) {
+    o.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    o.forceActivationState(ISLAND_SLEEPING);
+    wake(r);
+    unindex(r);
+  }
+  placing.push_back(&r);
+}
+
+// A scene's colliders often come in rows of touching boxes. Added to Bullet in that order they
+// would grow its broadphase tree into a list, and adding is then quadratic; so the colliders
+// placed in one sync go in as one batch, in bit-reversed index order, which spreads any row
+// evenly and keeps the tree balanced.
+void PhysicsWorld::Impl::addPlaced() {
+  std::size_t n = placing.size(), bits = 0;
+  while ((std::size_t{1} << bits) < n) ++bits;
+  for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+    std::size_t j = 0;
+    for (std::size_t b = 0; b < bits; ++b) j |= ((i >> b) & 1) << (bits - 1 - b);
+    if (j >= n) continue;
+    ColliderRecord& r = *placing[j];
+    if (!r.object || r.object->getBroadphaseHandle()) continue;  // gone, or placed twice in the sync
+    if (r.body)
+      world.addCollisionObject(r.object.get(), kGroupBody, kGroupStatic | kGroupBody);
+    else
+      addStatic(*r.object);
+    track(*r.object, r.rayLeaf);  // the ray index mirrors the broadphase's bounds
+  }
+  placing.clear();
+}
+
+void PhysicsWorld::Impl::wake(ColliderRecord& r) {
+  if (r.object->getActivationState() != ISLAND_SLEEPING) return;
+  r.object->forceActivationState(ACTIVE_TAG);
+  wokenStatics.push_back(&r);
 }
 
 void PhysicsWorld::Impl::applyGravity(BodyRecord& b) {
@@ -245,7 +333,10 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
       j->inWorld = false;
     }
   btRigidBody& body = *b.body;
-  if (b.inWorld) world.removeRigidBody(&body);
+  if (b.inWorld) {
+    untrack(b.rayLeaf);
+    world.removeRigidBody(&body);
+  }
   const Rigidbody& rb = *b.rigidbody;
   const Transform& t = rb.transform();
   btTransform objectPose = poseOf(t);
@@ -294,6 +385,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
   body.setInterpolationWorldTransform(body.getWorldTransform());
   applyGravity(b);
   world.addRigidBody(&body, kGroupBody, b.solids.empty() ? 0 : kGroupStatic | kGroupBody);
+  track(body, b.rayLeaf);
   applyGravity(b);
   if (rb.isKinematic()) {
     body.forceActivationState(DISABLE_DEACTIVATION);
@@ -306,72 +398,96 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
   b.seenVersion = t.version();
 }
 
-void PhysicsWorld::Impl::syncBodies() {
-  for (auto& rec : bodies) {
-    BodyRecord& b = *rec;
-    const Rigidbody& rb = *b.rigidbody;
-    const Transform& t = rb.transform();
-    if (int layer = rb.object().layer(); layer != b.layer) {
-      b.layer = layer;
-      b.dirty = true;
+void PhysicsWorld::Impl::syncBody(BodyRecord& b) {
+  const Rigidbody& rb = *b.rigidbody;
+  const Transform& t = rb.transform();
+  if (int layer = rb.object().layer(); layer != b.layer) {
+    b.layer = layer;
+    b.dirty = true;
+  }
+  if (b.dirty) return;  // rebuilt at the object's pose
+  btRigidBody& body = *b.body;
+  if (std::uint64_t v = t.version(); v != b.seenVersion) {
+    // Moved by hand: a teleport, for kinematic and dynamic bodies alike. Its bounds follow at
+    // once, so that the queries before the next step meet it where it now stands.
+    b.seenVersion = v;
+    body.setCenterOfMassTransform(poseOf(t) * b.principal);
+    body.activate(true);
+    if (b.inWorld) {
+      world.updateSingleAabb(&body);
+      track(body, b.rayLeaf);
     }
-    if (b.dirty) continue;  // rebuilt at the object's pose
-    btRigidBody& body = *b.body;
-    if (std::uint64_t v = t.version(); v != b.seenVersion) {
-      // Moved by hand: a teleport, for kinematic and dynamic bodies alike. Its bounds follow at
-      // once, so that the queries before the next step meet it where it now stands.
-      b.seenVersion = v;
-      body.setCenterOfMassTransform(poseOf(t) * b.principal);
-      body.activate(true);
-      if (b.inWorld) world.updateSingleAabb(&body);
-    }
-    if (b.movePosition || b.moveRotation) {
-      btTransform current = body.getWorldTransform() * b.principal.inverse();
-      btTransform target(b.moveRotation ? toBt(*b.moveRotation) : current.getRotation(),
-                         b.movePosition ? toBt(*b.movePosition) : current.getOrigin());
-      // A kinematic body sweeps (Bullet derives its velocity from the move); a dynamic one is placed.
-      if (rb.isKinematic())
-        body.setWorldTransform(target * b.principal);
-      else
-        body.setCenterOfMassTransform(target * b.principal);
-      b.moved = true;
-      body.activate(true);
-      b.movePosition.reset();
-      b.moveRotation.reset();
-    }
+  }
+  if (b.movePosition || b.moveRotation) {
+    btTransform current = body.getWorldTransform() * b.principal.inverse();
+    btTransform target(b.moveRotation ? toBt(*b.moveRotation) : current.getRotation(),
+                       b.movePosition ? toBt(*b.movePosition) : current.getOrigin());
+    // A kinematic body sweeps (Bullet derives its velocity from the move); a dynamic one is placed.
+    if (rb.isKinematic())
+      body.setWorldTransform(target * b.principal);
+    else
+      body.setCenterOfMassTransform(target * b.principal);
+    b.moved = true;
+    body.activate(true);
+    b.movePosition.reset();
+    b.moveRotation.reset();
   }
 }
 
-void PhysicsWorld::Impl::syncColliders() {
-  for (auto& rec : colliders) {
-    ColliderRecord& r = *rec;
-    Collider& c = *r.collider;
-    const Transform& t = c.transform();
-    if (int layer = c.object().layer(); layer != r.layer) {
-      r.layer = layer;
-      if (!r.solidChild()) r.shapeDirty = true;  // re-added, so the pair filter sees the new layer
-    }
-    std::uint64_t v = t.version();
-    if (v == r.seenVersion && !r.shapeDirty) continue;
-    r.seenVersion = v;
-    if (BodyRecord* body = nearestBody(c.object()); body != r.body) {  // re-parented
-      detach(r);
-      attach(r, body);
-    }
-    if (Vec3 s = worldScale(t); !(s == r.scale)) {
-      r.scale = s;
-      r.shapeDirty = true;
-    }
-    if (r.shapeDirty) {
-      rebuildShape(r);
-    } else if (r.solidChild()) {
-      if (!samePose(r.localPose, poseOf(r.body->rigidbody->transform()).inverseTimes(colliderPose(c))))
-        r.body->dirty = true;
-    } else {
-      r.object->setWorldTransform(colliderPose(c));
-      world.updateSingleAabb(r.object.get());
-    }
+void PhysicsWorld::Impl::syncCollider(ColliderRecord& r) {
+  Collider& c = *r.collider;
+  const Transform& t = c.transform();
+  if (int layer = c.object().layer(); layer != r.layer) {
+    r.layer = layer;
+    if (!r.solidChild()) r.shapeDirty = true;  // re-added, so the pair filter sees the new layer
   }
+  std::uint64_t v = t.version();
+  if (v == r.seenVersion && !r.shapeDirty) return;
+  r.seenVersion = v;
+  if (BodyRecord* body = nearestBody(c.object()); body != r.body) {  // re-parented
+    detach(r);
+    attach(r, body);
+  }
+  if (Vec3 s = worldScale(t); !(s == r.scale)) {
+    r.scale = s;
+    r.shapeDirty = true;
+  }
+  if (r.shapeDirty) {
+    rebuildShape(r);
+  } else if (r.solidChild()) {
+    if (!samePose(r.localPose, poseOf(r.body->rigidbody->transform()).inverseTimes(colliderPose(c))))
+      rebuildLater(*r.body);
+  } else {
+    r.object->setWorldTransform(colliderPose(c));
+    world.updateSingleAabb(r.object.get());
+    if (!r.body) {
+      wake(r);
+      unindex(r);
+    }
+    track(*r.object, r.rayLeaf);
+  }
+}
+
+namespace {
+// Mostly in order already: the changed transforms come in the order bodies write them back.
+template <class Record>
+void bySerial(std::vector<Record*>& records) {
+  auto less = [](const Record* a, const Record* b) { return a->serial < b->serial; };
+  if (!std::is_sorted(records.begin(), records.end(), less)) std::sort(records.begin(), records.end(), less);
+}
+}  // namespace
+
+// The changed colliders, in serial order; a collider re-attached meanwhile joins the list again.
+void PhysicsWorld::Impl::syncColliders() {
+  takeChangedTransforms();
+  while (!changedColliders.empty()) {
+    std::vector<ColliderRecord*> now = std::move(changedColliders);
+    changedColliders.clear();
+    bySerial(now);
+    for (ColliderRecord* r : now) r->listed = false;
+    for (ColliderRecord* r : now) syncCollider(*r);
+  }
+  addPlaced();
 }
 
 void PhysicsWorld::Impl::updateJoints() {
@@ -415,18 +531,23 @@ void PhysicsWorld::Impl::updateJoints() {
 }
 
 void PhysicsWorld::Impl::sync() {
-  syncBodies();
+  takeChangedTransforms();
+  bySerial(changedBodies);
+  for (BodyRecord* b : changedBodies) syncBody(*b);
   syncColliders();
-  for (auto& b : bodies)
+  bySerial(changedBodies);
+  for (BodyRecord* b : changedBodies) {
+    b->listed = false;
     if (b->dirty) rebuildBody(*b);
+  }
+  changedBodies.clear();
   updateJoints();
-  structureDirty = false;
-  syncedChange = Transform::changeCount();
 }
 
-// Queries see the scene as it is now: any moved transform since the last sync resyncs first.
+// Queries see the scene as it is now: whatever changed since the last sync is synced first.
 void PhysicsWorld::Impl::syncForQuery() {
-  if (structureDirty || syncedChange != Transform::changeCount()) sync();
+  takeChangedTransforms();
+  if (!changedColliders.empty() || !changedBodies.empty()) sync();
 }
 
 void PhysicsWorld::Impl::writeBack() {
@@ -441,14 +562,76 @@ void PhysicsWorld::Impl::writeBack() {
     b.seenVersion = t.version();
   }
   syncColliders();  // triggers follow their bodies
-  syncedChange = Transform::changeCount();
 }
 
 void PhysicsWorld::Impl::readdAll() {
   for (auto& r : colliders)
-    if (!r->solidChild()) r->shapeDirty = true;
-  for (auto& b : bodies) b->dirty = true;
-  structureDirty = true;
+    if (!r->solidChild()) reshapeLater(*r);
+  for (auto& b : bodies) rebuildLater(*b);
+}
+
+// ------------------------------------------------------------------------------------------
+// Rays
+
+namespace {
+// The bounds the broadphase has for the object.
+const btDbvtVolume& boundsOf(const btCollisionObject& o) {
+  return static_cast<const btDbvtProxy*>(o.getBroadphaseHandle())->leaf->volume;
+}
+}  // namespace
+
+void PhysicsWorld::Impl::track(btCollisionObject& o, btDbvtNode*& leaf) {
+  if (!leaf) leaf = movingTree.insert(boundsOf(o), &o);
+  movingBoundsStale = true;
+}
+
+void PhysicsWorld::Impl::untrack(btDbvtNode*& leaf) {
+  if (leaf) movingTree.remove(leaf);
+  leaf = nullptr;
+}
+
+// A static collider placed, moved or gone: out of the index until the next build.
+void PhysicsWorld::Impl::unindex(ColliderRecord& r) {
+  if (std::exchange(r.indexed, false)) rayIndex.drop(r);
+  if (!r.body && !std::exchange(r.changedSinceIndexed, true))
+    staticsChanged += std::max<std::size_t>(1, r.parts.size());
+}
+
+void PhysicsWorld::Impl::buildRayIndex() {
+  std::vector<StaticRayIndex::Leaf> leaves;
+  std::vector<Piece> pieces;
+  for (auto& r : colliders) {
+    if (r->body || !r->object || !r->object->getBroadphaseHandle()) continue;
+    untrack(r->rayLeaf);
+    r->indexed = true;
+    r->changedSinceIndexed = false;
+    pieces.clear();
+    piecesOf(r->object.get(), pieces);
+    for (const Piece& p : pieces) {
+      btVector3 half(0, 0, 0);
+      if (p.shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        half = static_cast<const btBoxShape*>(p.shape)->getHalfExtentsWithMargin();
+      leaves.push_back({p.pose, p.shape, half, p.owner, p.part, r->layer, r->collider->isTrigger()});
+    }
+  }
+  rayIndex.build(std::move(leaves));
+  staticsChanged = 0;
+}
+
+// Rebuilds the index once statics changed by a quarter of its pieces, and takes the broadphase's
+// bounds for the moving tree after a step or a placement.
+void PhysicsWorld::Impl::prepareRays() {
+  if (staticsChanged > 16 + rayIndex.size() / 4) buildRayIndex();
+  if (!std::exchange(movingBoundsStale, false)) return;
+  struct Collect : btDbvt::ICollide {
+    void Process(const btDbvtNode* leaf) override { leaves.push_back(const_cast<btDbvtNode*>(leaf)); }
+    std::vector<btDbvtNode*> leaves;
+  } collect;
+  if (movingTree.m_root) btDbvt::enumLeaves(movingTree.m_root, collect);
+  for (btDbvtNode* leaf : collect.leaves) {
+    btDbvtVolume bounds = boundsOf(*static_cast<const btCollisionObject*>(leaf->data));
+    if (NotEqual(bounds, leaf->volume)) movingTree.update(leaf, bounds);
+  }
 }
 
 // ------------------------------------------------------------------------------------------
@@ -469,7 +652,8 @@ void addPieces(ColliderRecord* owner, const btCollisionShape* shape, const btTra
     for (int i = 0; i < c->getNumChildShapes(); ++i)
       addPieces(owner, c->getChildShape(i), pose * c->getChildTransform(i), out);
   } else if (shape->isConvex()) {
-    out.push_back({owner, static_cast<const btConvexShape*>(shape), pose});
+    int part = !out.empty() && out.back().owner == owner ? out.back().part + 1 : 0;
+    out.push_back({owner, static_cast<const btConvexShape*>(shape), pose, part});
   }
 }
 }  // namespace
@@ -532,8 +716,8 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCol
     }
 }
 
-std::vector<Touch> PhysicsWorld::Impl::collectTouches() const {
-  std::vector<Contact> found = triggerOverlaps;
+std::vector<Touch> PhysicsWorld::Impl::collectTouches() {
+  std::vector<Contact> found = std::move(triggerOverlaps);  // cleared before the next step anyway
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     for (int p = 0; p < m->getNumContacts(); ++p) {
@@ -545,20 +729,21 @@ std::vector<Touch> PhysicsWorld::Impl::collectTouches() const {
         found.push_back({a, b, {fromBt(pt.getPositionWorldOnB()), fromBt(pt.m_normalWorldOnB), pt.getDistance()}});
     }
   }
-  for (Contact& c : found)
+  for (Contact& c : found) {
     if (c.a->serial > c.b->serial) {
       std::swap(c.a, c.b);
       c.point.normal = -c.point.normal;
     }
-  auto key = [](const Contact& c) { return (static_cast<std::uint64_t>(c.a->serial) << 32) | c.b->serial; };
+    c.key = (static_cast<std::uint64_t>(c.a->serial) << 32) | c.b->serial;
+  }
   std::sort(found.begin(), found.end(), [&](const Contact& x, const Contact& y) {
-    return key(x) != key(y) ? key(x) < key(y) : x.point.separation < y.point.separation;
+    return x.key != y.key ? x.key < y.key : x.point.separation < y.point.separation;
   });
   std::vector<Touch> out;
   for (const Contact& c : found) {
-    if (!out.empty() && out.back().key == key(c)) continue;  // the deepest point of each pair
+    if (!out.empty() && out.back().key == c.key) continue;  // the deepest point of each pair
     out.push_back(
-        {key(c), c.a->collider, c.b->collider, c.a->collider->isTrigger() || c.b->collider->isTrigger(), c.point});
+        {c.key, c.a->collider, c.b->collider, c.a->collider->isTrigger() || c.b->collider->isTrigger(), c.point});
   }
   return out;
 }
@@ -602,9 +787,9 @@ void PhysicsWorld::Impl::send(const Touch& t, Moment m) {
 }
 
 // Leaves first, then enters, then stays; each in the order of the pairs' keys.
-void PhysicsWorld::Impl::deliver(const std::vector<Touch>& now) {
-  std::vector<Touch> before = std::move(touching);
-  touching = now;
+void PhysicsWorld::Impl::deliver(std::vector<Touch> touches) {
+  std::vector<Touch> before = std::exchange(touching, std::move(touches));
+  const std::vector<Touch>& now = touching;  // moments never change it
   std::vector<const Touch*> leaves, enters, stays;
   std::size_t i = 0, j = 0;
   while (i < before.size() || j < now.size()) {
@@ -645,16 +830,11 @@ void PhysicsSettings::reflect(Reflect<PhysicsSettings>& r) {
 }
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld& PhysicsWorld::get() { return Engine::current().system<PhysicsWorld>(); }
-PhysicsWorld* PhysicsWorld::find() {
-  Engine* e = Engine::currentOrNull();
-  return e ? e->findSystem<PhysicsWorld>() : nullptr;
-}
-
 // A freshly loaded scene's broadphase trees are rebuilt balanced: queries walk them a lot.
 void PhysicsWorld::sceneLoaded() {
   impl_->sync();
   impl_->broadphase.optimize();
+  impl_->movingBoundsStale = true;
 }
 
 void PhysicsWorld::physicsStep(float dt) {
@@ -663,6 +843,8 @@ void PhysicsWorld::physicsStep(float dt) {
   w.sync();
   w.triggerOverlaps.clear();
   w.world.stepSimulation(dt, 0);
+  w.movingBoundsStale = true;
+  w.sleepStatics();
   w.writeBack();
   w.deliver(w.collectTouches());
 }
@@ -697,6 +879,7 @@ void PhysicsWorld::remove(Collider& c) {
   Impl& w = *impl_;
   ColliderRecord* r = c.record_;
   w.detach(*r);
+  w.forget(*r);
   c.record_ = nullptr;
   std::erase_if(w.colliders, [&](const std::unique_ptr<ColliderRecord>& p) { return p.get() == r; });
 }
@@ -706,6 +889,7 @@ void PhysicsWorld::add(Rigidbody& rb) {
   auto rec = std::make_unique<BodyRecord>();
   rec->rigidbody = &rb;
   rec->layer = rb.object().layer();
+  rec->serial = ++w.nextBodySerial;
   btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, &rec->empty);
   rec->body = std::make_unique<btRigidBody>(info);
   rec->body->setUserPointer(rec.get());
@@ -713,7 +897,7 @@ void PhysicsWorld::add(Rigidbody& rb) {
   rec->body->setCenterOfMassTransform(poseOf(rb.transform()));
   rb.record_ = rec.get();
   w.bodies.push_back(std::move(rec));
-  w.structureDirty = true;
+  w.rebuildLater(*rb.record_);
   w.reattachSubtree(rb.object());
   for (auto& j : w.joints)
     if (&j->joint->object() == &rb.object()) j->body = rb.record_;
@@ -729,7 +913,10 @@ void PhysicsWorld::remove(Rigidbody& rb) {
       j->constraint.reset();
       j->body = nullptr;
     }
-  if (b->inWorld) w.world.removeRigidBody(b->body.get());
+  if (b->inWorld) {
+    w.untrack(b->rayLeaf);
+    w.world.removeRigidBody(b->body.get());
+  }
   rb.record_ = nullptr;
   std::vector<ColliderRecord*> attached;
   for (auto& r : w.colliders)
@@ -738,8 +925,8 @@ void PhysicsWorld::remove(Rigidbody& rb) {
     w.detach(*r);
     w.attach(*r, w.nearestBody(r->collider->object()));
   }
+  w.forget(*b);
   std::erase_if(w.bodies, [&](const std::unique_ptr<BodyRecord>& p) { return p.get() == b; });
-  w.structureDirty = true;
 }
 
 void PhysicsWorld::add(SpringJoint& j) {
@@ -749,7 +936,6 @@ void PhysicsWorld::add(SpringJoint& j) {
   if (Rigidbody* rb = j.object().getComponent<Rigidbody>(); rb && rb->record_) rec->body = rb->record_;
   j.record_ = rec.get();
   w.joints.push_back(std::move(rec));
-  w.structureDirty = true;
 }
 
 void PhysicsWorld::remove(SpringJoint& j) {

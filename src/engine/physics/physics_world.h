@@ -16,17 +16,16 @@ class PhysicsWorld : public EngineSystem {
   PhysicsWorld();
   ~PhysicsWorld() override;
 
-  // The current engine's world, installed on first use.
-  static PhysicsWorld& get();
-  // Null when the current engine has none (nothing physical was ever enabled).
-  static PhysicsWorld* find();
-
   // Runs inside each physics step before the simulation (navigation moves its agents here).
   void addPreStep(std::function<void(float)> f) { preSteps_.push_back(std::move(f)); }
 
   void sceneLoaded() override;
   void physicsStep(float dt) override;
   void input() override;
+
+  // A ray walked through the broadphase trees alone, as rays went before the static index: what
+  // the index must answer alike, hit for hit.
+  bool raycastThroughBroadphase(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask);
 
   struct Impl;
   Impl& impl() { return *impl_; }

@@ -1,6 +1,7 @@
 #include "engine/presentation/render_system.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "platform/log.h"
@@ -11,6 +12,27 @@ void RenderSystem::addCamera(Camera& camera) { cameras_.emplace_back(&camera); }
 
 void RenderSystem::removeCamera(const Camera& camera) {
   std::erase_if(cameras_, [&](const Ref<Camera>& c) { return !c || c.get() == &camera; });
+  paths_.erase(&camera);
+}
+
+namespace {
+// Whether `path` is still the object's path, told without building it.
+bool isPathOf(std::string_view path, const SceneObject& o) {
+  for (const SceneObject* s = &o; s; s = s->parent()) {
+    if (!path.ends_with(s->name())) return false;
+    path.remove_suffix(s->name().size());
+    if (!s->parent()) break;
+    if (!path.ends_with('/')) return false;
+    path.remove_suffix(1);
+  }
+  return path.empty();
+}
+}  // namespace
+
+const std::string& RenderSystem::pathOf(const Camera& camera) {
+  std::string& path = paths_[&camera];
+  if (path.empty() || !isPathOf(path, camera.object())) path = camera.object().path();
+  return path;
 }
 
 void RenderSystem::sceneLoaded() {
@@ -19,24 +41,25 @@ void RenderSystem::sceneLoaded() {
 }
 
 void RenderSystem::render() {
-  frame_ = {};
   frame_.frame = Engine::current().clock().frame;
+  frame_.cameras.clear();
+  frame_.gui.clear();
   // Moments may switch cameras on or off; a camera switched on renders from the next frame.
-  std::vector<Ref<Camera>> order;
+  order_.clear();
   for (const Ref<Camera>& c : cameras_)
-    if (c) order.push_back(c);
-  std::stable_sort(order.begin(), order.end(),
+    if (c) order_.push_back(c);
+  std::stable_sort(order_.begin(), order_.end(),
                    [](const Ref<Camera>& a, const Ref<Camera>& b) { return a->depth < b->depth; });
-  for (const Ref<Camera>& c : order)
+  for (const Ref<Camera>& c : order_)
     if (c && c->isActiveAndEnabled()) renderCamera(*c);
   guiPass();
-  last_ = std::move(frame_);
+  std::swap(last_, frame_);
 }
 
 void RenderSystem::renderCamera(Camera& camera) {
   forLiveBehaviours(camera.object(), [](Behaviour& b) { b.onPreRender(); });
   frame_.cameras.push_back(
-      {camera.object().path(), camera.targetTexture ? camera.targetTexture->name : std::string(), environment_});
+      {&camera, pathOf(camera), camera.targetTexture ? camera.targetTexture->name : std::string(), environment_});
   forLiveBehaviours(camera.object(), [](Behaviour& b) { b.onPostRender(); });
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/engine_system.h"
@@ -13,6 +14,7 @@
 namespace aw {
 
 struct CameraRender {
+  Ref<Camera> source;             // the camera itself, while it lives
   std::string camera;             // the camera's object path
   std::string target;             // the target texture's name, empty for the screen
   RenderEnvironment environment;  // the global settings while it rendered
@@ -64,11 +66,15 @@ class RenderSystem : public EngineSystem {
  private:
   void renderCamera(Camera& camera);
   void guiPass();
+  const std::string& pathOf(const Camera& camera);
 
   std::vector<Ref<Camera>> cameras_;  // in the order they were enabled
+  std::vector<Ref<Camera>> order_;    // this frame's, by depth
+  // Each camera's object path, built again only when a name or a parent on it changed.
+  std::unordered_map<const Camera*, std::string> paths_;
   RenderEnvironment environment_;
   bool changedSinceFrameEnd_ = false;
-  RenderedFrame frame_, last_;
+  RenderedFrame frame_, last_;  // frame_ reuses the buffers of the frame before last
   bool inGui_ = false;
   const SceneObject* drawer_ = nullptr;  // the object drawing now
 };

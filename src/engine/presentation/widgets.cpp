@@ -1,6 +1,7 @@
 #include "platform/widgets.h"
 
 #include "engine/engine.h"
+#include "engine/presentation/canvas.h"
 #include "engine/presentation/pointer_router.h"
 #include "platform/trace.h"
 
@@ -17,9 +18,8 @@ struct Placement {
 };
 
 // `parent` is the parent's rectangle in the parent's own space.
-Placement place(const SceneObject& o, Rect parent) {
+Placement place(const RectTransform* rt, Rect parent) {
   Vec2 size{parent.width, parent.height}, min{parent.x, parent.y};
-  auto* rt = o.getComponent<RectTransform>();
   if (!rt) return {{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, min + size * 0.5f};
   Vec2 anchorMin{min.x + rt->anchorMin.x * size.x, min.y + rt->anchorMin.y * size.y};
   Vec2 anchorMax{min.x + rt->anchorMax.x * size.x, min.y + rt->anchorMax.y * size.y};
@@ -48,6 +48,8 @@ bool fromParent(const SceneObject& o, const Placement& p, Vec2 q, Vec2& out) {
   return true;
 }
 
+bool holds(const Rect& r, Vec2 p) { return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height; }
+
 // The object's placements from the root down to it.
 std::vector<std::pair<const SceneObject*, Placement>> chain(const SceneObject& o) {
   std::vector<const SceneObject*> up;
@@ -55,7 +57,7 @@ std::vector<std::pair<const SceneObject*, Placement>> chain(const SceneObject& o
   std::vector<std::pair<const SceneObject*, Placement>> down;
   Rect parent{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   for (auto it = up.rbegin(); it != up.rend(); ++it) {
-    Placement p = place(**it, parent);
+    Placement p = place((*it)->getComponent<RectTransform>(), parent);
     down.emplace_back(*it, p);
     parent = p.rect;
   }
@@ -63,6 +65,33 @@ std::vector<std::pair<const SceneObject*, Placement>> chain(const SceneObject& o
 }
 
 }  // namespace
+
+std::array<Vec2, 4> screenCorners(const SceneObject& object) {
+  auto levels = chain(object);
+  Rect r = levels.back().second.rect;
+  std::array<Vec2, 4> corners{Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height},
+                              Vec2{r.x + r.width, r.y}};
+  for (Vec2& c : corners)
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it) c = toParent(*it->first, it->second, c);
+  return corners;
+}
+
+void forEachCanvasObject(Vec2 screenPoint,
+                         const std::function<void(const SceneObject&, const RectTransform*, bool)>& f) {
+  // Each object from its parent's rectangle and the point in its parent's space: the same steps
+  // as chain() takes from the root down, once for the whole canvas.
+  auto visit = [&](auto& self, const SceneObject& o, const Rect& parent, Vec2 point) -> void {
+    if (!o.activeInHierarchy() || o.destroyRequested()) return;
+    const auto* rt = o.getComponent<RectTransform>();
+    Placement p = place(rt, parent);
+    if (!fromParent(o, p, point, point)) return;
+    f(o, rt, holds(p.rect, point));
+    for (const Transform* child : o.transform().children()) self(self, child->object(), p.rect, point);
+  };
+  Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  for (const auto& o : Engine::current().objects())
+    if (!o->parent()) visit(visit, *o, screen, screenPoint);
+}
 
 Vec2 RectTransform::offsetMin() const {
   return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
@@ -86,23 +115,17 @@ void RectTransform::setOffsetMax(Vec2 offset) {
 
 Rect RectTransform::rect() const { return chain(object()).back().second.rect; }
 
-std::array<Vec2, 4> RectTransform::screenCorners() const {
-  auto levels = chain(object());
-  Rect r = levels.back().second.rect;
-  std::array<Vec2, 4> corners{Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height},
-                              Vec2{r.x + r.width, r.y}};
-  for (Vec2& c : corners)
-    for (auto it = levels.rbegin(); it != levels.rend(); ++it) c = toParent(*it->first, it->second, c);
-  return corners;
-}
+std::array<Vec2, 4> RectTransform::screenCorners() const { return aw::screenCorners(object()); }
 
 bool RectTransform::containsScreenPoint(Vec2 p) const {
   auto levels = chain(object());
   for (auto& [o, placement] : levels)
     if (!fromParent(*o, placement, p, p)) return false;
-  Rect r = levels.back().second.rect;
-  return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+  return holds(levels.back().second.rect, p);
 }
+
+// Widgets are reached by the pointer through their rectangles.
+void RectTransform::onEnable() { Engine::current().system<PointerRouter>(); }
 
 void RectTransform::reflect(Reflect<RectTransform>& r) {
   AW_FIELDS(anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot);
@@ -136,8 +159,6 @@ void Selectable::press() {
   Trace::event("click", {{"object", object().path()}});
   clicked();
 }
-
-void Selectable::onEnable() { Engine::current().system<PointerRouter>(); }
 
 void Selectable::reflect(Reflect<Selectable>& r) {
   AW_FIELDS(interactable);

@@ -1,0 +1,16 @@
+#include "camera/CameraTypes.h"
+
+#include "camera/CameraShake.h"
+#include "camera/DragRigidbody.h"
+#include "camera/FogDensity.h"
+#include "camera/HDK_CameraShake.h"
+#include "platform/reflection.h"
+
+namespace aw {
+
+void registerCameraTypes() {
+  TypeRegistry& reg = TypeRegistry::global();
+  reg.addAll<CameraShake, HDK_CameraShake, DragRigidbody, FogDensity, DisableFog>();
+}
+
+}  // namespace aw

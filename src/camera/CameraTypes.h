@@ -1,0 +1,6 @@
+// Registers the behaviours of src/camera/ with the type registry.
+#pragma once
+
+namespace aw {
+void registerCameraTypes();
+}

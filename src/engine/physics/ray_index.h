@@ -1,0 +1,143 @@
+// The static colliders' convex pieces (every box of a box set its own) in a bounding-volume
+// hierarchy of four children a node, flat in memory, for rays: a ray into level geometry visits
+// a few nodes and tests the pieces near it, nearest first. Built whole; a collider that changes
+// afterwards leaves it until the next build.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace aw {
+
+struct ColliderRecord;
+
+class StaticRayIndex {
+ public:
+  struct Leaf {
+    btTransform pose;  // the piece's world pose
+    const btConvexShape* shape;
+    btVector3 boxHalfExtents;  // with the margin, for a box: read once, not through the shape
+    ColliderRecord* owner;     // null once the collider has left
+    int part;                  // the piece's place among its collider's pieces
+    int layer;
+    bool trigger;
+  };
+
+  void build(std::vector<Leaf> leaves);
+  // The collider's leaves answer no more.
+  void drop(const ColliderRecord& r);
+  std::size_t size() const { return leaves_.size(); }
+
+  // Calls test(leaf) for the live leaves whose bounds the ray from `origin` (1 / direction per
+  // axis in `inverse`) enters before `best`, nearest node first; `test` may lower `best`.
+  template <class Test>
+  void cast(const btVector3& origin, const btVector3& inverse, const btScalar& best, Test&& test) const;
+
+ private:
+  static constexpr int kMaxDepth = 48;
+  // Four lanes of floats, one per child: the compiler's vector extension, SSE or NEON.
+  typedef float Lanes __attribute__((vector_size(16)));
+  typedef std::int32_t Mask __attribute__((vector_size(16)));
+  static Lanes lanesMin(Lanes a, Lanes b) {
+#if defined(__SSE__)
+    return _mm_min_ps(a, b);
+#else
+    return a < b ? a : b;
+#endif
+  }
+  static Lanes lanesMax(Lanes a, Lanes b) {
+#if defined(__SSE__)
+    return _mm_max_ps(a, b);
+#else
+    return a < b ? b : a;
+#endif
+  }
+  static unsigned bits(Mask m) {
+#if defined(__SSE__)
+    return static_cast<unsigned>(_mm_movemask_ps(std::bit_cast<__m128>(m)));
+#else
+    return (m[0] & 1u) | (m[1] & 2u) | (m[2] & 4u) | (m[3] & 8u);
+#endif
+  }
+  struct Node {
+    Lanes bounds[6];        // the children's low x, y, z, then high x, y, z; empty slots at infinity
+    std::int32_t child[4];  // a node's index, or ~(first leaf << 3 | leaf count)
+  };
+  struct Box {
+    btVector3 lo, hi;
+  };
+  struct Binary;  // a node of the binary tree the four-wide one is collapsed from
+  int split(std::vector<Binary>& tree, const std::vector<Box>& boxes, std::vector<std::uint32_t>& order,
+            std::uint32_t first, std::uint32_t count, int depth) const;
+  std::int32_t collapse(const std::vector<Binary>& tree, int index);
+
+  std::vector<Node> nodes_;
+  std::vector<Leaf> leaves_;
+  std::vector<std::pair<const ColliderRecord*, std::uint32_t>> byOwner_;  // (owner, leaf), sorted
+};
+
+template <class Test>
+void StaticRayIndex::cast(const btVector3& origin, const btVector3& inverse, const btScalar& best, Test&& test) const {
+  if (nodes_.empty()) return;
+  struct Item {
+    std::int32_t ref;
+    float t;  // where the ray enters its bounds
+  };
+  Item stack[kMaxDepth * 3 + 4];
+  int top = 0;
+  Lanes o[3], inv[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    o[axis] = Lanes{} + origin[axis];
+    inv[axis] = Lanes{} + inverse[axis];
+  }
+  const Lanes never = Lanes{} + std::numeric_limits<float>::infinity();
+  std::int32_t ref = 0;
+  float t = 0;
+  for (;;) {
+    if (t <= best) {
+      if (ref < 0) {
+        auto code = static_cast<std::uint32_t>(~ref);
+        for (std::uint32_t i = code >> 3, end = i + (code & 7); i < end; ++i)
+          if (leaves_[i].owner) test(leaves_[i]);
+      } else {
+        const Node& n = nodes_[static_cast<std::size_t>(ref)];
+        Lanes enter = Lanes{} + 0.0f, exit = Lanes{} + best;
+        for (int axis = 0; axis < 3; ++axis) {
+          Lanes a = (n.bounds[axis] - o[axis]) * inv[axis], b = (n.bounds[axis + 3] - o[axis]) * inv[axis];
+          enter = lanesMax(enter, lanesMin(a, b));
+          exit = lanesMin(exit, lanesMax(a, b));
+        }
+        Mask hit = enter <= exit;
+        if (unsigned mask = bits(hit)) {
+          // The nearest child is walked next; the others wait on the stack.
+          Lanes near = hit ? enter : never;
+          float nearest = std::min(std::min(near[0], near[1]), std::min(near[2], near[3]));
+          int k = std::countr_zero(bits(near == Lanes{} + nearest) & mask);
+          unsigned others = mask & ~(1u << k);
+          for (int j = 0; j < 4; ++j) {
+            stack[top] = {n.child[j], near[j]};
+            top += static_cast<int>((others >> j) & 1);
+          }
+          ref = n.child[k];
+          t = near[k];
+          continue;
+        }
+      }
+    }
+    if (top == 0) return;
+    Item it = stack[--top];
+    ref = it.ref;
+    t = it.t;
+  }
+}
+
+}  // namespace aw

@@ -1,0 +1,857 @@
+#include "viewer/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/engine.h"
+#include "engine/physics/collider_extent.h"
+#include "platform/animation.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
+#include "viewer/gl.h"
+#include "viewer/pictures.h"
+
+namespace aw::viewer {
+
+namespace {
+
+constexpr Color kSky{0.45f, 0.62f, 0.82f, 1};
+// Characters have no meshes in the content: they are drawn as their bodies in this colour.
+constexpr Color kCharacter{0.82f, 0.78f, 0.72f, 1};
+constexpr int kTargetSize = 512;
+constexpr int kShadowMapSize = 1024;
+// The shadowed box around a camera: its centre lies this far ahead, it reaches this far across.
+constexpr float kShadowAhead = 25, kShadowReach = 45, kShadowDepth = 150, kShadowStep = 2;
+constexpr double kTrailSeconds = 0.5;
+constexpr int kMaxDirectional = 4, kMaxLocal = 8;
+constexpr float kSpotHalfAngle = 15;  // degrees: lights carry no cone angle
+
+// Flat shading: every face is lit once, at its provoking vertex, with its own normal; the
+// fragments add only the sun's shadow, the picture and the fog.
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel, uViewProjection, uLightViewProjection;
+uniform vec3 uSize, uAmbient;
+uniform int uDirectionalCount, uShadowed;
+uniform vec3 uDirection[4], uDirectionalColor[4];
+uniform int uLocalCount;
+uniform vec3 uLocalPosition[8], uLocalColor[8], uLocalAxis[8];
+uniform float uLocalRange[8], uLocalCone[8];
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vLight;
+flat out vec3 vLit, vSunLit;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 size = max(uSize, vec3(1e-6));
+  vec3 n = normalize(mat3(uModel) * (aNormal / (size * size)));
+  vec3 lit = uAmbient, sun = vec3(0.0);
+  for (int i = 0; i < uDirectionalCount; ++i) {
+    vec3 c = uDirectionalColor[i] * max(dot(n, -uDirection[i]), 0.0);
+    if (i == uShadowed) sun = c; else lit += c;
+  }
+  for (int i = 0; i < uLocalCount; ++i) {
+    vec3 l = uLocalPosition[i] - world.xyz;
+    float distance = length(l);
+    float fade = clamp(1.0 - distance / uLocalRange[i], 0.0, 1.0);
+    l /= max(distance, 1e-4);
+    if (uLocalCone[i] > -1.0 && dot(-l, uLocalAxis[i]) < uLocalCone[i]) fade = 0.0;
+    lit += uLocalColor[i] * fade * fade * max(dot(n, l), 0.0);
+  }
+  vLit = lit;
+  vSunLit = sun;
+  // Pictures lie on each face along its two widest axes, four world units to a repeat.
+  vec3 local = aPosition * uSize, a = abs(aNormal);
+  vUv = (a.x > 0.5 ? local.zy : (a.y > 0.5 ? local.xz : local.xy)) * 0.25;
+  vWorld = world.xyz;
+  vLight = uLightViewProjection * world;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// The fragments' part, built per variant: a software renderer runs both sides of a branch, so
+// what a pass does not use is left out. TEXTURED 0/1, SHADOWS 0 none / 1 hard / 2 soft, FOG 0 or
+// the fog mode.
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vLight;
+flat in vec3 vLit, vSunLit;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform vec2 uTextureOffset;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity, uFogEnd;
+out vec4 oColor;
+
+// How much of the sun reaches the point: one comparison (hard), or four spread ones (soft).
+float sunlight() {
+  // The light's projection is orthographic (w is 1); off the map the border reads as lit.
+  vec3 p = vLight.xyz * 0.5 + 0.5;
+  p.z = min(p.z, 1.0) - 0.002;
+#if SHADOWS == 1
+  return texture(uShadowMap, p);
+#else
+  vec2 d = 0.5 / vec2(textureSize(uShadowMap, 0));
+  return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z)));
+#endif
+}
+
+void main() {
+  vec3 albedo = uColor.rgb;
+#if TEXTURED
+  albedo *= texture(uTexture, vUv + uTextureOffset).rgb;
+#endif
+#if SHADOWS
+  vec3 color = albedo * (vLit + vSunLit * sunlight());
+#else
+  vec3 color = albedo * vLit;
+#endif
+#if FOG
+  float d = length(vWorld - uEye);
+#if FOG == 1
+  float f = (uFogEnd - d) / uFogEnd;
+#elif FOG == 2
+  float f = exp(-uFogDensity * d);
+#else
+  float f = exp(-(uFogDensity * d) * (uFogDensity * d));
+#endif
+  color = mix(uFogColor, color, clamp(f, 0.0, 1.0));
+#endif
+  oColor = vec4(color, uColor.a);
+}
+)";
+
+const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel, uViewProjection;
+void main() { gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kLineFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+GLuint compile(GLenum kind, const char* source, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+// The unit meshes: 1 across, centred on the origin, the cylinder standing along y. Each triangle
+// carries its face's outward normal: the faces show as flat facets.
+void addTriangle(std::vector<MeshVertex>& v, Vec3 a, Vec3 b, Vec3 c, Vec3 outward) {
+  Vec3 n = Vec3::cross(b - a, c - a).normalized();
+  if (Vec3::dot(n, outward) < 0) n = -n;
+  v.insert(v.end(), {{a, n}, {b, n}, {c, n}});
+}
+
+std::vector<MeshVertex> cubeMesh() {
+  std::vector<MeshVertex> v;
+  for (int axis = 0; axis < 3; ++axis)
+    for (float side : {-0.5f, 0.5f}) {
+      auto corner = [&](float a, float b) {
+        float p[3];
+        p[axis] = side;
+        p[(axis + 1) % 3] = a;
+        p[(axis + 2) % 3] = b;
+        return Vec3{p[0], p[1], p[2]};
+      };
+      float o[3] = {0, 0, 0};
+      o[axis] = side;
+      Vec3 out{o[0], o[1], o[2]};
+      Vec3 q[4] = {corner(-0.5f, -0.5f), corner(0.5f, -0.5f), corner(0.5f, 0.5f), corner(-0.5f, 0.5f)};
+      addTriangle(v, q[0], q[1], q[2], out);
+      addTriangle(v, q[0], q[2], q[3], out);
+    }
+  return v;
+}
+
+std::vector<MeshVertex> sphereMesh() {
+  constexpr int kStacks = 10, kSlices = 16;
+  auto point = [](int stack, int slice) {
+    float theta = std::numbers::pi_v<float> * static_cast<float>(stack) / kStacks;
+    float phi = 2 * std::numbers::pi_v<float> * static_cast<float>(slice) / kSlices;
+    return Vec3{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)} * 0.5f;
+  };
+  std::vector<MeshVertex> v;
+  for (int i = 0; i < kStacks; ++i)
+    for (int j = 0; j < kSlices; ++j) {
+      Vec3 a = point(i, j), b = point(i + 1, j), c = point(i + 1, j + 1), d = point(i, j + 1);
+      if (i > 0) addTriangle(v, a, c, d, a + c + d);
+      if (i < kStacks - 1) addTriangle(v, a, b, c, a + b + c);
+    }
+  return v;
+}
+
+std::vector<MeshVertex> cylinderMesh() {
+  constexpr int kSlices = 16;
+  auto rim = [](int slice, float y) {
+    float phi = 2 * std::numbers::pi_v<float> * static_cast<float>(slice) / kSlices;
+    return Vec3{std::cos(phi) * 0.5f, y, std::sin(phi) * 0.5f};
+  };
+  std::vector<MeshVertex> v;
+  for (int j = 0; j < kSlices; ++j) {
+    Vec3 a = rim(j, -0.5f), b = rim(j + 1, -0.5f), c = rim(j + 1, 0.5f), d = rim(j, 0.5f);
+    Vec3 out = Vec3{a.x + b.x, 0, a.z + b.z};
+    addTriangle(v, a, b, c, out);
+    addTriangle(v, a, c, d, out);
+    addTriangle(v, a, Vec3{0, -0.5f, 0}, b, Vec3::down());
+    addTriangle(v, d, c, Vec3{0, 0.5f, 0}, Vec3::up());
+  }
+  return v;
+}
+
+void addColliderShapes(const SceneObject& o, Shape base, bool solidOnly, std::vector<Shape>& out) {
+  const Transform& t = o.transform();
+  Vec3 scale = worldScale(t);
+  Quat rotation = t.rotation();
+  bool any = false;
+  for (const Collider* c : o.getComponents<Collider>()) {
+    if (solidOnly && c->isTrigger()) continue;
+    any = true;
+    Shape s = base;
+    s.position = t.transformPoint(c->center());
+    s.rotation = rotation;
+    switch (c->shape()) {
+      case Collider::Shape::Box: s.size = boxHalfExtents(static_cast<const BoxCollider*>(c)->size(), scale) * 2; break;
+      case Collider::Shape::Sphere:
+        s.mesh = Shape::Mesh::Sphere;
+        s.size = Vec3::one() * (2 * sphereRadius(*static_cast<const SphereCollider*>(c), scale));
+        break;
+      case Collider::Shape::Capsule: {
+        CapsuleExtent e = capsuleExtent(*static_cast<const CapsuleCollider*>(c), scale);
+        Vec3 along = e.axis == 0 ? Vec3::right() : e.axis == 2 ? Vec3::forward() : Vec3::up();
+        Quat stand = Quat::fromToRotation(Vec3::up(), along);
+        Shape body = s;
+        body.mesh = Shape::Mesh::Cylinder;
+        body.rotation = rotation * stand;
+        body.size = {2 * e.radius, e.cylinder, 2 * e.radius};
+        out.push_back(body);
+        s.mesh = Shape::Mesh::Sphere;
+        s.size = Vec3::one() * (2 * e.radius);
+        Vec3 half = rotation * along * (e.cylinder * 0.5f);
+        Shape cap = s;
+        cap.position = s.position + half;
+        out.push_back(cap);
+        s.position = s.position - half;
+        break;
+      }
+      case Collider::Shape::BoxSet:
+        for (const BoxSetBox& b : static_cast<const BoxSetCollider*>(c)->boxes()) {
+          Shape box = s;
+          box.position = s.position + rotation * Vec3::scale(b.center, scale);
+          box.rotation = rotation * b.rotation;
+          box.size = boxHalfExtents(b.size, scale) * 2;
+          out.push_back(box);
+        }
+        continue;
+    }
+    out.push_back(s);
+  }
+  if (any || solidOnly) return;
+  // A renderer without a collider: a cube as large as its object's scale.
+  base.position = t.position();
+  base.rotation = rotation;
+  base.size = absolute(t.lossyScale());
+  out.push_back(base);
+}
+
+// The ray's entry into a unit mesh, in the mesh's own space; the cylinder is taken as its box.
+bool enters(const Shape& s, const Ray& ray, float& distance) {
+  if (s.size.x <= 0 || s.size.y <= 0 || s.size.z <= 0) return false;
+  Quat back = s.rotation.inverse();
+  auto local = [&](Vec3 v) {
+    Vec3 r = back * v;
+    return Vec3{r.x / s.size.x, r.y / s.size.y, r.z / s.size.z};
+  };
+  Vec3 o = local(ray.origin - s.position), d = local(ray.direction);
+  float t = -1;
+  if (s.mesh == Shape::Mesh::Sphere) {
+    float a = Vec3::dot(d, d), b = Vec3::dot(o, d), c = Vec3::dot(o, o) - 0.25f, disc = b * b - a * c;
+    if (disc < 0) return false;
+    t = (-b - std::sqrt(disc)) / a;
+  } else {
+    float enter = -std::numeric_limits<float>::infinity(), exit = std::numeric_limits<float>::infinity();
+    const float oc[3] = {o.x, o.y, o.z}, dc[3] = {d.x, d.y, d.z};
+    for (int i = 0; i < 3; ++i) {
+      if (std::fabs(dc[i]) < 1e-9f) {
+        if (std::fabs(oc[i]) > 0.5f) return false;
+        continue;
+      }
+      float a = (-0.5f - oc[i]) / dc[i], b = (0.5f - oc[i]) / dc[i];
+      enter = std::max(enter, std::min(a, b));
+      exit = std::min(exit, std::max(a, b));
+    }
+    if (enter > exit) return false;
+    t = enter;
+  }
+  if (t < 0) return false;
+  distance = t;  // the direction keeps its length through the mapping, so t is in world units
+  return true;
+}
+
+struct Uniforms {
+  GLint model, viewProjection, lightViewProjection, size, color, texture, textureOffset, eye, ambient, directionalCount,
+      shadowed, direction, directionalColor, shadowMap, localCount, localPosition, localColor, localAxis, localRange,
+      localCone, fogColor, fogDensity, fogEnd;
+};
+
+// The solids of the scene as it is now, in creation order of their objects.
+std::vector<Shape> gatherShapes() {
+  std::vector<Shape> shapes;
+  for (const auto& o : Engine::current().objects()) {
+    if (!o->activeInHierarchy()) continue;
+    bool drawn = false;
+    for (const Renderer* r : o->getComponents<Renderer>()) {
+      drawn = true;
+      if (!r->enabled() || dynamic_cast<const TrailRenderer*>(r) || dynamic_cast<const LineRenderer*>(r)) continue;
+      Shape base;
+      if (const Material* m = r->drawnMaterial()) {
+        base.color = m->color;
+        base.texture = m->texture;
+        base.textureOffset = m->textureOffset;
+      }
+      base.layer = o->layer();
+      base.object = o.get();
+      addColliderShapes(*o, base, false, shapes);
+    }
+    if (!drawn && o->getComponent<Animator>()) {
+      Shape base;
+      base.color = kCharacter;
+      base.layer = o->layer();
+      base.object = o.get();
+      addColliderShapes(*o, base, true, shapes);
+    }
+  }
+  return shapes;
+}
+
+}  // namespace
+
+struct SceneRenderer::Program {
+  GLuint id = 0;
+  Uniforms u{};
+  ~Program() { glDeleteProgram(id); }
+  GLint at(const char* name) const { return glGetUniformLocation(id, name); }
+
+  static std::unique_ptr<Program> build(const char* vertex, const char* fragment, std::string& error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
+    if (!fs) {
+      glDeleteShader(vs);
+      return nullptr;
+    }
+    auto p = std::make_unique<Program>();
+    p->id = glCreateProgram();
+    glAttachShader(p->id, vs);
+    glAttachShader(p->id, fs);
+    glLinkProgram(p->id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p->id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[2048];
+      glGetProgramInfoLog(p->id, sizeof log, nullptr, log);
+      error = std::string("shaders do not link: ") + log;
+      return nullptr;
+    }
+    Uniforms& u = p->u;
+    u = {p->at("uModel"),
+         p->at("uViewProjection"),
+         p->at("uLightViewProjection"),
+         p->at("uSize"),
+         p->at("uColor"),
+         p->at("uTexture"),
+         p->at("uTextureOffset"),
+         p->at("uEye"),
+         p->at("uAmbient"),
+         p->at("uDirectionalCount"),
+         p->at("uShadowed"),
+         p->at("uDirection"),
+         p->at("uDirectionalColor"),
+         p->at("uShadowMap"),
+         p->at("uLocalCount"),
+         p->at("uLocalPosition"),
+         p->at("uLocalColor"),
+         p->at("uLocalAxis"),
+         p->at("uLocalRange"),
+         p->at("uLocalCone"),
+         p->at("uFogColor"),
+         p->at("uFogDensity"),
+         p->at("uFogEnd")};
+    return p;
+  }
+};
+
+struct SceneRenderer::Light {
+  LightType type;
+  Vec3 position, direction;
+  Vec3 color;  // times intensity
+  float range;
+  LightShadows shadows;
+};
+
+Color clearColor(const RenderEnvironment& environment) { return environment.fog ? environment.fogColor : kSky; }
+
+std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
+  std::unique_ptr<SceneRenderer> r(new SceneRenderer);
+  // The variant that uses everything stands for all of them.
+  if (r->litProgram(true, 2, 3))
+    r->depth_ = Program::build(kDepthVertex, kDepthFragment, error);
+  else
+    error = r->litError_;
+  if (r->depth_) r->lines_ = Program::build(kLineVertex, kLineFragment, error);
+  if (!r->lines_) return nullptr;
+  r->cube_ = r->makeMesh(cubeMesh());
+  r->sphere_ = r->makeMesh(sphereMesh());
+  r->cylinder_ = r->makeMesh(cylinderMesh());
+
+  glGenVertexArrays(1, &r->lineVao_);
+  glGenBuffers(1, &r->lineVbo_);
+  glBindVertexArray(r->lineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, r->lineVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+
+  glGenTextures(1, &r->shadowMap_);
+  glBindTexture(GL_TEXTURE_2D, r->shadowMap_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  // Nearest: one texel a comparison, which a software renderer does several times faster.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float farthest[4] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &r->shadowFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, r->shadowFramebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r->shadowMap_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindVertexArray(0);
+  return r;
+}
+
+const SceneRenderer::Program* SceneRenderer::litProgram(bool textured, int shadows, int fog) {
+  int key = static_cast<int>(textured) | shadows << 1 | fog << 3;
+  auto [it, made] = lit_.try_emplace(key);
+  if (made) {
+    std::string fragment = "#version 330 core\n#define TEXTURED " + std::to_string(textured) + "\n#define SHADOWS " +
+                           std::to_string(shadows) + "\n#define FOG " + std::to_string(fog) + "\n" + kLitFragment;
+    it->second = Program::build(kLitVertex, fragment.c_str(), litError_);
+  }
+  return it->second.get();
+}
+
+SceneRenderer::~SceneRenderer() {
+  for (const Mesh* m : {&cube_, &sphere_, &cylinder_}) {
+    glDeleteVertexArrays(1, &m->vao);
+    glDeleteBuffers(1, &m->vbo);
+  }
+  glDeleteVertexArrays(1, &lineVao_);
+  glDeleteBuffers(1, &lineVbo_);
+  glDeleteFramebuffers(1, &shadowFramebuffer_);
+  glDeleteTextures(1, &shadowMap_);
+  for (auto& [_, t] : pictures_) glDeleteTextures(1, &t);
+  for (auto& [_, t] : targets_) {
+    glDeleteFramebuffers(1, &t.framebuffer);
+    glDeleteTextures(1, &t.color);
+    glDeleteRenderbuffers(1, &t.depth);
+  }
+}
+
+namespace {
+template <class V>
+void upload(unsigned& vao, unsigned& vbo, const std::vector<V>& vertices) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(V)), vertices.data(), GL_STATIC_DRAW);
+}
+}  // namespace
+
+SceneRenderer::Mesh SceneRenderer::makeMesh(const std::vector<MeshVertex>& vertices) const {
+  Mesh m;
+  m.count = static_cast<int>(vertices.size());
+  upload(m.vao, m.vbo, vertices);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(sizeof(Vec3)));
+  return m;
+}
+
+const SceneRenderer::Mesh& SceneRenderer::mesh(Shape::Mesh m) const {
+  return m == Shape::Mesh::Sphere ? sphere_ : m == Shape::Mesh::Cylinder ? cylinder_ : cube_;
+}
+
+// A checkerboard in two shades of the picture's own colour.
+unsigned SceneRenderer::pictureTexture(const Picture* picture) {
+  if (auto it = targets_.find(picture); it != targets_.end()) return it->second.color;
+  auto [it, made] = pictures_.try_emplace(picture, 0);
+  if (!made) return it->second;
+  constexpr int kSize = 64, kCell = 8;
+  Color tint = pictureTint(picture->name);
+  std::vector<unsigned char> texels;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      float shade = ((x / kCell + y / kCell) % 2) ? 1.0f : 0.75f;
+      for (float c : {tint.r, tint.g, tint.b}) texels.push_back(static_cast<unsigned char>(c * shade * 255));
+    }
+  glGenTextures(1, &it->second);
+  glBindTexture(GL_TEXTURE_2D, it->second);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kSize, kSize, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return it->second;
+}
+
+const SceneRenderer::Target& SceneRenderer::target(const Picture* picture) {
+  auto [it, made] = targets_.try_emplace(picture);
+  if (!made) return it->second;
+  Target& t = it->second;
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTargetSize, kTargetSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kTargetSize, kTargetSize);
+  glGenFramebuffers(1, &t.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  // A picture that had a checkerboard shows the camera's picture from now on.
+  if (auto old = pictures_.find(picture); old != pictures_.end()) {
+    glDeleteTextures(1, &old->second);
+    pictures_.erase(old);
+  }
+  return t;
+}
+
+unsigned SceneRenderer::targetTexture(const Picture* picture) const {
+  auto it = targets_.find(picture);
+  return it == targets_.end() ? 0 : it->second.color;
+}
+
+void SceneRenderer::updateLines(double gameTime) {
+  lineVertices_.clear();
+  auto segment = [&](Vec3 a, Vec3 b, Color ca, Color cb) {
+    for (auto [p, c] : {std::pair{a, ca}, std::pair{b, cb}})
+      lineVertices_.insert(lineVertices_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+  };
+  for (Trail& t : trails_) t.drawn = false;
+  for (const auto& o : Engine::current().objects()) {
+    if (!o->activeInHierarchy()) continue;
+    for (const Renderer* r : o->getComponents<Renderer>()) {
+      if (!r->enabled()) continue;
+      Color color = r->drawnMaterial() ? r->drawnMaterial()->color : Color{};
+      if (dynamic_cast<const LineRenderer*>(r)) {
+        // Lines carry no points of their own: the line runs through the object and its children.
+        Vec3 from = o->transform().position();
+        for (const Transform* child : o->transform().children()) {
+          segment(from, child->position(), color, color);
+          from = child->position();
+        }
+      } else if (dynamic_cast<const TrailRenderer*>(r)) {
+        auto it = std::find_if(trails_.begin(), trails_.end(), [&](const Trail& t) { return t.object == o.get(); });
+        if (it == trails_.end()) it = trails_.insert(trails_.end(), Trail{o.get(), {}, false});
+        it->drawn = true;
+        if (it->points.empty() || it->points.back().first < gameTime)
+          it->points.emplace_back(gameTime, o->transform().position());
+        while (it->points.front().first < gameTime - kTrailSeconds) it->points.pop_front();
+        for (std::size_t i = 1; i < it->points.size(); ++i) {
+          auto fade = [&](std::size_t k) {
+            Color c = color;
+            c.a *= static_cast<float>(1 - (gameTime - it->points[k].first) / kTrailSeconds);
+            return c;
+          };
+          segment(it->points[i - 1].second, it->points[i].second, fade(i - 1), fade(i));
+        }
+      }
+    }
+  }
+  std::erase_if(trails_, [](const Trail& t) { return !t.drawn; });
+}
+
+void SceneRenderer::draw(const RenderedFrame& frame, PixelRect view, double gameTime) {
+  shapes_ = gatherShapes();
+  updateLines(gameTime);
+  std::vector<Light> lights;
+  for (const auto& o : Engine::current().objects()) {
+    if (!o->activeInHierarchy()) continue;
+    for (const aw::Light* l : o->getComponents<aw::Light>()) {
+      if (!l->enabled()) continue;
+      const Transform& t = o->transform();
+      lights.push_back({l->type, t.position(), t.forward(), Vec3{l->color.r, l->color.g, l->color.b} * l->intensity,
+                        l->range, l->shadows});
+    }
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  bool screenCleared = false;
+  for (const CameraRender& render : frame.cameras) {
+    const Camera* camera = render.source.get();
+    if (!camera) continue;
+    Color sky = clearColor(render.environment);
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    float aspect = 1;
+    if (camera->targetTexture) {
+      glBindFramebuffer(GL_FRAMEBUFFER, target(camera->targetTexture).framebuffer);
+      glViewport(0, 0, kTargetSize, kTargetSize);
+      glDisable(GL_SCISSOR_TEST);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(view.x, view.y, view.width, view.height);
+      glScissor(view.x, view.y, view.width, view.height);
+      glEnable(GL_SCISSOR_TEST);
+      // The first camera on the screen clears it; later ones draw over it.
+      glClear(screenCleared ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      screenCleared = true;
+      aspect = static_cast<float>(view.width) / static_cast<float>(std::max(view.height, 1));
+    }
+    renderCamera(*camera, render.environment, aspect, lights);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Mat4& lightViewProjection) {
+  const Transform& ct = camera.transform();
+  // The box moves in whole steps, so that a map stays right while the camera moves a little.
+  Vec3 focus = ct.position() + ct.forward() * kShadowAhead;
+  auto snap = [](float v) { return std::round(v / kShadowStep) * kShadowStep; };
+  focus = {snap(focus.x), snap(focus.y), snap(focus.z)};
+  Quat facing = Quat::lookRotation(light.direction);
+  lightViewProjection = Mat4::orthographic(kShadowReach, kShadowReach, 0, 2 * kShadowDepth) *
+                        Mat4::view(focus - light.direction * kShadowDepth, facing);
+  // Drawn again only when the box or a shape has moved since the last map.
+  std::vector<float> key(lightViewProjection.m, lightViewProjection.m + 16);
+  for (const Shape& s : shapes_)
+    key.insert(key.end(), {static_cast<float>(s.mesh), s.position.x, s.position.y, s.position.z, s.rotation.x,
+                           s.rotation.y, s.rotation.z, s.rotation.w, s.size.x, s.size.y, s.size.z});
+  if (key == shadowKey_) return;
+  shadowKey_ = std::move(key);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);  // without the test nothing is written to the map
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(depth_->id);
+  glUniformMatrix4fv(depth_->at("uViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+  GLint model = depth_->at("uModel");
+  for (const Shape& s : shapes_) {
+    Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
+    glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
+    const Mesh& mesh = this->mesh(s.mesh);
+    glBindVertexArray(mesh.vao);
+    glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& environment, float aspect,
+                                 const std::vector<Light>& lights) {
+  // Where the camera draws, kept while the shadow map takes the framebuffer.
+  GLint framebuffer = 0, viewport[4], scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+
+  const Transform& ct = camera.transform();
+  Vec3 eye = ct.position();
+  float nearPlane = std::max(camera.nearClipPlane, 1e-3f), farPlane = std::max(camera.farClipPlane, nearPlane + 1e-3f);
+  Mat4 projection = camera.orthographic ? Mat4::orthographic(camera.orthographicSize * aspect, camera.orthographicSize,
+                                                             nearPlane, farPlane)
+                                        : Mat4::perspective(camera.fieldOfView, aspect, nearPlane, farPlane);
+  Mat4 viewProjection = projection * Mat4::view(eye, ct.rotation());
+
+  std::vector<const Light*> directional, local;
+  for (const Light& l : lights) {
+    if (l.type == LightType::Directional) {
+      if (static_cast<int>(directional.size()) < kMaxDirectional) directional.push_back(&l);
+    } else {
+      local.push_back(&l);
+    }
+  }
+  // The nearest local lights count.
+  std::stable_sort(local.begin(), local.end(), [&](const Light* a, const Light* b) {
+    return (a->position - eye).sqrLength() < (b->position - eye).sqrLength();
+  });
+  if (static_cast<int>(local.size()) > kMaxLocal) local.resize(kMaxLocal);
+
+  int shadowed = -1;
+  Mat4 lightViewProjection;
+  for (std::size_t i = 0; i < directional.size() && shadowed < 0; ++i)
+    if (directional[i]->shadows != LightShadows::None) {
+      shadowed = static_cast<int>(i);
+      renderShadowMap(camera, *directional[static_cast<std::size_t>(shadowed)], lightViewProjection);
+    }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+
+  int shadows = shadowed < 0                                                                     ? 0
+                : directional[static_cast<std::size_t>(shadowed)]->shadows == LightShadows::Soft ? 2
+                                                                                                 : 1;
+  int fog = environment.fog ? static_cast<int>(environment.fogMode) : 0;
+  // The camera's part of the uniforms, set once on each variant the pass uses.
+  auto prepare = [&](const Uniforms& u) {
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.m);
+    glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, lightViewProjection.m);
+    glUniform3f(u.eye, eye.x, eye.y, eye.z);
+    glUniform3f(u.ambient, environment.ambientLight.r, environment.ambientLight.g, environment.ambientLight.b);
+    glUniform1i(u.directionalCount, static_cast<GLint>(directional.size()));
+    glUniform1i(u.shadowed, shadowed);
+    for (std::size_t i = 0; i < directional.size(); ++i) {
+      Vec3 d = directional[i]->direction, c = directional[i]->color;
+      glUniform3f(u.direction + static_cast<GLint>(i), d.x, d.y, d.z);
+      glUniform3f(u.directionalColor + static_cast<GLint>(i), c.x, c.y, c.z);
+    }
+    glUniform1i(u.localCount, static_cast<GLint>(local.size()));
+    for (std::size_t i = 0; i < local.size(); ++i) {
+      const Light& l = *local[i];
+      GLint k = static_cast<GLint>(i);
+      glUniform3f(u.localPosition + k, l.position.x, l.position.y, l.position.z);
+      glUniform3f(u.localColor + k, l.color.x, l.color.y, l.color.z);
+      glUniform3f(u.localAxis + k, l.direction.x, l.direction.y, l.direction.z);
+      glUniform1f(u.localRange + k, std::max(l.range, 1e-3f));
+      glUniform1f(u.localCone + k, l.type == LightType::Spot ? std::cos(kSpotHalfAngle * math::kDegToRad) : -2.0f);
+    }
+    glUniform3f(u.fogColor, environment.fogColor.r, environment.fogColor.g, environment.fogColor.b);
+    glUniform1f(u.fogDensity, environment.fogDensity);
+    glUniform1f(u.fogEnd, farPlane);  // linear fog runs from the eye to the far plane
+    glUniform1i(u.shadowMap, 1);
+    glUniform1i(u.texture, 0);
+  };
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glActiveTexture(GL_TEXTURE0);
+  const Program* current = nullptr;
+  const Program* prepared[2] = {nullptr, nullptr};
+
+  auto drawShape = [&](const Shape& s) {
+    bool textured = s.texture != nullptr;
+    const Program* p = litProgram(textured, shadows, fog);
+    if (!p) return;
+    if (p != current) glUseProgram(p->id);
+    current = p;
+    const Uniforms& u = p->u;
+    if (prepared[textured] != p) {
+      prepare(u);
+      prepared[textured] = p;
+    }
+    Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, m.m);
+    glUniform3f(u.size, s.size.x, s.size.y, s.size.z);
+    glUniform4f(u.color, s.color.r, s.color.g, s.color.b, s.color.a);
+    if (textured) {
+      glBindTexture(GL_TEXTURE_2D, pictureTexture(s.texture));
+      glUniform2f(u.textureOffset, s.textureOffset.x, s.textureOffset.y);
+    }
+    const Mesh& mesh = this->mesh(s.mesh);
+    glBindVertexArray(mesh.vao);
+    glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+  };
+  // Opaque first, then the see-through ones over them.
+  for (const Shape& s : shapes_)
+    if (s.color.a >= 1 && camera.cullingMask.contains(s.layer)) drawShape(s);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const Shape& s : shapes_)
+    if (s.color.a < 1 && camera.cullingMask.contains(s.layer)) drawShape(s);
+  drawLines(viewProjection);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::drawLines(const Mat4& viewProjection) {
+  if (lineVertices_.empty()) return;
+  glUseProgram(lines_->id);
+  glUniformMatrix4fv(lines_->at("uViewProjection"), 1, GL_FALSE, viewProjection.m);
+  glBindVertexArray(lineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(float)), lineVertices_.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lineVertices_.size() / 7));
+}
+
+std::vector<std::pair<Ref<SceneObject>, float>> SceneRenderer::pick(const Ray& ray) const {
+  std::vector<std::pair<Ref<SceneObject>, float>> hits;
+  for (const Shape& s : shapes_) {
+    float d = 0;
+    if (!s.object || !enters(s, ray, d)) continue;
+    auto same = std::find_if(hits.begin(), hits.end(), [&](const auto& h) { return h.first == s.object; });
+    if (same == hits.end())
+      hits.emplace_back(s.object, d);
+    else
+      same->second = std::min(same->second, d);
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  return hits;
+}
+
+}  // namespace aw::viewer

@@ -1,0 +1,105 @@
+// Draws what the scene's cameras saw in the last frame: renderers as flat-shaded shapes of their
+// colliders (a box set as its boxes), characters as their bodies, trails and lines, lit by the
+// scene's lights (the first shadowing directional light casts shadows) in each camera's fog.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/presentation/render_system.h"
+#include "platform/scene.h"
+#include "viewer/matrix.h"
+
+namespace aw::viewer {
+
+// A rectangle of framebuffer pixels, origin bottom left.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// One drawn solid: a unit mesh (centred, 1 across) placed in the world.
+struct Shape {
+  enum class Mesh { Cube, Sphere, Cylinder };
+  Mesh mesh = Mesh::Cube;
+  Vec3 position;
+  Quat rotation;
+  Vec3 size = Vec3::one();
+  Color color;
+  const Picture* texture = nullptr;
+  Vec2 textureOffset;
+  int layer = 0;
+  Ref<SceneObject> object;
+};
+
+// A corner of a triangle of the unit meshes, with its face's outward normal.
+struct MeshVertex {
+  Vec3 position, normal;
+};
+
+// The colour a camera clears to: its fog colour when it renders with fog (the distance fades
+// into it), else the sky.
+Color clearColor(const RenderEnvironment& environment);
+
+class SceneRenderer {
+ public:
+  // Null, with the reason in `error`, when the shaders do not build (needs a current context).
+  static std::unique_ptr<SceneRenderer> create(std::string& error);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Draws each camera render of the frame, in its order: into its target picture, or into
+  // `view` of the window's framebuffer. Without a camera on the screen the view is black.
+  void draw(const RenderedFrame& frame, PixelRect view, double gameTime);
+  // The texture a camera renders `picture` into; 0 when no camera does.
+  unsigned targetTexture(const Picture* picture) const;
+  // The objects of the shapes last drawn that the ray meets, nearest first, with the distance.
+  std::vector<std::pair<Ref<SceneObject>, float>> pick(const Ray& ray) const;
+
+ private:
+  struct Program;
+  struct Mesh {
+    unsigned vao = 0, vbo = 0;
+    int count = 0;
+  };
+  struct Target {
+    unsigned framebuffer = 0, color = 0, depth = 0;
+  };
+  struct Light;
+  struct Trail {
+    Ref<SceneObject> object;
+    std::deque<std::pair<double, Vec3>> points;  // game time, position
+    bool drawn = false;
+  };
+
+  SceneRenderer() = default;
+  Mesh makeMesh(const std::vector<MeshVertex>& vertices) const;
+  const Mesh& mesh(Shape::Mesh m) const;
+  unsigned pictureTexture(const Picture* picture);
+  const Target& target(const Picture* picture);
+  void renderCamera(const Camera& camera, const RenderEnvironment& environment, float aspect,
+                    const std::vector<Light>& lights);
+  void renderShadowMap(const Camera& camera, const Light& light, Mat4& lightViewProjection);
+  void drawLines(const Mat4& viewProjection);
+  void updateLines(double gameTime);
+
+  // The lit shaders by variant (picture, shadows, fog); null for one that does not build.
+  const Program* litProgram(bool textured, int shadows, int fog);
+  std::map<int, std::unique_ptr<Program>> lit_;
+  std::string litError_;
+  std::unique_ptr<Program> depth_, lines_;
+  Mesh cube_, sphere_, cylinder_;
+  unsigned lineVao_ = 0, lineVbo_ = 0;
+  unsigned shadowFramebuffer_ = 0, shadowMap_ = 0;
+  std::vector<float> shadowKey_;  // what the shadow map shows: its box and the shapes' poses
+  std::map<const Picture*, unsigned> pictures_;
+  std::map<const Picture*, Target> targets_;
+  std::vector<Shape> shapes_;
+  std::vector<Trail> trails_;
+  std::vector<float> lineVertices_;  // x, y, z, r, g, b, a: pairs of points
+};
+
+}  // namespace aw::viewer

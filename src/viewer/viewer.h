@@ -1,0 +1,72 @@
+// The viewer: plays an engine's session in a window. Every pass of its loop takes the window's
+// events as input actions for the next frame, runs the engine frames that are due (fixed 1/60 s
+// frames, as headless) and draws the last frame's picture: the scene through its cameras, the
+// widgets over it, the GUI pass on top, the debug overlay (F1) over everything.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/cli.h"
+#include "engine/input_state.h"
+#include "viewer/input_mapper.h"
+#include "viewer/interface_drawer.h"
+#include "viewer/overlay.h"
+#include "viewer/scene_renderer.h"
+#include "viewer/window.h"
+
+namespace aw::viewer {
+
+struct ViewerOptions {
+  // Frames keep to the clock (catching up a few when late); otherwise they run as fast as they draw.
+  bool realTime = true;
+  std::optional<int> frames;         // stop after this many frames
+  const TraceTail* trace = nullptr;  // the trace's last lines, for the overlay
+};
+
+class Viewer {
+ public:
+  // Null, with the reason in `error`, when it cannot draw on the window.
+  static std::unique_ptr<Viewer> open(Engine& engine, Window& window, ViewerOptions options, std::string& error);
+
+  // One pass of the loop; false once the session is over (window closed, game quit, frames played).
+  bool step();
+  void run();
+  // Draws the present state again and returns the picture.
+  Pixels picture();
+
+  // The actions the session was given, in the input file's terms.
+  const std::vector<InputAction>& recorded() const { return recorded_; }
+  ScreenView view() const;
+
+ private:
+  Viewer(Engine& engine, Window& window, ViewerOptions options) : engine_(engine), window_(window), options_(options) {}
+  void handleEvents();
+  int framesDue();
+  void runFrame();
+  void draw();
+  OverlayFacts overlayFacts() const;
+
+  Engine& engine_;
+  Window& window_;
+  ViewerOptions options_;
+  std::unique_ptr<SceneRenderer> scene_;
+  InterfaceDrawer interface_;
+  InputMapper input_;
+  std::vector<InputAction> recorded_;
+  bool over_ = false, overlay_ = false;
+  int framesRun_ = 0;
+  double nextDue_ = -1;  // seconds on the performance counter when the next frame is due
+  Vec2 mouse_;
+  bool mouseHeld_ = false;
+  int titledScene_ = -2;
+  double frameMs_ = 0, drawMs_ = 0;  // running averages
+};
+
+// `alleyway play`: the session of the options in a window (see docs/viewer.md).
+int play(const SessionOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace aw::viewer

@@ -1,0 +1,506 @@
+// The viewer in a real window on a virtual display: what it draws, how window input reaches the
+// game, and that a recorded session replays headless to the same end.
+#include "viewer/viewer.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/cli.h"
+#include "engine/engine.h"
+#include "platform/rendering.h"
+#include "platform/time.h"
+#include "platform/tween.h"
+#include "platform/widgets.h"
+#include "support/fixture.h"
+#include "viewer/pictures.h"
+
+namespace aw {
+namespace {
+
+namespace fs = std::filesystem;
+using viewer::Pixels;
+using viewer::ScreenView;
+using viewer::Viewer;
+using viewer::Window;
+
+// Mesa unloads its driver when the last window closes, and the sanitizer then cannot tell whose
+// memory was left behind. Kept loaded, what Mesa keeps to the end is told apart by library (and
+// excused by lsan.supp).
+const bool kDriversStayLoaded = [] {
+  for (const char* library : {"libGL.so.1", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
+  return true;
+}();
+
+// A scratch folder per test, removed afterwards.
+class TempDir {
+ public:
+  TempDir()
+      : path_(fs::temp_directory_path() / ("aw-viewer-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+std::unique_ptr<Window> openWindow() {
+  std::string error;
+  auto w = Window::open("test", 1280, 720, false, error);
+  EXPECT_TRUE(w) << error << " (the viewer's tests need a display: run them under xvfb-run)";
+  return w;
+}
+
+struct Session {
+  std::ostringstream trace, diagnostics;
+  std::unique_ptr<Engine> engine;
+};
+
+// The first mission of the bundled content, with its settings in `data`.
+void openMission(Session& s, const fs::path& data, const std::optional<fs::path>& input = {}) {
+  SessionOptions o;
+  o.scene = 1;
+  o.dataDir = data;
+  o.input = input;
+  int code = 0;
+  s.engine = openSession(o, &s.trace, s.diagnostics, code);
+  ASSERT_TRUE(s.engine) << s.diagnostics.str();
+}
+
+std::unique_ptr<Viewer> openViewer(Engine& engine, Window& window) {
+  std::string error;
+  auto v = Viewer::open(engine, window, {false, {}, nullptr}, error);
+  EXPECT_TRUE(v) << error;
+  return v;
+}
+
+Color pixel(const Pixels& p, Vec2 window) {
+  int x = static_cast<int>(window.x), y = static_cast<int>(window.y);
+  std::size_t i = static_cast<std::size_t>((y * p.width + x) * 3);
+  return {p.rgb[i] / 255.0f, p.rgb[i + 1] / 255.0f, p.rgb[i + 2] / 255.0f, 1};
+}
+
+bool near(Color a, Color b, float tolerance = 0.02f) {
+  return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;
+}
+
+// The centre of an object's rectangle, in window points.
+Vec2 centreOf(const SceneObject& o, const ScreenView& view) {
+  auto c = o.getComponent<RectTransform>()->screenCorners();
+  return view.toWindow((c[0] + c[2]) * 0.5f);
+}
+
+void click(Vec2 window, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = static_cast<int>(window.x);
+  e.button.y = static_cast<int>(window.y);
+  SDL_PushEvent(&e);
+}
+
+void key(SDL_Scancode code, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = code;
+  SDL_PushEvent(&e);
+}
+
+void steps(Viewer& v, int n) {
+  for (int i = 0; i < n; ++i) ASSERT_TRUE(v.step());
+}
+
+SceneObject& named(const std::string& name) {
+  SceneObject* found = nullptr;
+  Scene::forEachObject([&](SceneObject& o) {
+    if (!found && o.name() == name) found = &o;
+  });
+  if (!found) throw std::runtime_error("no object named " + name);
+  return *found;
+}
+
+// ------------------------------------------------------------------------------------------
+// Without a window
+
+TEST(ScreenViewTest, FitsTheGameScreenIntoAnyWindowAndMapsPointsBothWays) {
+  struct Case {
+    Vec2 window, origin;
+    float scale;
+  };
+  const Case cases[] = {
+      {{1280, 720}, {0, 0}, 1.25f},     // same shape
+      {{1280, 1024}, {0, 152}, 1.25f},  // bars above and below
+      {{2000, 576}, {488, 0}, 1.0f},    // bars beside
+      {{512, 288}, {0, 0}, 0.5f},       // smaller than the game's screen
+  };
+  for (const Case& c : cases) {
+    ScreenView v{{1024, 576}, c.window};
+    SCOPED_TRACE(testing::Message() << c.window.x << " x " << c.window.y);
+    EXPECT_FLOAT_EQ(v.scale(), c.scale);
+    EXPECT_EQ(v.origin(), c.origin);
+    // Screen pixels count from the bottom left, window points from the top left.
+    EXPECT_EQ(v.toWindow({0, 0}), (Vec2{c.origin.x, c.origin.y + 576 * c.scale}));
+    EXPECT_EQ(v.toScreen(v.toWindow({100, 50})), (Vec2{100, 50}));
+    EXPECT_EQ(v.guiToWindow({100, 50}), (c.origin + Vec2{100, 50} * c.scale));
+    // Points on the bars are held to the screen's edge.
+    EXPECT_EQ(v.toScreen({-10, -10}), (Vec2{0, 576}));
+  }
+}
+
+TEST(InputMapperTest, KeysHoldAxesMouseAndTouchAreThePointerEscapeIsBack) {
+  ScreenView view{{1024, 576}, {1280, 720}};
+  viewer::InputMapper m;
+  auto keyEvent = [](SDL_Scancode code, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    e.key.repeat = repeat;
+    return e;
+  };
+  auto mouse = [](bool down, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = which;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  };
+  auto finger = [](bool down, float x, float y, SDL_FingerID id) {
+    SDL_Event e{};
+    e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.fingerId = id;
+    return e;
+  };
+  auto text = [](const std::vector<InputAction>& actions) { return viewer::timelineText(actions); };
+
+  EXPECT_TRUE(m.handle(keyEvent(SDL_SCANCODE_W, true), view));
+  EXPECT_TRUE(m.handle(keyEvent(SDL_SCANCODE_LEFT, true), view));
+  EXPECT_EQ(text(m.take(0.5)),
+            "[\n  {\"at\":0.5,\"action\":\"hold\",\"axis\":\"Horizontal\",\"value\":-1.0},\n"
+            "  {\"at\":0.5,\"action\":\"hold\",\"axis\":\"Vertical\",\"value\":1.0}\n]\n");
+  // A held key says nothing more; its repeats neither. D against the arrow left cancels out.
+  m.handle(keyEvent(SDL_SCANCODE_W, true, true), view);
+  EXPECT_TRUE(m.take(0.6).empty());
+  m.handle(keyEvent(SDL_SCANCODE_D, true), view);
+  m.handle(keyEvent(SDL_SCANCODE_UP, true), view);
+  m.handle(keyEvent(SDL_SCANCODE_W, false), view);  // the arrow up still holds Vertical
+  EXPECT_EQ(text(m.take(0.7)), "[\n  {\"at\":0.7,\"action\":\"release\",\"axis\":\"Horizontal\"}\n]\n");
+  // A key pressed and let go between two frames changes nothing.
+  m.handle(keyEvent(SDL_SCANCODE_S, true), view);
+  m.handle(keyEvent(SDL_SCANCODE_S, false), view);
+  EXPECT_TRUE(m.take(0.8).empty());
+  // Keys the game has no use for are left alone; Escape is the back key, once per press.
+  EXPECT_FALSE(m.handle(keyEvent(SDL_SCANCODE_RETURN, true), view));
+  m.handle(keyEvent(SDL_SCANCODE_ESCAPE, true), view);
+  m.handle(keyEvent(SDL_SCANCODE_ESCAPE, true, true), view);
+  EXPECT_EQ(text(m.take(1)), "[\n  {\"at\":1.0,\"action\":\"back\"}\n]\n");
+
+  // The mouse: window points become screen pixels (origin bottom left); a press on the bars
+  // beside the screen is not the game's, and SDL's mouse copies of touches are left out.
+  ScreenView barred{{1024, 576}, {1280, 576}};
+  EXPECT_FALSE(m.handle(mouse(true, 50, 100), barred));
+  EXPECT_FALSE(m.handle(mouse(true, 640, 100, SDL_TOUCH_MOUSEID), barred));
+  EXPECT_TRUE(m.handle(mouse(true, 640, 100), barred));
+  EXPECT_TRUE(m.handle(mouse(false, 1270, 0), barred));  // let go on the bar: held to the edge
+  // One change of the pointer a frame, so that the game sees where it went down.
+  EXPECT_EQ(text(m.take(1.5)), "[\n  {\"at\":1.5,\"action\":\"pointerDown\",\"x\":512.0,\"y\":476.0}\n]\n");
+  EXPECT_EQ(text(m.take(1.6)), "[\n  {\"at\":1.6,\"action\":\"pointerUp\",\"x\":1024.0,\"y\":576.0}\n]\n");
+  // Touch: the first finger is the pointer until it lifts; others are ignored.
+  EXPECT_TRUE(m.handle(finger(true, 0.5f, 0.5f, 7), view));
+  EXPECT_FALSE(m.handle(finger(true, 0.1f, 0.1f, 8), view));
+  EXPECT_FALSE(m.handle(finger(false, 0.1f, 0.1f, 8), view));
+  EXPECT_FALSE(m.handle(mouse(false, 10, 10), view));
+  EXPECT_TRUE(m.handle(finger(false, 0.25f, 0.75f, 7), view));
+  EXPECT_EQ(text(m.take(2)), "[\n  {\"at\":2.0,\"action\":\"pointerDown\",\"x\":512.0,\"y\":288.0}\n]\n");
+  EXPECT_EQ(text(m.take(2.1)), "[\n  {\"at\":2.1,\"action\":\"pointerUp\",\"x\":256.0,\"y\":144.0}\n]\n");
+  // Losing the keyboard lets go of everything held.
+  m.handle(mouse(true, 640, 360), view);
+  m.take(2.9);
+  m.handle(keyEvent(SDL_SCANCODE_ESCAPE, true), view);
+  m.releaseAll();
+  EXPECT_EQ(text(m.take(3)),
+            "[\n  {\"at\":3.0,\"action\":\"release\",\"axis\":\"Vertical\"},\n"
+            "  {\"at\":3.0,\"action\":\"back\"},\n"
+            "  {\"at\":3.0,\"action\":\"pointerUp\",\"x\":512.0,\"y\":288.0}\n]\n");
+  // What it writes is a timeline the runner reads.
+  std::vector<InputAction> parsed;
+  std::string error;
+  EXPECT_TRUE(parseInputTimeline(text(m.take(4)), parsed, error)) << error;
+}
+
+TEST(PlayTest, WithoutADisplayExitsWithTwoAndPointsToTheHeadlessRunner) {
+  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  std::ostringstream out, err;
+  int code = runCommandLine({"play", "--frames", "1"}, out, err, &viewer::play);
+  if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(err.str().find("no display"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("alleyway run"), std::string::npos) << err.str();
+
+  // The same through the headless executable, which hands `play` to the viewer's.
+  std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " ALLEYWAY_EXECUTABLE " play --frames 1 2>&1; echo \"exit $?\"";
+  std::string said;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) said += buf;
+    ::pclose(p);
+  }
+  EXPECT_NE(said.find("no display"), std::string::npos) << said;
+  EXPECT_NE(said.find("exit 2"), std::string::npos) << said;
+}
+
+TEST(PlayTest, TheHeadlessRunnerLinksNoWindowingLibrary) {
+  std::string libraries;
+  if (FILE* p = ::popen("ldd " ALLEYWAY_EXECUTABLE, "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) libraries += buf;
+    ::pclose(p);
+  }
+  ASSERT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+  for (const char* windowing : {"libSDL2", "libGL", "libOpenGL", "libX11", "libwayland"})
+    EXPECT_EQ(libraries.find(windowing), std::string::npos) << windowing << " in\n" << libraries;
+}
+
+// ------------------------------------------------------------------------------------------
+// In a window
+
+TEST(ViewerTest, DrawsTheFirstMissionThroughItsCameraWithTheInterfaceOnTop) {
+  TempDir dir;
+  Session s;
+  openMission(s, dir / "data");
+  auto window = openWindow();
+  ASSERT_TRUE(window);
+  auto v = openViewer(*s.engine, *window);
+  ASSERT_TRUE(v);
+  // Past the title and the fade: the player's camera is on.
+  steps(*v, 560);
+  Pixels p = v->picture();
+  ScreenView view = v->view();
+  const RenderedFrame& frame = s.engine->system<RenderSystem>().lastFrame();
+  ASSERT_EQ(frame.cameras.size(), 1u);
+
+  // The sky between the buildings holds the camera's clear colour.
+  Color sky = viewer::clearColor(frame.cameras[0].environment);
+  EXPECT_TRUE(near(pixel(p, view.toWindow({512, 476})), sky));
+  // A building is drawn where the camera sees it, in its material's brick red, lit.
+  Vec3 building = Camera::main()->worldToScreenPoint({-20, 6, 20});
+  Color brick = pixel(p, view.toWindow({building.x, building.y}));
+  EXPECT_GT(brick.r, brick.g + 0.1f);
+  EXPECT_GT(brick.r, brick.b + 0.1f);
+  // The cash text's rectangle holds text: pixels of the text's colour (white).
+  const SceneObject& cash = named("CashText");
+  ASSERT_EQ(cash.getComponent<Text>()->text(), "500$");
+  auto corners = cash.getComponent<RectTransform>()->screenCorners();
+  Vec2 lo = view.toWindow(corners[1]), hi = view.toWindow(corners[3]);
+  int inked = 0;
+  for (float y = lo.y; y < hi.y; ++y)
+    for (float x = lo.x; x < hi.x; ++x) inked += near(pixel(p, {x, y}), Color{}, 0.1f);
+  EXPECT_GT(inked, 100) << "text pixels in the cash text's rectangle";
+  EXPECT_FALSE(near(pixel(p, view.toWindow({100, 300})), Color{}, 0.1f)) << "no white where nothing is written";
+}
+
+TEST(ViewerTest, ASyntheticClickOnAButtonFiresItsActionList) {
+  TempDir dir;
+  Session s;
+  openMission(s, dir / "data");
+  auto window = openWindow();
+  ASSERT_TRUE(window);
+  auto v = openViewer(*s.engine, *window);
+  ASSERT_TRUE(v);
+  steps(*v, 30);
+  Vec2 pause = centreOf(named("PauseButton"), v->view());
+  click(pause, true);
+  click(pause, false);
+  steps(*v, 2);
+  std::string trace = s.trace.str();
+  EXPECT_NE(trace.find(R"("event":"click","object":"Canvas/InGameUI/Controls/PauseButton")"), std::string::npos);
+  // Its action list: UIController.PauseGame opens the pause panel and stops the game's time.
+  EXPECT_NE(trace.find(R"("event":"panel","object":"Canvas/PausePanel","opening":true)"), std::string::npos);
+  EXPECT_EQ(Time::timeScale(), 0);
+  // A press on one button and a release on another clicks neither.
+  steps(*v, 30);  // the pause panel has opened
+  std::size_t clicks = s.trace.str().size();
+  click(centreOf(named("ResumeButton"), v->view()), true);
+  click(centreOf(named("PauseRestartButton"), v->view()), false);
+  steps(*v, 2);
+  EXPECT_EQ(s.trace.str().find("\"event\":\"click\"", clicks), std::string::npos) << s.trace.str().substr(clicks);
+}
+
+TEST(ViewerTest, ARecordedSessionReplaysHeadlessToTheSameTrace) {
+  TempDir dir;
+  Session played;
+  openMission(played, dir / "played");
+  constexpr int kFrames = 200;
+  {
+    auto window = openWindow();
+    ASSERT_TRUE(window);
+    auto v = openViewer(*played.engine, *window);
+    ASSERT_TRUE(v);
+    // Walk forward, then right, click the pause button, resume with its panel's button, and
+    // press the back key; each at its own frame.
+    steps(*v, 10);
+    key(SDL_SCANCODE_W, true);
+    steps(*v, 40);
+    key(SDL_SCANCODE_D, true);
+    key(SDL_SCANCODE_W, false);
+    steps(*v, 30);
+    key(SDL_SCANCODE_D, false);
+    Vec2 pause = centreOf(named("PauseButton"), v->view());
+    click(pause, true);
+    click(pause, false);
+    steps(*v, 40);
+    Vec2 resume = centreOf(named("ResumeButton"), v->view());
+    click(resume, true);
+    steps(*v, 3);
+    click(resume, false);
+    steps(*v, 20);
+    key(SDL_SCANCODE_ESCAPE, true);
+    key(SDL_SCANCODE_ESCAPE, false);
+    steps(*v, kFrames - 143);
+    std::ofstream(dir / "session.json") << viewer::timelineText(v->recorded());
+  }
+  Vec3 walked = named("Player").transform().position();
+  EXPECT_GT(walked.z, 0.1f) << "the player walked forward";
+  EXPECT_GT(walked.x, 0.1f) << "and to the right";
+  std::string trace = played.trace.str();
+  EXPECT_NE(trace.find(R"("object":"Canvas/PausePanel","opening":false)"), std::string::npos) << "resumed";
+  played.engine.reset();  // one game at a time: the game keeps some of its objects process-wide
+
+  Session replayed;
+  openMission(replayed, dir / "replayed", dir / "session.json");
+  replayed.engine->runFrames(kFrames);
+  EXPECT_EQ(replayed.trace.str(), trace);
+  EXPECT_EQ(named("Player").transform().position(), walked);
+}
+
+// A behaviour that draws in the GUI pass: a label and a picture.
+struct GuiPainter : Behaviour {
+  const Picture* picture = nullptr;
+  void onGUI() override {
+    Gui::label({20, 20, 300, 40}, "GUI LABEL");
+    Gui::drawTexture({700, 400, 100, 100}, picture);
+  }
+  static void reflect(Reflect<GuiPainter>& r) { r.field("picture", &GuiPainter::picture); }
+};
+
+// Gives its camera a red fog of its own, as a per-camera fog behaviour does.
+struct RedFog : Behaviour {
+  void onPreRender() override {
+    RenderSettings::setFog(true);
+    RenderSettings::setFogColor({1, 0, 0, 1});
+  }
+  void onPostRender() override { RenderSettings::setFog(false); }
+};
+
+TEST(ViewerTest, DrawsImagesByTheirFillTogglesFadedPanelsAndTheGuiPassOnTop) {
+  TypeRegistry::global().add<GuiPainter, Behaviour>("GuiPainter");
+  TypeRegistry::global().add<RedFog, Behaviour>("RedFog");
+  // A camera looking at nothing but the sky; widgets at known rectangles (screen 1024 x 576).
+  test::SceneFixture f({R"({"objects":[
+    {"name":"Cam","components":[{"type":"Camera"}]},
+    {"name":"Mini","components":[{"type":"Camera","depth":-1,"targetTexture":"minimap"},{"type":"RedFog"}]},
+    {"name":"Map","components":[
+      {"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0],"pivot":[0,0],"anchoredPosition":[800,100],"sizeDelta":[100,100]},
+      {"type":"Image","sprite":"minimap"}]},
+    {"name":"Painter","components":[{"type":"GuiPainter","picture":"coin"}]},
+    {"name":"Half","components":[
+      {"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0],"pivot":[0,0],"anchoredPosition":[100,100],"sizeDelta":[200,100]},
+      {"type":"Image","color":[1,0,0,1],"fillAmount":0.5}]},
+    {"name":"Faded","components":[
+      {"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0],"pivot":[0,0],"anchoredPosition":[400,100],"sizeDelta":[100,100]},
+      {"type":"TweenPanel","startOpen":true,"duration":1,"whenClosed":0,"closing":{"alpha":0,"curve":0}}],
+     "children":[{"name":"Inner","components":[{"type":"Image","color":[0,0,1,1]}]}]},
+    {"name":"Check","components":[
+      {"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0],"pivot":[0,0],"anchoredPosition":[600,100],"sizeDelta":[100,100]},
+      {"type":"Toggle","isOn":true}]}
+  ]})"},
+                       {{"assets.json", R"({"images":[{"name":"coin"},{"name":"minimap"}]})"}});
+  ASSERT_TRUE(f.load());
+  auto window = openWindow();
+  ASSERT_TRUE(window);
+  auto v = openViewer(*f.engine, *window);
+  ASSERT_TRUE(v);
+  steps(*v, 2);
+  f.component<TweenPanel>("Faded").toggle();  // closes: fades out over one second
+  steps(*v, 30);
+  Pixels p = v->picture();
+  ScreenView view = v->view();
+  Color sky = viewer::clearColor(RenderEnvironment{});
+
+  // The image is filled from its left edge by its fill amount.
+  EXPECT_TRUE(near(pixel(p, view.toWindow({150, 150})), {1, 0, 0, 1}));
+  EXPECT_TRUE(near(pixel(p, view.toWindow({250, 150})), sky));
+  // The panel's fade is multiplied into the widgets beneath it.
+  float alpha = f.component<TweenPanel>("Faded").alpha();
+  ASSERT_GT(alpha, 0.2f);
+  ASSERT_LT(alpha, 0.8f);
+  Color blended = pixel(p, view.toWindow({450, 150}));
+  EXPECT_NEAR(blended.b, alpha + sky.b * (1 - alpha), 0.03f);
+  EXPECT_NEAR(blended.r, sky.r * (1 - alpha), 0.03f);
+  // A toggle that is on shows its filled check box; the box's edge is drawn either way.
+  EXPECT_TRUE(near(pixel(p, view.toWindow({650, 150})), Color{}, 0.05f));
+  EXPECT_TRUE(near(pixel(p, view.toWindow({690, 150})), sky));
+  // A camera with a target picture renders into it, with its own fog (so its clear colour):
+  // the image of that picture shows it; the screen's camera kept the scene's settings.
+  EXPECT_TRUE(near(pixel(p, view.toWindow({850, 150})), {1, 0, 0, 1}));
+  // The GUI pass's picture (its stand-in colour) and label, at top-left-origin rectangles.
+  EXPECT_TRUE(near(pixel(p, view.guiToWindow({750, 450})), viewer::pictureTint("coin")));
+  int inked = 0;
+  for (float y = 20; y < 40; ++y)
+    for (float x = 20; x < 200; ++x) inked += near(pixel(p, view.guiToWindow({x, y})), Color{}, 0.1f);
+  EXPECT_GT(inked, 30);
+}
+
+TEST(ViewerTest, TheSunCastsShadowsAndLightsFacesByTheirSlope) {
+  // A white floor and a plate above it, a camera looking straight down, the sun 60 degrees high
+  // shining towards +z: the plate's shadow falls 5 / tan 60 = 2.9 units beyond it.
+  test::SceneFixture f({R"({"objects":[
+    {"name":"Cam","position":[0,20,0],"rotation":[90,0,0],"components":[{"type":"Camera"}]},
+    {"name":"Sun","rotation":[60,0,0],"components":[{"type":"Light","intensity":0.5,"shadows":1}]},
+    {"name":"Floor","components":[
+      {"type":"BoxCollider","center":[0,-0.5,0],"size":[40,1,40]},{"type":"MeshRenderer","material":"white"}]},
+    {"name":"Plate","position":[0,5,0],"components":[
+      {"type":"BoxCollider","size":[2,0.2,2]},{"type":"MeshRenderer","material":"white"}]}
+  ]})"},
+                       {{"assets.json", R"({"materials":[{"name":"white"}]})"}});
+  ASSERT_TRUE(f.load());
+  auto window = openWindow();
+  ASSERT_TRUE(window);
+  auto v = openViewer(*f.engine, *window);
+  ASSERT_TRUE(v);
+  steps(*v, 2);
+  Pixels p = v->picture();
+  ScreenView view = v->view();
+  const Camera& camera = f.component<Camera>("Cam");
+  auto at = [&](Vec3 world) {
+    Vec3 s = camera.worldToScreenPoint(world);
+    return pixel(p, view.toWindow({s.x, s.y}));
+  };
+  // The floor takes the ambient 0.2 and sin 60 of the sun's 0.5; in the shadow only the ambient.
+  Color lit = at({0, 0, -4}), shadowed = at({0, 0, 2.9f});
+  EXPECT_NEAR(lit.r, 0.2f + 0.5f * std::sin(60 * math::kDegToRad), 0.03f);
+  EXPECT_NEAR(shadowed.r, 0.2f, 0.03f);
+  EXPECT_TRUE(near(at({0, 0, 6}), lit)) << "past the shadow the floor is lit again";
+}
+
+}  // namespace
+}  // namespace aw
