@@ -36,7 +36,8 @@ constexpr const char* kScene = R"({"objects":[
     {"type":"CapsuleCollider","center":[0,1,0],"radius":0.4,"height":1.8},
     {"type":"PlayerScript"}],
    "children":[{"name":"Bubble","layer":"Bubble","components":[
-     {"type":"SphereCollider","isTrigger":true,"radius":30},{"type":"enemyInSight","playerscript":"player"}]}]}]})";
+     {"type":"Rigidbody","isKinematic":true},{"type":"SphereCollider","isTrigger":true,"radius":30},
+     {"type":"enemyInSight","playerscript":"player"}]}]}]})";
 
 bool loadRing(Engine& engine, bool perception, benchmark::State& state) {
   ContentSource src = ContentSource::embedded();

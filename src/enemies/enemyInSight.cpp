@@ -26,6 +26,10 @@ void enemyInSight::checkSceneData() const {
   if (object().compareTag("Player"))
     warn("the bubble's object is tagged \"Player\"; vision volumes would take the bubble for the player");
   if (!hasTrigger(object())) warn("no trigger collider on the object; nothing ever enters it");
+  if (const Rigidbody* body = getComponent<Rigidbody>(); !body || !body->enabled())
+    warn(
+        "no Rigidbody of its own (a kinematic one); in the player's body, what the bubble meets would reach the "
+        "player's behaviours as if the player had met it");
 }
 
 void enemyInSight::onTriggerEnter(Collider& other) {

@@ -44,7 +44,8 @@ inline std::string fightScene(int levelEnemies = 5, const std::string& extra = "
       {"type":"Rigidbody","isKinematic":true},
       {"type":"CapsuleCollider","center":[0,1,0],"radius":0.4,"height":1.8}],"children":[
       {"name":"Bubble","layer":"Bubble","components":[
-        {"type":"SphereCollider","isTrigger":true,"radius":30},{"type":"enemyInSight"}]}]})" +
+        {"type":"Rigidbody","isKinematic":true},{"type":"SphereCollider","isTrigger":true,"radius":30},
+        {"type":"enemyInSight"}]}]})" +
          (extra.empty() ? "" : "," + extra) + "]}";
 }
 

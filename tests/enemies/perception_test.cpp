@@ -27,7 +27,7 @@ std::string perceptionScene(const std::string& extra = "", const std::function<v
   for (json& o : scene["objects"])
     if (o["name"] == "Player") {
       o["components"].push_back({{"type", "PlayerScript"}});
-      o["children"][0]["components"][1]["playerscript"] = "player";
+      o["children"][0]["components"][2]["playerscript"] = "player";
     }
   if (vary) vary(scene);
   return scene.dump();
@@ -282,6 +282,19 @@ TEST(Bubble, AFighterAlreadyListedIsNotListedTwice) {
   EXPECT_EQ(f.inSight().size(), 1u);
 }
 
+// The bubble has a body of its own: what it meets is its business, not the player's. A story
+// volume the bubble reaches is no story volume the player stands in.
+TEST(Bubble, WhatItMeetsDoesNotReachThePlayersBehaviours) {
+  Perception f(perceptionScene(R"({"name":"Story","position":[12,0,12],"components":[
+      {"type":"BoxCollider","isTrigger":true,"center":[0,1,0],"size":[3,2,3]},
+      {"type":"TriggerActionScript_Old","activatorTags":["Player"]}]})"));
+  f.frames(3);
+  EXPECT_FALSE(f.gm->currentAreaOfBreak);
+  f.placePlayer({12, 0, 12});
+  f.frames(3);
+  EXPECT_EQ(f.gm->currentAreaOfBreak.get(), f.object("Story").getComponent<Behaviour>());
+}
+
 // A pool standing in for the city's, which the bubble drives through its seam.
 struct Pool : PedestrianPool {
   std::vector<std::string> calls;
@@ -366,7 +379,10 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "enemyInSight on Player/Bubble: Crate is tagged \"Enemy\" but has no EnemyAI_Alternate"},
         BadData{"a bubble tagged \"Player\"", [](Perception& f) { f.object("Bubble").setTag("Player"); },
-                "enemyInSight on Player/Bubble: the bubble's object is tagged \"Player\""}));
+                "enemyInSight on Player/Bubble: the bubble's object is tagged \"Player\""},
+        BadData{"a bubble in the player's body",
+                [](Perception& f) { f.object("Bubble").getComponent<Rigidbody>()->setEnabled(false); },
+                "enemyInSight on Player/Bubble: no Rigidbody of its own"}));
 
 TEST(BadSceneData, APlayerWithoutItsCombatControllerIsSeenByNoVolume) {
   FightFixture f;  // its player has no PlayerScript
