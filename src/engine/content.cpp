@@ -1,8 +1,14 @@
 #include "engine/content.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 
 #include "engine/engine.h"
@@ -116,8 +122,23 @@ class JsonReader final : public ContentReader {
     }
   }
   bool boolean() const override { return node_.is_boolean() && node_.get<bool>(); }
-  long long integer() const override { return node_.is_number() ? node_.get<long long>() : 0; }
-  double number() const override { return node_.is_number() ? node_.get<double>() : 0; }
+  // Every integer field is an int and every number field a float: a value past their range is
+  // an error here rather than a silent wrap or an infinity.
+  long long integer() const override {
+    if (!node_.is_number_integer()) return 0;
+    bool fits = node_.is_number_unsigned() ? node_.get<std::uint64_t>() <= INT_MAX
+                                           : node_.get<long long>() >= INT_MIN && node_.get<long long>() <= INT_MAX;
+    if (fits) return node_.get<long long>();
+    outOfRange("an integer from -2147483648 to 2147483647");
+    return 0;
+  }
+  double number() const override {
+    if (!node_.is_number()) return 0;
+    double x = node_.get<double>();
+    if (std::fabs(x) <= FLT_MAX) return x;
+    outOfRange("a number from -3.4e38 to 3.4e38");
+    return 0;
+  }
   std::string string() const override { return node_.is_string() ? node_.get<std::string>() : std::string(); }
   std::size_t size() const override { return node_.is_array() ? node_.size() : 0; }
   void element(std::size_t i, const std::function<void(ContentReader&)>& f) override {
@@ -148,6 +169,12 @@ class JsonReader final : public ContentReader {
   void error(const std::string& message) override { errors_.push_back({file_, objectPath_, field_, message}); }
 
  private:
+  // Reported once, however often the value is asked for.
+  void outOfRange(const char* range) const {
+    if (std::exchange(rangeReported_, true)) return;
+    errors_.push_back({file_, objectPath_, field_, std::string("must be ") + range + ", found " + node_.dump()});
+  }
+
   const Ref<SceneObject>* outerEntry(std::string_view id) const {
     return build_ && build_->objects->outer ? build_->objects->outer->find(id) : nullptr;
   }
@@ -157,6 +184,7 @@ class JsonReader final : public ContentReader {
   std::vector<ContentError>& errors_;
   std::string file_, objectPath_, field_;
   std::set<std::string> skip_;
+  mutable bool rangeReported_ = false;
 };
 
 bool parseJson(const ContentSource& src, const std::string& file, json& out, std::vector<ContentError>& errors) {
@@ -167,7 +195,7 @@ bool parseJson(const ContentSource& src, const std::string& file, json& out, std
   }
   try {
     out = json::parse(it->second);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number past a double's range
     errors.push_back({file, "", "", std::string("invalid JSON: ") + e.what()});
     return false;
   }
@@ -183,11 +211,23 @@ void checkKeys(const json& node, std::initializer_list<const char*> allowed,
   }
 }
 
-bool readVec3(const json& node, Vec3& out) {
-  if (!node.is_array() || node.size() != 3) return false;
-  for (const auto& n : node)
-    if (!n.is_number()) return false;
-  out = {node[0].get<float>(), node[1].get<float>(), node[2].get<float>()};
+// A position, rotation or scale: 3 numbers within the world's bounds; false after reporting.
+bool readVec3(const json& node, Vec3& out, const std::function<void(const std::string&)>& report) {
+  bool numbers = node.is_array() && node.size() == 3;
+  for (std::size_t i = 0; numbers && i < 3; ++i) numbers = node[i].is_number();
+  if (!numbers) {
+    report("expected a list of 3 numbers");
+    return false;
+  }
+  double v[3];
+  for (std::size_t i = 0; i < 3; ++i) {
+    v[i] = node[i].get<double>();
+    if (!(std::fabs(v[i]) <= math::kWorldLimit)) {
+      report("every number must lie within the world's bounds (-100000 to 100000), found " + node.dump());
+      return false;
+    }
+  }
+  out = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
   return true;
 }
 
@@ -231,15 +271,18 @@ void ProjectFile::reflect(Reflect<ProjectFile>& r) { AW_FIELDS(scenes, layers, t
 // Deeper trees are refused: the scene graph walks them recursively.
 constexpr int kMaxDepth = 100;
 
-SceneObject* createTree(const json& node, Transform* parent, const std::string& parentPath, Engine& engine, Build& b,
-                        int depth = 0) {
+// `slot` names the object's place in its list ("objects[2]", "children[0]") for paths of objects
+// that have no name.
+SceneObject* createTree(const json& node, Transform* parent, const std::string& parentPath, const std::string& slot,
+                        Engine& engine, Build& b, int depth = 0) {
+  auto under = [&](const std::string& part) { return parentPath.empty() ? part : parentPath + "/" + part; };
   if (!node.is_object()) {
-    b.error(parentPath, "", std::string("an object must be a JSON object, found ") + jsonKindName(node));
+    b.error(under(slot), "", std::string("an object must be a JSON object, found ") + jsonKindName(node));
     return nullptr;
   }
   std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
-  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-  if (name.empty()) b.error(path.empty() ? parentPath : path, "name", "every object needs a non-empty \"name\" string");
+  std::string path = under(name.empty() ? slot : name);
+  if (name.empty()) b.error(path, "name", "every object needs a non-empty \"name\" string");
   checkKeys(node, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"},
             [&](const std::string& k) { b.error(path, k, "unknown object field"); });
 
@@ -264,8 +307,10 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
   if (node.contains("layer")) {
     const json& l = node["layer"];
     int layer = l.is_string() ? b.content.layer(l.get<std::string>()) : -1;
-    if (layer < 0)
-      b.error(path, "layer", "unknown layer " + l.dump());
+    if (!l.is_string())
+      b.error(path, "layer", std::string("expected a layer name, found ") + jsonKindName(l));
+    else if (layer < 0)
+      b.error(path, "layer", "unknown layer \"" + l.get<std::string>() + "\"");
     else
       o.setLayer(layer);
   }
@@ -276,24 +321,14 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
       o.setActive(node["active"].get<bool>());
   }
   Vec3 v;
-  if (node.contains("position")) {
-    if (readVec3(node["position"], v))
-      o.transform().setLocalPosition(v);
-    else
-      b.error(path, "position", "expected a list of 3 numbers");
-  }
-  if (node.contains("rotation")) {
-    if (readVec3(node["rotation"], v))
-      o.transform().setLocalEulerAngles(v);
-    else
-      b.error(path, "rotation", "expected a list of 3 numbers (Euler angles in degrees)");
-  }
-  if (node.contains("scale")) {
-    if (readVec3(node["scale"], v))
-      o.transform().setLocalScale(v);
-    else
-      b.error(path, "scale", "expected a list of 3 numbers");
-  }
+  auto reporter = [&](const char* field) {
+    return [&b, &path, field](const std::string& m) { b.error(path, field, m); };
+  };
+  if (node.contains("position") && readVec3(node["position"], v, reporter("position")))
+    o.transform().setLocalPosition(v);
+  if (node.contains("rotation") && readVec3(node["rotation"], v, reporter("rotation")))  // Euler angles in degrees
+    o.transform().setLocalEulerAngles(v);
+  if (node.contains("scale") && readVec3(node["scale"], v, reporter("scale"))) o.transform().setLocalScale(v);
   if (node.contains("components")) {
     const json& list = node["components"];
     if (!list.is_array()) b.error(path, "components", "expected a list");
@@ -328,7 +363,7 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
     else if (!list.empty() && depth + 1 >= kMaxDepth)
       b.error(path, "children", "objects may nest at most " + std::to_string(kMaxDepth) + " levels deep");
     for (std::size_t i = 0; list.is_array() && depth + 1 < kMaxDepth && i < list.size(); ++i)
-      createTree(list[i], &o.transform(), path, engine, b, depth + 1);
+      createTree(list[i], &o.transform(), path, "children[" + std::to_string(i) + "]", engine, b, depth + 1);
   }
   return &o;
 }
@@ -379,6 +414,10 @@ int Content::layer(std::string_view name) const {
 
 std::string Content::sceneName(int index) const {
   return index >= 0 && index < sceneCount() ? scenes_[static_cast<std::size_t>(index)]->name : std::string();
+}
+
+std::string Content::sceneFile(int index) const {
+  return index >= 0 && index < sceneCount() ? scenes_[static_cast<std::size_t>(index)]->file : std::string();
 }
 
 const Template* Content::findTemplate(std::string_view name) const {
@@ -510,8 +549,11 @@ std::vector<SceneObject*> Content::buildScene(int index, Engine& engine, std::ve
     return roots;
   }
   Build b = startBuild(*this, scene.file, errors);
-  for (const json& node : scene.doc["objects"])
-    if (SceneObject* o = createTree(node, nullptr, "", engine, b)) roots.push_back(o);
+  Engine::ContentScope scope(engine, scene.file, errors);
+  const json& objects = scene.doc["objects"];
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    if (SceneObject* o = createTree(objects[i], nullptr, "", "objects[" + std::to_string(i) + "]", engine, b))
+      roots.push_back(o);
   finishBuild(b);
   return roots;
 }
@@ -520,7 +562,8 @@ SceneObject* Content::buildTemplate(const Template& tmpl, Engine& engine, Transf
                                     std::vector<ContentError>& errors) const {
   const auto& t = static_cast<const TemplateFile&>(tmpl);
   Build b = startBuild(*this, t.file, errors);
-  SceneObject* root = createTree(t.root, parent, "", engine, b);
+  Engine::ContentScope scope(engine, t.file, errors);
+  SceneObject* root = createTree(t.root, parent, "", t.name, engine, b);
   finishBuild(b);
   return root;
 }
@@ -531,7 +574,8 @@ SceneObject* Content::buildCopy(const SceneObject& original, Engine& engine, Tra
   if (!source) return nullptr;
   const FileObjects& file = *source->file;
   Build b = startBuild(*file.content, file.file, errors, source->file);
-  SceneObject* root = createTree(*source->node, parent, "", engine, b);
+  Engine::ContentScope scope(engine, file.file, errors);
+  SceneObject* root = createTree(*source->node, parent, "", original.name(), engine, b);
   finishBuild(b);
   return root;
 }
@@ -539,38 +583,91 @@ SceneObject* Content::buildCopy(const SceneObject& original, Engine& engine, Tra
 std::vector<ContentError> Content::check(const ContentSource& source) {
   std::vector<ContentError> errors;
   std::shared_ptr<Content> content = load(source, errors);
-  Engine scratch;
+  // The scratch engine's log would repeat the errors this returns.
+  std::ostream discard(nullptr);
+  EngineOptions options;
+  options.diagnostics = &discard;
+  Engine scratch(options);
   scratch.setContent(content);
-  for (int i = 0; i < content->sceneCount(); ++i)
-    if (content->scenes_[static_cast<std::size_t>(i)]->valid) content->buildScene(i, scratch, errors);
+  for (int i = 0; i < content->sceneCount(); ++i) {
+    const SceneFile& scene = *content->scenes_[static_cast<std::size_t>(i)];
+    if (!scene.valid) continue;
+    std::vector<ContentError> found;
+    if (scratch.loadScene(i, &found)) {
+      Engine::ContentScope scope(scratch, scene.file, found);
+      scratch.runFrame();
+    }
+    errors.insert(errors.end(), found.begin(), found.end());
+  }
   for (auto& [name, t] : content->templates_) content->buildTemplate(*t, scratch, nullptr, errors);
   return errors;
 }
 
-bool ContentSource::fromDirectory(const fs::path& dir, ContentSource& out, std::string& error) {
+namespace {
+
+bool inside(const fs::path& root, const fs::path& p) {
+  auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
+  return r == root.end();
+}
+
+// Reads the JSON files under `dir` (the real folder `real`, reached as `rel`). Links are followed
+// while they stay inside the content folder `root`; one that leaves it, dangles or loops is an
+// error, as is a folder reached again through a link (`chain`: the real folders being walked).
+bool walk(const fs::path& root, const fs::path& dir, const fs::path& rel, std::vector<fs::path>& chain,
+          ContentSource& out, std::string& error) {
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    error = "content folder " + dir.string() + " does not exist";
-    return false;
-  }
-  out.files.clear();
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-    std::ifstream in(it->path(), std::ios::binary);
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    fs::path name = rel / p.filename();
+    fs::path real = fs::canonical(p, ec);
+    if (ec) {
+      error = "content link " + name.generic_string() + " cannot be followed: " + ec.message();
+      return false;
+    }
+    if (!inside(root, real)) {
+      error = "content link " + name.generic_string() + " leads outside the content folder, to " + real.string();
+      return false;
+    }
+    fs::file_status st = fs::status(real, ec);
+    if (fs::is_directory(st)) {
+      if (std::find(chain.begin(), chain.end(), real) != chain.end()) {
+        error = "content link " + name.generic_string() + " loops back to " + real.string();
+        return false;
+      }
+      chain.push_back(real);
+      if (!walk(root, real, name, chain, out, error)) return false;
+      chain.pop_back();
+      continue;
+    }
+    if (!fs::is_regular_file(st) || p.extension() != ".json") continue;
+    std::ifstream in(real, std::ios::binary);
     std::stringstream buf;
     buf << in.rdbuf();
     if (!in) {
-      error = "cannot read " + it->path().string();
+      error = "cannot read " + p.string();
       return false;
     }
-    out.files[fs::relative(it->path(), dir).generic_string()] = buf.str();
+    out.files[name.generic_string()] = buf.str();
   }
   if (ec) {
     error = "cannot list " + dir.string() + ": " + ec.message();
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool ContentSource::fromDirectory(const fs::path& dir, ContentSource& out, std::string& error) {
+  std::error_code ec;
+  fs::path root = fs::canonical(dir, ec);
+  if (ec || !fs::is_directory(root, ec)) {
+    error = "content folder " + dir.string() + " does not exist";
+    return false;
+  }
+  out.files.clear();
+  std::vector<fs::path> chain{root};
+  return walk(root, root, {}, chain, out, error);
 }
 
 }  // namespace aw

@@ -39,7 +39,8 @@ class Content : public std::enable_shared_from_this<Content> {
  public:
   // Reads everything it can; every problem is added to `errors`.
   static std::shared_ptr<Content> load(const ContentSource& source, std::vector<ContentError>& errors);
-  // Loads, then builds every scene and template once in a scratch engine: all errors at once.
+  // Loads, then loads every scene into a scratch engine as a run does and plays its first frame,
+  // and builds every template: every error at once.
   static std::vector<ContentError> check(const ContentSource& source);
 
   Content();
@@ -47,6 +48,7 @@ class Content : public std::enable_shared_from_this<Content> {
 
   int sceneCount() const { return static_cast<int>(scenes_.size()); }
   std::string sceneName(int index) const;
+  std::string sceneFile(int index) const;
   // Creates the scene's objects, not yet in the world (see Engine::addToWorld).
   std::vector<SceneObject*> buildScene(int index, Engine& engine, std::vector<ContentError>& errors) const;
   // Creates a copy of the template, not yet in the world.

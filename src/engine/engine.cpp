@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <iostream>
+#include <unordered_set>
 
 #include "engine/content.h"
 #include "engine/engine_types.h"
@@ -49,12 +50,31 @@ Engine& Engine::current() {
 }
 Engine* Engine::currentOrNull() { return gCurrent; }
 
+Engine::ContentScope::ContentScope(Engine& engine, std::string file, std::vector<ContentError>& errors)
+    : engine_(engine), outer_(engine.contentScope_), file_(std::move(file)), errors_(errors) {
+  engine_.contentScope_ = this;
+}
+Engine::ContentScope::~ContentScope() { engine_.contentScope_ = outer_; }
+
 void Engine::log(const char* level, std::string_view text) {
+  if (contentScope_ && std::string_view(level) == "error") {
+    contentScope_->errors_.push_back({contentScope_->file_, "", "", std::string(text)});
+    return;
+  }
   trace_.write("log", {{"level", level}, {"text", text}});
   if (std::string_view(level) != "info") {
     std::ostream& out = options_.diagnostics ? *options_.diagnostics : std::cerr;
     out << level << ": " << text << '\n';
   }
+}
+
+void Engine::logField(const char* level, const Component& c, std::string_view field, std::string_view message) {
+  if (contentScope_ && std::string_view(level) == "error") {
+    contentScope_->errors_.push_back(
+        {contentScope_->file_, c.object().path(), c.typeName() + "." + std::string(field), std::string(message)});
+    return;
+  }
+  log(level, c.typeName() + " on " + c.object().path() + ": " + std::string(field) + ": " + std::string(message));
 }
 
 // ------------------------------------------------------------------------------------------
@@ -63,10 +83,10 @@ void Engine::log(const char* level, std::string_view text) {
 void Engine::setContent(std::shared_ptr<const Content> content) { content_ = std::move(content); }
 
 void Engine::unloadScene(const std::vector<SceneObject*>& keep) {
+  std::unordered_set<const SceneObject*> kept(keep.begin(), keep.end());
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     SceneObject& o = *objects_[i];
-    if (!o.parent() && !o.persistent_ && o.lifetime_.alive() && std::find(keep.begin(), keep.end(), &o) == keep.end())
-      destroyNow(o);
+    if (!o.parent() && !o.persistent_ && o.lifetime_.alive() && !kept.count(&o)) destroyNow(o);
   }
   std::erase_if(pendingDestroy_, [](const PendingDestroy& p) { return !p.object && !p.component; });
   compactDestroyed();
@@ -93,9 +113,13 @@ bool Engine::loadScene(int index, std::vector<ContentError>* errors) {
   buildIndex_ = index;
   clock_.levelLoadGame = clock_.game;
   trace_.write("scene_loaded", {{"index", index}, {"name", content_->sceneName(index)}});
-  addToWorld(roots);
-  for (auto& s : systems_) s->sceneLoaded();
-  return true;
+  {
+    ContentScope scope(*this, content_->sceneFile(index), errs);
+    addToWorld(roots);
+    for (auto& s : systems_) s->sceneLoaded();
+  }
+  for (std::size_t i = before; i < errs.size(); ++i) log("error", errs[i].text());
+  return errs.size() == before;
 }
 
 // ------------------------------------------------------------------------------------------
@@ -310,8 +334,12 @@ void Engine::runFrame() {
   clock_.fixedGame = std::min(clock_.fixedGame, clock_.game);
 
   for (const std::string& name : input_.apply(clock_.real)) {
-    SceneObject* o = find(name);
-    Pressable* button = o ? o->getComponent<Pressable>() : nullptr;
+    // The first active object of that name that has a pressable widget.
+    Pressable* button = nullptr;
+    for (std::size_t i = 0; i < objects_.size() && !button; ++i) {
+      SceneObject& o = *objects_[i];
+      if (o.activeInHierarchy_ && !o.destroyRequested_ && o.name_ == name) button = o.getComponent<Pressable>();
+    }
     if (!button) {
       log("warning", "input: no active button named \"" + name + "\"");
       continue;

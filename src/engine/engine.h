@@ -54,7 +54,9 @@ class Engine {
   // --- content and scenes
   void setContent(std::shared_ptr<const Content> content);
   const Content* content() const { return content_.get(); }
-  // Unloads the scene and loads scene `index` now; false (with errors) when it cannot be built.
+  // Unloads the scene and loads scene `index` now. False after logging errors (and adding them to
+  // `errors`): when they are found while it is built the current scene stays; when they are
+  // found as it starts (awake, enable, the systems' scene-loaded step) it is loaded all the same.
   bool loadScene(int index, std::vector<ContentError>* errors = nullptr);
   void requestLoad(int index) { pendingLoad_ = index; }
   int buildIndex() const { return buildIndex_; }
@@ -86,6 +88,24 @@ class Engine {
   Rng& rng() { return rng_; }
   InputState& input() { return input_; }
   void log(const char* level, std::string_view text);
+  void logField(const char* level, const Component& c, std::string_view field, std::string_view message);
+
+  // While content is built or a loaded scene starts, the errors logged are errors of that content
+  // file: they go to `errors` (the opener reports them) instead of the log.
+  class ContentScope {
+   public:
+    ContentScope(Engine& engine, std::string file, std::vector<ContentError>& errors);
+    ~ContentScope();
+    ContentScope(const ContentScope&) = delete;
+    ContentScope& operator=(const ContentScope&) = delete;
+
+   private:
+    friend class Engine;
+    Engine& engine_;
+    ContentScope* outer_;
+    std::string file_;
+    std::vector<ContentError>& errors_;
+  };
 
   // Systems take part in the frame; `system<T>()` installs T on first use.
   template <class T>
@@ -154,6 +174,7 @@ class Engine {
   std::optional<int> pendingLoad_;
   int buildIndex_ = -1;
   bool quitRequested_ = false;
+  ContentScope* contentScope_ = nullptr;
 };
 
 }  // namespace aw

@@ -72,6 +72,12 @@ namespace Log {
 void info(std::string_view text) { E().log("info", text); }
 void warning(std::string_view text) { E().log("warning", text); }
 void error(std::string_view text) { E().log("error", text); }
+void fieldError(const Component& c, std::string_view field, std::string_view message) {
+  E().logField("error", c, field, message);
+}
+void fieldWarning(const Component& c, std::string_view field, std::string_view message) {
+  E().logField("warning", c, field, message);
+}
 }  // namespace Log
 
 // ------------------------------------------------------------------------------------------ Trace

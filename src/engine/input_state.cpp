@@ -1,6 +1,7 @@
 #include "engine/input_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace aw {
@@ -67,9 +68,14 @@ bool parseInputTimeline(const std::string& text, std::vector<InputAction>& out, 
       case InputAction::Kind::PointerUp: {
         allowed.push_back("x");
         allowed.push_back("y");
-        if (!e.contains("x") || !e["x"].is_number() || !e.contains("y") || !e["y"].is_number())
-          return fail("\"x\" and \"y\" must be numbers (screen pixels)");
-        a.point = {e["x"].get<float>(), e["y"].get<float>()};
+        // Off the screen is allowed (a drag past its edge), not past what a float holds to the pixel.
+        constexpr double kMaxPixels = 100000;
+        auto pixel = [&](const char* key) {
+          return e.contains(key) && e[key].is_number() && std::fabs(e[key].get<double>()) <= kMaxPixels;
+        };
+        if (!pixel("x") || !pixel("y"))
+          return fail("\"x\" and \"y\" must be numbers of screen pixels from -100000 to 100000");
+        a.point = {static_cast<float>(e["x"].get<double>()), static_cast<float>(e["y"].get<double>())};
         break;
       }
       case InputAction::Kind::Back: break;

@@ -1,10 +1,15 @@
 #include "engine/settings_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -21,8 +26,27 @@ std::string errnoText(const std::string& what, const fs::path& p) {
   return what + " " + p.string() + ": " + std::strerror(errno);
 }
 
-// Parses the file into `out`; returns an error text, empty on success.
-std::string parse(const std::string& text, std::map<std::string, SettingsFile::Stored, std::less<>>& out) {
+// A stored value, or why it cannot be one: only what the writer can write back is kept.
+std::string readValue(const json& v, bool isInt, SettingsFile::Stored& out) {
+  if (isInt) {
+    if (!v.is_number_integer()) return "is not an integer";
+    bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT_MAX
+                                       : v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX;
+    if (!fits) return v.dump() + " is outside -2147483648 to 2147483647";
+    out = static_cast<int>(v.get<long long>());
+  } else {
+    if (!v.is_number()) return "is not a number";
+    double x = v.get<double>();
+    if (!(std::fabs(x) <= FLT_MAX)) return v.dump() + " does not fit a float";
+    out = static_cast<float>(x);
+  }
+  return {};
+}
+
+// Parses the file into `out`; returns an error text for a file that is unusable as a whole,
+// empty otherwise. A key whose value cannot be kept is dropped with a warning.
+std::string parse(const std::string& text, std::map<std::string, SettingsFile::Stored, std::less<>>& out,
+                  const std::function<void(const std::string&)>& drop) {
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return "not a JSON object";
   for (const char* section : {"ints", "floats"}) {
@@ -30,18 +54,35 @@ std::string parse(const std::string& text, std::map<std::string, SettingsFile::S
     const json& s = doc[section];
     if (!s.is_object()) return std::string("\"") + section + "\" is not an object";
     for (auto& [key, v] : s.items()) {
-      bool isInt = section[0] == 'i';
-      if (isInt ? !v.is_number_integer() : !v.is_number()) return "bad value for key \"" + key + "\"";
-      if (isInt) {
-        auto i = v.get<long long>();
-        if (i < INT32_MIN || i > INT32_MAX) return "value out of range for key \"" + key + "\"";
-        out[key] = static_cast<int>(i);
-      } else {
-        out[key] = v.get<float>();
-      }
+      SettingsFile::Stored value;
+      std::string problem = readValue(v, section[0] == 'i', value);
+      if (problem.empty())
+        out[key] = value;
+      else
+        drop(std::string(section) + " \"" + key + "\" " + problem);
     }
   }
   return {};
+}
+
+// Temp files of writes that were killed before their rename: `settings.json.tmp-PID-N` of a
+// process that no longer runs.
+void removeStaleTemps(const fs::path& path) {
+  std::string prefix = path.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (fs::directory_iterator it(path.parent_path().empty() ? "." : path.parent_path(), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    int pid = 0;
+    const char* first = name.data() + prefix.size();
+    auto [rest, err] = std::from_chars(first, name.data() + name.size(), pid);
+    if (err != std::errc() || rest == first || *rest != '-' || pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -68,6 +109,7 @@ SettingsFile::SettingsFile(fs::path path, const std::function<void(const std::st
   };
   std::error_code ec;
   fs::create_directories(path_.parent_path(), ec);
+  removeStaleTemps(path_);
   if (!fs::exists(path_, ec)) {
     writable_ = true;
     return;
@@ -75,7 +117,10 @@ SettingsFile::SettingsFile(fs::path path, const std::function<void(const std::st
   std::ifstream in(path_, std::ios::binary);
   std::stringstream buf;
   buf << in.rdbuf();
-  std::string problem = in ? parse(buf.str(), values_) : std::string("cannot be read");
+  auto drop = [&](const std::string& what) {
+    report("settings file " + path_.string() + ": " + what + "; that setting is dropped");
+  };
+  std::string problem = in ? parse(buf.str(), values_, drop) : std::string("cannot be read");
   if (problem.empty()) {
     writable_ = true;
     return;
@@ -90,8 +135,9 @@ SettingsFile::SettingsFile(fs::path path, const std::function<void(const std::st
   }
   fs::rename(path_, aside, ec);
   if (ec) {
-    report("settings file " + path_.string() + " is " + problem + " and could not be set aside (" + ec.message() +
-           "); settings are kept in memory only");
+    lastError_ =
+        "settings file " + path_.string() + " is " + problem + " and could not be set aside (" + ec.message() + ")";
+    report(lastError_ + "; settings are kept in memory only");
     return;
   }
   report("settings file " + path_.string() + " is " + problem + "; moved to " + aside.string() +
@@ -150,6 +196,7 @@ bool SettingsFile::save() {
     ::unlink(tmp.c_str());
     return false;
   }
+  lastError_.clear();
   int dir = ::open(path_.parent_path().empty() ? "." : path_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);

@@ -18,10 +18,13 @@ class SettingsFile {
   // No path: kept in memory only.
   SettingsFile() = default;
   // Reads the file if it exists. A corrupt or unreadable one is renamed aside with a warning
-  // (given to `warn`) and the store starts empty.
+  // (given to `warn`) and the store starts empty; a key whose value is not one the store can
+  // write back (a string, an int past 32 bits, a float past a float's range) is dropped with a
+  // warning and the others kept. Temp files left by killed writes are removed.
   explicit SettingsFile(std::filesystem::path path, const std::function<void(const std::string&)>& warn = {});
 
   const Stored* find(std::string_view key) const;
+  const std::map<std::string, Stored, std::less<>>& values() const { return values_; }
   // Returns false (and keeps the value in memory) when the file could not be written.
   bool set(std::string_view key, Stored value);
   bool erase(std::string_view key);

@@ -20,6 +20,7 @@ ThirdPersonController* GameManager::playerController() const {
 }
 
 void GameManager::start() {
+  if (!player) Log::fieldWarning(*this, "player", "is not set: pausing, item use and locked movement reach no one");
   Screen::setResolution(1024, 576, true);
   graphicsQuality = Store::getInt(StoredKeys::Graphics, 1);
   cashEarned = 500;

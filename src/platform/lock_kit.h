@@ -31,6 +31,9 @@ class LockContainer : public Behaviour {
   void LevelComplete();
   void LevelFail();
 
+ protected:
+  void start() override;
+
  private:
   void finish(const ActionList& list);
   void endMission(const char* routine);
@@ -49,6 +52,9 @@ class SafeDial : public Behaviour {
   void Dial(int digit);
   const std::string& entered() const { return entered_; }
   int attemptsLeft() const { return maxAttempts - failures_; }
+
+ protected:
+  void start() override;
 
  private:
   std::string entered_;

@@ -44,6 +44,13 @@ inline float moveTowardsAngle(float current, float target, float maxDelta) {
   return moveTowards(current, current + d, maxDelta);
 }
 inline float sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+
+// The world's bounds: every coordinate, size and extent lies within +-kWorldLimit metres of the
+// origin. Past it floats are too coarse for contacts, and the physics and navigation libraries
+// overflow on larger values; content outside it is refused at load.
+inline constexpr float kWorldLimit = 100000.0f;
+// Finite and within the world's bounds (false for NaN).
+inline bool withinWorld(float v) { return std::fabs(v) <= kWorldLimit; }
 }  // namespace math
 
 struct Vec2 {

@@ -1,5 +1,7 @@
 #include "player/vHealthItem.h"
 
+#include <utility>
+
 #include "mission/GameManager.h"
 #include "mission/NumberText.h"
 #include "platform/character.h"
@@ -14,6 +16,13 @@
 namespace aw {
 
 void vHealthItem::onEnable() {
+  // A sale adds `value` (health, or a number of lock picks) and takes `item_cost` in cash.
+  constexpr float kMaxAmount = 1000000;
+  for (auto [field, amount] : {std::pair{"value", &value}, std::pair{"item_cost", &item_cost}})
+    if (!(*amount >= 0 && *amount <= kMaxAmount)) {
+      Log::fieldError(*this, field, "must be from 0 to 1000000, found " + formatGeneral(*amount) + "; 0 is used");
+      *amount = 0;
+    }
   if (gm) return;
   gm = Scene::findComponentOn<GameManager>("GameManager");
   // Said at once rather than at a sale that hands the weapon over for nothing.

@@ -202,7 +202,7 @@ TEST(AnimatorTime, TheAnimatorsSpeedAndTheTimeScaleScaleItsTime) {
 
   s.animator().setSpeed(-1);
   EXPECT_EQ(s.animator().speed(), 2.0f);
-  EXPECT_NE(s.diagnostics().find("speed must be 0 or more, found -1"), std::string::npos);
+  EXPECT_NE(s.diagnostics().find("Animator on Hero: speed: must be from 0 to 1000, found -1"), std::string::npos);
 }
 
 TEST(AnimatorTime, ADisabledAnimatorOrAnInactiveObjectKeepsItsPlace) {

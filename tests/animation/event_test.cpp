@@ -38,6 +38,18 @@ TEST(AnimationEvents, LongFramesFireEveryPassInTimeOrder) {
   EXPECT_EQ(test::takeMoments().size(), 54u);
 }
 
+TEST(AnimationEvents, AFrameFiresAtMostItsLastHundredPasses) {
+  // A millisecond loop at the fastest speed passes 300,000 loops in a 0.3 s frame.
+  AnimatedScene s(oneState(R"({"name":"Buzz","loop":true,"length":0.001,"speed":1000,"events":[
+      {"time":0.25,"op":"Say","arg":"a"},{"time":0.75,"op":"Say","arg":"b"}]})"),
+                  "", 0.3);
+  s.animator().setSpeed(1000);
+  s.frames(2);
+  Lines journal = test::takeMoments();
+  EXPECT_EQ(journal.size(), 400u);
+  EXPECT_EQ(count(journal, "Hero.Say a"), 200);
+}
+
 TEST(AnimationEvents, AStateThatDoesNotLoopFiresItsEventsOnce) {
   AnimatedScene s(oneState(
       R"({"name":"Punch","length":0.5,"events":[{"time":0,"op":"Step"},{"time":1,"op":"Say","arg":"done"}]})"));

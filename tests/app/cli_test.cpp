@@ -122,6 +122,8 @@ TEST_F(CommandLine, BadArgumentsAndInputFilesExitWithTwoAndSayWhy) {
   put("axis.json", R"([{"at":1,"action":"hold","axis":"Vertical","value":3}])");
   put("extra.json", R"([{"at":1,"action":"back","button":"x"}])");
   put("move.json", R"([{"at":1,"action":"pointerMove","x":3}])");
+  put("pointer.json", R"([{"at":1,"action":"pointerDown","x":1e39,"y":5}])");
+  put("huge.json", R"([{"at":1e400,"action":"back"}])");
   std::string content = (dir / "content").string();
   std::vector<UsageCase> cases = {
       {{"run", "--scene"}, "--scene needs a value"},
@@ -139,6 +141,9 @@ TEST_F(CommandLine, BadArgumentsAndInputFilesExitWithTwoAndSayWhy) {
       {{"run", "--content", content, "--input", (dir / "axis.json").string()}, "\"value\" must lie between -1 and 1"},
       {{"run", "--content", content, "--input", (dir / "extra.json").string()}, "unknown field \"button\""},
       {{"run", "--content", content, "--input", (dir / "move.json").string()}, "\"x\" and \"y\" must be numbers"},
+      {{"run", "--content", content, "--input", (dir / "pointer.json").string()},
+       "action 0: \"x\" and \"y\" must be numbers of screen pixels from -100000 to 100000"},
+      {{"run", "--content", content, "--input", (dir / "huge.json").string()}, "not valid JSON"},
       {{"run", "--content", (dir / "nowhere").string()}, "does not exist"},
   };
   for (auto& c : cases) {
@@ -159,6 +164,83 @@ TEST_F(CommandLine, CheckListsEveryContentErrorAndExitsWithOne) {
   EXPECT_NE(err.str().find("2 errors in the content"), std::string::npos);
   // run refuses the same content before playing anything.
   EXPECT_EQ(run({"run", "--content", content, "--data-dir", (dir / "d").string()}), 1);
+}
+
+// Errors found as a scene starts (its objects' awake and enable, the physics and navigation
+// setup) and numbers past what a field holds fail check and run alike, naming the file.
+TEST_F(CommandLine, CheckAndRunAgreeOnWhatIsAnError) {
+  std::string content = (dir / "content").string();
+  auto scene = [](const std::string& objects) { return R"({"objects":[)" + objects + "]}"; };
+  std::string ground = R"({"name":"Ground","components":[{"type":"BoxCollider","size":[40,1,40]}]})";
+  std::string nested = "0";
+  for (int i = 0; i < 20000; ++i) nested = "[" + nested + "]";
+  struct Case {
+    std::string file, text, error;
+  };
+  const Case cases[] = {
+      {"scenes/only.json", scene(ground + R"(,{"name":"Nav","components":[{"type":"NavMeshSettings","cellSize":0}]})"),
+       "scenes/only.json: navigation mesh of Nav: NavMeshSettings: cellSize, cellHeight and agentHeight must be"},
+      {"scenes/only.json", scene(R"({"name":"Crate","components":[{"type":"Rigidbody","mass":-1}]})"),
+       "scenes/only.json: Crate: Rigidbody.mass: must be above 0, found -1"},
+      {"scenes/only.json", scene(R"({"name":"Wall","components":[{"type":"BoxCollider","size":[1,-2,1]}]})"),
+       "scenes/only.json: Wall: BoxCollider.size: every number must be from 0 to 100000"},
+      {"scenes/only.json", scene(R"({"name":"Pole","components":[{"type":"CapsuleCollider","radius":-1}]})"),
+       "scenes/only.json: Pole: CapsuleCollider.radius: must be from 0 to 100000"},
+      {"scenes/only.json", scene(R"({"name":"Far","position":[1e400,0,0]})"),
+       "scenes/only.json: invalid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+      {"project.json", R"({"scenes":["only"],"physics":{"gravity":[0,-1e400,0]}})",
+       "project.json: invalid JSON: [json.exception.out_of_range.406] number overflow"},
+      {"scenes/only.json", scene(R"({"name":"Deep","layer":)" + nested + "}"),
+       "scenes/only.json: Deep: layer: expected a layer name, found list"},
+      {"scenes/only.json", scene(R"({"name":"A"},{"components":[]})"),
+       "scenes/only.json: objects[1]: name: every object needs a non-empty \"name\" string"},
+      {"project.json", R"({"scenes":[]})", "project.json: scenes: expected a list of scene names"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    SetUp();
+    put("content/" + c.file, c.text);
+    EXPECT_EQ(run({"check", content}), 1);
+    EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("content is valid"), std::string::npos);
+    EXPECT_EQ(run({"run", "--content", content, "--data-dir", (dir / "d").string()}), 1);
+    EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+  }
+}
+
+// Links in the content folder are followed while they stay inside it; one that leaves it,
+// dangles or loops stops the run before anything is read.
+TEST_F(CommandLine, ContentFolderLinksStayInsideTheFolder) {
+  std::string content = (dir / "content").string();
+  put("content/levels/only.json", R"({"objects":[{"name":"Linked","components":[{"type":"Dice"}]}]})");
+  fs::remove(dir / "content/scenes/only.json");
+  fs::create_symlink("../levels/only.json", dir / "content/scenes/only.json");
+  fs::create_directory_symlink("levels", dir / "content/more");
+  EXPECT_EQ(run({"check", content}), 0) << err.str();
+  EXPECT_NE(out.str().find("content is valid (4 files)"), std::string::npos) << out.str();
+
+  struct Case {
+    const char* link;
+    const char* target;
+    const char* error;
+  };
+  put("outside.json", "{}");
+  const Case cases[] = {
+      {"content/templates", "../", "content link templates leads outside the content folder"},
+      {"content/stray.json", "../outside.json", "content link stray.json leads outside the content folder"},
+      {"content/levels/again", "..", "content link levels/again loops back to"},
+      {"content/gone.json", "nothing.json", "content link gone.json cannot be followed: No such file or directory"},
+      {"content/self.json", "self.json",
+       "content link self.json cannot be followed: Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    fs::create_symlink(c.target, dir / c.link);
+    EXPECT_EQ(run({"check", content}), 2);
+    EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+    EXPECT_EQ(run({"run", "--content", content, "--data-dir", (dir / "d").string()}), 2);
+    fs::remove(dir / c.link);
+  }
 }
 
 TEST_F(CommandLine, TheBundledContentIsValidAndPlaysWithASummary) {

@@ -176,7 +176,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"objects":[{"name":"A","layer":"Sky"}]})", "A: layer: unknown layer \"Sky\""},
         BadCase{R"({"objects":[{"name":"A","colour":"red"}]})", "A: colour: unknown object field"},
         BadCase{R"({"objects":[{"name":"A"}],"extra":1})", "extra: unknown field"},
-        BadCase{R"({"objects":[{"name":"A"})", "scenes/scene0.json: invalid JSON"}),
+        BadCase{R"({"objects":[{"name":"A"})", "scenes/scene0.json: invalid JSON"},
+        // Numbers past what the field holds are refused, not wrapped or made infinite.
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","count":2147483648}]}]})",
+                "A: count: must be an integer from -2147483648 to 2147483647, found 2147483648"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","count":18446744073709551615}]}]})",
+                "A: count: must be an integer from -2147483648 to 2147483647, found 18446744073709551615"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","mask":1099511627776}]}]})",
+                "A: mask: must be an integer from -2147483648 to 2147483647, found 1099511627776"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","speed":1e39}]}]})",
+                "A: speed: must be a number from -3.4e38 to 3.4e38, found 1e+39"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","offset":[0,-1e39,0]}]}]})",
+                "A: offset[1]: must be a number from -3.4e38 to 3.4e38, found -1e+39"},
+        BadCase{
+            R"({"objects":[{"id":"a","name":"A","components":[{"type":"Widgetish","onUse":[{"target":"a","type":"Widgetish","op":"Use","arg":-3000000000}]}]}]})",
+            "A: onUse[0].arg: must be an integer from -2147483648 to 2147483647, found -3000000000"},
+        BadCase{R"({"objects":[{"name":"A","scale":[1,1e6,1]}]})",
+                "A: scale: every number must lie within the world's bounds (-100000 to 100000), found [1,1000000.0,1]"},
+        BadCase{R"({"objects":[{"name":"A","rotation":[0,"x",0]}]})", "A: rotation: expected a list of 3 numbers"},
+        // An object without a name is named by its place.
+        BadCase{R"({"objects":[{"name":"P","children":[{"name":"x"},{"id":"y"}]}]})",
+                "scenes/scene0.json: P/children[1]: name: every object needs a non-empty \"name\" string"},
+        BadCase{R"({"objects":[{"name":"A"},7]})",
+                "scenes/scene0.json: objects[1]: an object must be a JSON object, found int"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(ContentLoading, TheProjectFileNamesItsBadFields) {
@@ -218,6 +240,19 @@ TEST_F(ContentLoading, ATreeTooDeepIsAnErrorNotACrash) {
   auto errors = errorsOf(test::makeSource({R"({"objects":[)" + scene + "]}"}));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("children: objects may nest at most 100 levels deep"), std::string::npos);
+}
+
+// Error texts never walk the value: a field nested 20,000 lists deep is reported at once.
+TEST_F(ContentLoading, ADeeplyNestedValueIsAnErrorNotAStackOverflow) {
+  std::string nested = "1";
+  for (int i = 0; i < 20000; ++i) nested = "[" + nested + "]";
+  for (const char* key : {R"("layer":)", R"("components":[{"type":"Widgetish","count":)"}) {
+    SCOPED_TRACE(key);
+    std::string object = std::string(R"({"name":"A",)") + key + nested + (key[1] == 'c' ? "}]}" : "}");
+    auto errors = errorsOf(test::makeSource({R"({"objects":[)" + object + "]}"}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("found list"), std::string::npos) << errors[0];
+  }
 }
 
 TEST_F(ContentLoading, CheckReportsEveryErrorAtOnce) {

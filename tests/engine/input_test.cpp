@@ -63,5 +63,36 @@ TEST(InputTimeline, ActionsApplyAtTheirTimeAndLastAsLongAsTheySay) {
   EXPECT_EQ(Input::axis("Horizontal"), 0);
 }
 
+// A label and a switched-off button share the name: the press reaches the live button.
+TEST(InputTimeline, APressReachesTheFirstActiveObjectOfThatNameWithAPressableWidget) {
+  test::SceneFixture f({R"({"objects":[]})"});
+  ASSERT_TRUE(f.load());
+  Scene::create("Go");
+  auto& hidden = Scene::create("Go").addComponent<Counter>();
+  hidden.object().setActive(false);
+  auto& button = Scene::create("Go").addComponent<Counter>();
+  std::vector<InputAction> timeline;
+  std::string error;
+  ASSERT_TRUE(parseInputTimeline(R"([{"at":0,"action":"press","button":"Go"}])", timeline, error)) << error;
+  f.engine->input().setTimeline(timeline);
+  f.engine->runFrame();
+  EXPECT_EQ(button.presses, 1);
+  EXPECT_EQ(hidden.presses, 0);
+  EXPECT_EQ(f.diagnostics.str(), "");
+}
+
+TEST(InputTimeline, PointerCoordinatesPastTheirRangeAreAnErrorOfTheEntry) {
+  std::vector<InputAction> timeline;
+  std::string error;
+  for (const char* bad : {R"([{"at":0,"action":"back"},{"at":1,"action":"pointerDown","x":1e39,"y":0}])",
+                          R"([{"at":0,"action":"back"},{"at":1,"action":"pointerUp","x":0,"y":-100001}])"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(parseInputTimeline(bad, timeline, error));
+    EXPECT_EQ(error, "action 1: \"x\" and \"y\" must be numbers of screen pixels from -100000 to 100000");
+  }
+  EXPECT_TRUE(parseInputTimeline(R"([{"at":1,"action":"pointerDown","x":-20,"y":100000}])", timeline, error))
+      << "off the screen is allowed";
+}
+
 }  // namespace
 }  // namespace aw

@@ -79,5 +79,28 @@ TEST_F(LockKit, RunningOutOfAttemptsRunsTheFailureList) {
   EXPECT_EQ(manager->ended, std::vector<std::string>{"failed"});
 }
 
+// References a mini-game cannot work without: each is named, with its object, as play starts.
+TEST(LockKitReferences, AMissingReferenceIsAWarningAtStart) {
+  struct Case {
+    const char* component;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {R"({"type":"SafeDial","code":"12"})",
+       "warning: SafeDial on Lock: container: is not set: the dial opens nothing"},
+      {R"({"type":"LockContainer"})",
+       "warning: LockContainer on Lock: gameManager: is not set: the mini-game's end starts no mission routine"},
+      {R"({"type":"GameManager"})",
+       "warning: GameManager on Lock: player: is not set: pausing, item use and locked movement reach no one"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.component);
+    test::SceneFixture f({std::string(R"({"objects":[{"name":"Lock","components":[)") + c.component + "]}]}"});
+    ASSERT_TRUE(f.load());
+    f.engine->runFrame();
+    EXPECT_NE(f.diagnostics.str().find(c.warning), std::string::npos) << f.diagnostics.str();
+  }
+}
+
 }  // namespace
 }  // namespace aw

@@ -100,13 +100,68 @@ TEST_F(Settings, ACrashBetweenTempFileAndRenameLeavesTheOldValuesReadable) {
   SettingsFile s(path);
   ASSERT_NE(s.find("LevelsUnlocked"), nullptr);
   EXPECT_EQ(std::get<int>(*s.find("LevelsUnlocked")), 4);
-  // The next write still succeeds beside the stray temp file.
+  // The dead writer's temp file is gone at the next start, and writes go on.
+  EXPECT_EQ(files(), std::vector<fs::path>{"settings.json"});
   EXPECT_TRUE(s.set("LevelsUnlocked", 6));
   EXPECT_EQ(std::get<int>(*SettingsFile(path).find("LevelsUnlocked")), 6);
 }
 
+TEST_F(Settings, OnlyTempFilesOfWritersThatNoLongerRunAreRemoved) {
+  write(R"({"ints":{"a":1}})");
+  std::ofstream(dir / ("settings.json.tmp-" + std::to_string(::getpid()) + "-0")) << "mine, being written";
+  std::ofstream(dir / "settings.json.tmp-1-0") << "init's, still running";
+  std::ofstream(dir / "settings.json.tmp-2147483646-3") << "a killed writer's";
+  std::ofstream(dir / "notes.tmp-99999-1") << "not ours";
+  SettingsFile s(path);
+  std::vector<fs::path> kept = {"notes.tmp-99999-1", "settings.json",
+                                "settings.json.tmp-" + std::to_string(::getpid()) + "-0", "settings.json.tmp-1-0"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(files(), kept);
+}
+
+// A value the writer could not write back is dropped alone: the next start still has the rest.
+TEST_F(Settings, ValuesTheStoreCannotKeepAreDroppedOneByOne) {
+  write(R"({"ints":{"a":"x","big":99999999999,"max":18446744073709551615,"low":-2147483649,"ok":-5},
+            "floats":{"f":1e39,"g":0.5,"h":[1]}})");
+  std::vector<std::string> warnings;
+  {
+    SettingsFile s(path, [&](const std::string& w) { warnings.push_back(w); });
+    EXPECT_EQ(s.values().size(), 2u);
+    EXPECT_EQ(std::get<int>(*s.find("ok")), -5);
+    EXPECT_EQ(std::get<float>(*s.find("g")), 0.5f);
+    EXPECT_TRUE(s.set("Volume", 0.75f));
+  }
+  ASSERT_EQ(warnings.size(), 6u);
+  EXPECT_NE(warnings[4].find("settings.json: floats \"f\" 1e+39 does not fit a float; that setting is dropped"),
+            std::string::npos)
+      << warnings[4];
+  EXPECT_NE(warnings[1].find("ints \"big\" 99999999999 is outside -2147483648 to 2147483647"), std::string::npos)
+      << warnings[1];
+  EXPECT_NE(warnings[3].find("ints \"max\" 18446744073709551615 is outside"), std::string::npos) << warnings[3];
+  warnings.clear();
+  SettingsFile again(path, [&](const std::string& w) { warnings.push_back(w); });
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(again.values().size(), 3u);
+  EXPECT_EQ(files(), std::vector<fs::path>{"settings.json"}) << "nothing was set aside";
+}
+
+TEST_F(Settings, AFileThatCannotBeSetAsideSaysWhyEveryWriteStaysInMemory) {
+  // The aside name of a file whose name is near the longest allowed is too long to rename to.
+  path = dir / (std::string(248, 's') + ".json");
+  write("{not json");
+  EngineOptions o;
+  o.settingsPath = path;
+  test::SceneFixture f({R"({"objects":[]})"}, {}, o);
+  Store::setInt("LevelsUnlocked", 2);
+  EXPECT_EQ(Store::getInt("LevelsUnlocked"), 2);
+  EXPECT_NE(f.diagnostics.str().find("kept in memory only: settings file " + path.string() +
+                                     " is not a JSON object and could not be set aside (File name too long)"),
+            std::string::npos)
+      << f.diagnostics.str();
+}
+
 TEST_F(Settings, CorruptFilesAreSetAsideAndNeverOverwritten) {
-  for (const char* bad : {"{not json", "[1,2]", R"({"ints":{"a":"x"}})", R"({"ints":{"a":99999999999}})"}) {
+  for (const char* bad : {"{not json", "[1,2]", R"({"ints":[]})", R"({"floats":{"a":1e400}})"}) {
     SCOPED_TRACE(bad);
     fs::remove_all(dir);
     write(bad);

@@ -262,5 +262,21 @@ TEST(GameManager, CharacterSelectionDressesOnlyTheChosenCharacter) {
   }
 }
 
+// A sale turns the item's value into health or a count of lock picks: amounts no sale can make
+// are an error of the scene, not a float-to-int overflow when it is bought.
+TEST(GameManager, AShopPointsAmountsAreErrorsOfTheSceneWhenNoSaleCanMakeThem) {
+  for (const char* fields : {R"("value":1e30,"Item_Type":1)", R"("item_cost":-5)"}) {
+    SCOPED_TRACE(fields);
+    test::SceneFixture f(
+        {std::string(R"({"objects":[{"name":"Shop","components":[{"type":"vHealthItem",)") + fields + "}]}]}"});
+    std::vector<std::string> errors = f.loadWithErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("scenes/scene0.json: Shop: vHealthItem."), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("must be from 0 to 1000000, found "), std::string::npos) << errors[0];
+    auto& shop = f.component<vHealthItem>("Shop");
+    EXPECT_EQ(shop.value + shop.item_cost, 0) << "0 is used";
+  }
+}
+
 }  // namespace
 }  // namespace aw

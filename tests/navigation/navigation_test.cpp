@@ -117,14 +117,18 @@ TEST(Navigation, AgentWithABodyKeepsTriggersWorking) {
 }
 
 TEST(Navigation, MissingMeshOrAgentIsReported) {
+  std::vector<std::string> errors;
   PhysicsScene s(R"({"name":"Ground","components":[{"type":"BoxCollider","size":[40,1,40],"center":[0,-0.5,0]}]},
                     {"name":"Agent","components":[{"type":"NavMeshAgent"},{"type":"CharacterSteering"}]},
-                    {"name":"Lonely","components":[{"type":"CharacterSteering"}]})");
+                    {"name":"Lonely","components":[{"type":"CharacterSteering"}]})",
+                 &errors);
   s.step();
   EXPECT_NE(s.diagnostics.str().find("NavMeshAgent on Agent: the scene has no navigation mesh (add NavMeshSettings)"),
             std::string::npos)
       << s.diagnostics.str();
-  EXPECT_NE(s.diagnostics.str().find("CharacterSteering on Lonely needs a NavMeshAgent"), std::string::npos);
+  // Found as the scene starts: an error of its file.
+  EXPECT_EQ(errors, std::vector<std::string>{
+                        "scenes/scene0.json: CharacterSteering on Lonely needs a NavMeshAgent on the same object"});
   EXPECT_FALSE(s.component<NavMeshAgent>("Agent").setDestination({3, 0, 3}));
 }
 
@@ -145,14 +149,39 @@ TEST(Navigation, AgentsOfAFreshSceneWaitQuietlyForItsMesh) {
 namespace aw::test {
 namespace {
 
-TEST(Navigation, ACellSizeTooFineForTheSceneIsAnErrorNotAnOutOfMemoryCrash) {
-  PhysicsScene s(R"(
-    {"name":"Settings","components":[{"type":"NavMeshSettings","cellSize":0.001}]},
-    {"name":"Ground","components":[{"type":"BoxCollider","size":[400,1,400],"center":[0,-0.5,0]}]},
-    {"name":"Agent","components":[{"type":"NavMeshAgent"}]})");
-  s.step(2);
-  EXPECT_NE(s.diagnostics.str().find("raise cellSize"), std::string::npos) << s.diagnostics.str();
-  EXPECT_FALSE(s.component<NavMeshAgent>("Agent").isOnNavMesh());
+TEST(Navigation, SettingsTheMeshCannotUseAreAnErrorOfTheSceneNotACrash) {
+  auto ground = [](const char* size, const char* scale = "[1,1,1]") {
+    return std::string(R"({"name":"Ground","scale":)") + scale + R"(,"components":[{"type":"BoxCollider","size":)" +
+           size + "}]}";
+  };
+  struct Case {
+    const char* settings;
+    std::string ground;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"("cellSize":0.001)", ground("[400,1,400]"), "a cellSize of 0.001000 makes a 400000 x 400000 cell mesh"},
+      // A ground too big for the physics world (reported too) has more cells than an int counts.
+      {R"("cellSize":0.25)", ground("[100000,1,100000]", "[100000,1,100000]"),
+       "a cellSize of 0.250000 makes a 40000000000 x 40000000000 cell mesh"},
+      {R"("cellSize":0)", ground("[40,1,40]"), "cellSize, cellHeight and agentHeight must be from 0.001 to 100"},
+      {R"("cellHeight":1e-30)", ground("[40,1,40]"), "cellSize, cellHeight and agentHeight must be from 0.001 to 100"},
+      {R"("maxAgents":2000000000)", ground("[40,1,40]"), "maxAgents from 1 to 4096"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    std::vector<std::string> errors;
+    PhysicsScene s(std::string(R"({"name":"Settings","components":[{"type":"NavMeshSettings",)") + c.settings + "}]}," +
+                       c.ground + R"(,{"name":"Agent","components":[{"type":"NavMeshAgent"}]})",
+                   &errors);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("scenes/scene0.json: navigation mesh of Settings: NavMeshSettings: "),
+              std::string::npos)
+        << errors.back();
+    EXPECT_NE(errors.back().find(c.error), std::string::npos) << errors.back();
+    s.step(2);
+    EXPECT_FALSE(s.component<NavMeshAgent>("Agent").isOnNavMesh());
+  }
 }
 
 }  // namespace

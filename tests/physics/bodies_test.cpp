@@ -152,34 +152,69 @@ TEST(Bodies, RunsAreDeterministic) {
   EXPECT_EQ(run(), run());
 }
 
-// Bad scene data is named where it is.
-TEST(PhysicsContent, BadDataIsReported) {
-  {
-    SceneFixture f(
-        {R"({"objects":[{"name":"A","components":[{"type":"Rigidbody","constraints":["FreezeSideways"]}]}]})"});
+// Bad scene data is an error of its file, naming the object and the field; none of it reaches
+// Bullet, whose broadphase corrupts memory on coordinates past the world's bounds.
+TEST(PhysicsContent, BadDataIsAContentErrorNamingObjectAndField) {
+  struct Case {
+    const char* object;
+    const char* error;  // a part of the one error text
+  };
+  const Case cases[] = {
+      {R"({"name":"A","components":[{"type":"Rigidbody","constraints":["FreezeSideways"]}]})",
+       "scenes/scene0.json: A: constraints[0]: unknown constraint 'FreezeSideways'"},
+      {R"({"name":"A","components":[{"type":"BoxCollider","size":[1,-2,1]}]})",
+       "scenes/scene0.json: A: BoxCollider.size: every number must be from 0 to 100000 (the world's bounds), found "
+       "(1, -2, 1)"},
+      {R"({"name":"A","components":[{"type":"BoxCollider","size":[1e20,1,1]}]})", "A: BoxCollider.size: every number"},
+      {R"({"name":"A","components":[{"type":"SphereCollider","radius":1e39}]})",
+       "A: radius: must be a number from -3.4e38 to 3.4e38, found 1e+39"},
+      {R"({"name":"A","components":[{"type":"CapsuleCollider","radius":-0.5}]})",
+       "A: CapsuleCollider.radius: must be from 0 to 100000 (the world's bounds), found -0.5"},
+      {R"({"name":"A","components":[{"type":"CapsuleCollider","direction":3}]})",
+       "A: CapsuleCollider.direction: must be 0 (x), 1 (y) or 2 (z), found 3"},
+      {R"({"name":"A","components":[{"type":"BoxSetCollider","boxes":[{"size":[1,1,1]},{"center":[0,-2e5,0]}]}]})",
+       "A: BoxSetCollider.boxes[1].center: every number must lie within the world's bounds"},
+      {R"({"name":"A","components":[{"type":"Rigidbody","mass":-1}]})",
+       "A: Rigidbody.mass: must be above 0, found -1; kept 1"},
+      {R"({"name":"A","position":[1e36,0,0],"components":[{"type":"BoxCollider"}]})",
+       "A: position: every number must lie within the world's bounds (-100000 to 100000), found [1e+36,0,0]"},
+      // Each value is inside the bounds; the shape in the world is not.
+      {R"({"name":"A","scale":[1000,1,1],"components":[{"type":"BoxCollider","size":[1000,1,1]}]})",
+       "scenes/scene0.json: BoxCollider on A: reaches past the world's bounds (-100000 to 100000)"},
+      {R"({"name":"A","position":[99999,0,0],"components":[{"type":"Rigidbody"},{"type":"SphereCollider","radius":2}]})",
+       "SphereCollider on A: reaches past the world's bounds"},
+      {R"({"name":"A","components":[{"type":"Rigidbody"},{"type":"SpringJoint","targetPosition":[0,3e5,0]}]})",
+       "A: SpringJoint.targetPosition: every number must lie within the world's bounds"},
+      {R"({"name":"A","components":[{"type":"SpringJoint"}]})",
+       "scenes/scene0.json: SpringJoint on A needs an enabled Rigidbody on the same object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    std::string scene = std::string(R"({"objects":[)") + c.object + "]}";
+    SceneFixture f({scene});
     std::vector<ContentError> errors;
     EXPECT_FALSE(f.engine->loadScene(0, &errors));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].text().find("A: constraints[0]: unknown constraint 'FreezeSideways'"), std::string::npos)
-        << errors[0].text();
+    EXPECT_NE(errors[0].text().find(c.error), std::string::npos) << errors[0].text();
+    f.engine->runFrames(2);  // nothing bad reached the physics world
+    EXPECT_EQ(Content::check(makeSource({scene})).size(), 1u) << "check agrees";
   }
-  struct Case {
-    const char* components;
-    const char* message;
-  };
-  const Case cases[] = {
-      {R"({"type":"BoxCollider","size":[1,-2,1]})", "BoxCollider on A: size must not be negative"},
-      {R"({"type":"CapsuleCollider","direction":3})", "CapsuleCollider on A: direction must be 0 (x), 1 (y) or 2 (z)"},
-      {R"({"type":"Rigidbody","mass":0})", "Rigidbody on A: mass must be above 0"},
-      {R"({"type":"SpringJoint"})", "SpringJoint on A needs an enabled Rigidbody"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.components);
-    SceneFixture f({std::string(R"({"objects":[{"name":"A","components":[)") + c.components + "]}]}"});
-    f.load();
-    f.engine->runFrames(2);
-    EXPECT_NE(f.diagnostics.str().find(c.message), std::string::npos) << f.diagnostics.str();
-  }
+}
+
+TEST(PhysicsContent, ValuesSetFromCodeAreCheckedTheSameWay) {
+  SceneFixture f({R"({"objects":[{"name":"A","components":[{"type":"BoxCollider"},{"type":"Rigidbody"}]}]})"});
+  ASSERT_TRUE(f.load());
+  auto& box = f.component<BoxCollider>("A");
+  box.setSize({std::numeric_limits<float>::quiet_NaN(), 1, 1});
+  box.setSize({2, 1e30f, 1});
+  f.component<Rigidbody>("A").setMass(std::numeric_limits<float>::infinity());
+  EXPECT_EQ(box.size(), Vec3::one());
+  EXPECT_EQ(f.component<Rigidbody>("A").mass(), 1);
+  EXPECT_NE(f.diagnostics.str().find("BoxCollider on A: size: every number must be from 0 to 100000"),
+            std::string::npos)
+      << f.diagnostics.str();
+  EXPECT_NE(f.diagnostics.str().find("Rigidbody on A: mass: must be above 0, found inf; kept 1"), std::string::npos);
+  f.engine->runFrames(2);
 }
 
 }  // namespace

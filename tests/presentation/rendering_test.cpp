@@ -184,6 +184,13 @@ TEST_F(Rendering, BadRenderingDataNamesWhatIsWrong) {
   }
 }
 
+// The component's own "type" key names it, so its light type is written `lightType`.
+TEST_F(Rendering, ALightsTypeIsSetFromSceneData) {
+  SceneFixture f({R"({"objects":[{"name":"Lamp","components":[{"type":"Light","lightType":2,"range":4}]}]})"});
+  ASSERT_TRUE(f.load());
+  EXPECT_EQ(f.component<Light>("Lamp").type, LightType::Spot);
+}
+
 TEST_F(Rendering, ScreenPointsAndWorldPointsMapBackAndForthInBothProjections) {
   for (bool orthographic : {false, true}) {
     SCOPED_TRACE(orthographic ? "orthographic" : "perspective");

@@ -34,7 +34,7 @@ const char* kTemplates[][2] = {
 
 std::string shopScene(const std::string& tabs) {
   return R"({"objects":[
-    {"name":"GameManager","components":[{"type":"GameManager","uicontroller":"ui","Currency":"$"}]},
+    {"name":"GameManager","components":[{"type":"GameManager","player":"catalogue","uicontroller":"ui","Currency":"$"}]},
     {"id":"ui","name":"UIController","components":[{"type":"UIController","isShop":true,"Shops":["shop"],
       "CurrencyImage":"coin"}]},
     {"id":"catalogue","name":"Player","components":[{"type":"TestCatalogue"}]},

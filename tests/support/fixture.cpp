@@ -49,10 +49,17 @@ void SceneFixture::start(const ContentSource& source, const EngineOptions& optio
 }
 
 bool SceneFixture::load(int scene) {
+  std::vector<std::string> errors = loadWithErrors(scene);
+  for (auto& e : errors) ADD_FAILURE() << e;
+  return errors.empty();
+}
+
+std::vector<std::string> SceneFixture::loadWithErrors(int scene) {
   std::vector<ContentError> errors;
-  bool ok = engine->loadScene(scene, &errors);
-  for (auto& e : errors) ADD_FAILURE() << e.text();
-  return ok;
+  engine->loadScene(scene, &errors);
+  std::vector<std::string> texts;
+  for (auto& e : errors) texts.push_back(e.text());
+  return texts;
 }
 
 void SceneFixture::runFrame() { engine->runFrame(); }

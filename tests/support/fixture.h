@@ -41,6 +41,8 @@ class SceneFixture {
   ~SceneFixture();
 
   bool load(int scene = 0);
+  // Loads expecting content errors: their texts, empty when the scene loaded cleanly.
+  std::vector<std::string> loadWithErrors(int scene = 0);
   void runFrame();
   void runFrames(int count);
   void runSeconds(double realSeconds);

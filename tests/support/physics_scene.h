@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/content.h"
 #include "engine/engine.h"
@@ -16,11 +17,15 @@ inline EngineOptions oneStepPerFrame() {
   return o;
 }
 
-// A scene of the given objects (a JSON list's contents), one physics step per frame.
+// A scene of the given objects (a JSON list's contents), one physics step per frame. Content
+// errors of its load are failures unless `loadErrors` takes them.
 struct PhysicsScene : SceneFixture {
-  explicit PhysicsScene(const std::string& objects)
+  explicit PhysicsScene(const std::string& objects, std::vector<std::string>* loadErrors = nullptr)
       : SceneFixture({"{\"objects\":[" + objects + "]}"}, {}, oneStepPerFrame()) {
-    load();
+    if (loadErrors)
+      *loadErrors = loadWithErrors();
+    else
+      load();
   }
   // Writes the object's trigger, collision and pointer moments into moments().
   Recorder& record(std::string_view name) { return object(name).addComponent<Recorder>(Recorder::Hears::Contacts); }

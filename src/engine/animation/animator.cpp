@@ -215,11 +215,19 @@ class Stepper {
     p.time = to;
     p.fresh = false;
     if (s.events.empty()) return true;
-    // Pass k of a looping state covers times k to k + 1; a state that does not loop has one.
+    // Pass k of a looping state covers times k to k + 1; a state that does not loop has one. A
+    // long frame fires every pass it covers, in time order, but at most the last
+    // kMaxPassesPerFrame of them: the work of a frame stays bounded however fast the state runs.
     double lastPass = s.loop ? std::floor(to) : 0;
-    for (double k = std::floor(from); k <= lastPass; ++k)
+    double first = std::floor(from);
+    if (lastPass - first >= anim::kMaxPassesPerFrame) {
+      first = lastPass - (anim::kMaxPassesPerFrame - 1);
+      from = first;
+      inclusive = true;
+    }
+    for (int pass = 0; pass < anim::kMaxPassesPerFrame && first + pass <= lastPass; ++pass)
       for (const anim::Event& e : s.events) {
-        double t = k + e.time;
+        double t = first + pass + e.time;
         if (t > to) break;
         if (t > from || (inclusive && t == from)) {
           a_.object().sendMessage(e.operation, e.arg);
@@ -261,8 +269,9 @@ void Animator::onEnable() { Engine::current().system<AnimationSystem>().add(*thi
 void Animator::onDisable() { Engine::current().system<AnimationSystem>().remove(*this); }
 
 void Animator::setSpeed(float speed) {
-  if (!(speed >= 0)) {
-    Log::warning("Animator on " + object().path() + ": speed must be 0 or more, found " + anim::shortNumber(speed));
+  if (!(speed >= 0 && speed <= anim::kMaxSpeed)) {
+    Log::fieldError(*this, "speed",
+                    "must be from 0 to " + anim::shortNumber(anim::kMaxSpeed) + ", found " + anim::shortNumber(speed));
     return;
   }
   speed_ = speed;

@@ -230,17 +230,11 @@ class GraphReader {
 
   void state(ContentReader& s, const Layer& l, State& st) {
     onlyMembers(s, {"name", "length", "loop", "speed", "transitions", "events", "behaviours"}, "a state");
-    withMember(s, "length", [&](ContentReader& v) {
-      if (!v.expect(Kind::Float)) return;
-      if (v.number() > 0)
-        st.length = v.number();
-      else
-        v.error("must be greater than 0, found " + shortNumber(v.number()));
-    });
+    withMember(s, "length", [&](ContentReader& v) { readNumber(v, st.length, kMinLength, kNoLimit, "0.001 or more"); });
     withMember(s, "loop", [&](ContentReader& v) {
       if (v.expect(Kind::Bool)) st.loop = v.boolean();
     });
-    withMember(s, "speed", [&](ContentReader& v) { readNumber(v, st.speed, 0, kNoLimit, "0 or more"); });
+    withMember(s, "speed", [&](ContentReader& v) { readNumber(v, st.speed, 0, kMaxSpeed, "from 0 to 1000"); });
     withMember(s, "transitions", [&](ContentReader& list) { transitions(list, l, false, st.transitions); });
     withMember(s, "events", [&](ContentReader& list) { events(list, st); });
     st.firstBehaviour = g_.behaviours.size();

@@ -34,6 +34,13 @@ inline std::string shortNumber(double x) {
   return buf;
 }
 
+// Bounds of a state's length (seconds) and of playback speeds: past them a state would loop
+// thousands of times a frame, which says nothing an animation can show.
+inline constexpr double kMinLength = 0.001;
+inline constexpr double kMaxSpeed = 1000;
+// Loops of one state whose events a single frame fires, at most (the last ones of the frame).
+inline constexpr int kMaxPassesPerFrame = 100;
+
 struct ParamValue {
   bool b = false;  // bools and triggers
   int i = 0;

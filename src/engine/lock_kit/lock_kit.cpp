@@ -20,6 +20,11 @@ void LockContainer::finish(const ActionList& list) {
   list.invoke();
 }
 
+void LockContainer::start() {
+  if (!gameManager)
+    Log::fieldWarning(*this, "gameManager", "is not set: the mini-game's end starts no mission routine");
+}
+
 void LockContainer::Succeeded() { finish(onSuccess); }
 void LockContainer::Failed() { finish(onFailure); }
 
@@ -39,6 +44,10 @@ void LockContainer::LevelFail() { endMission("LevelFailed"); }
 void LockContainer::reflect(Reflect<LockContainer>& r) {
   AW_FIELDS(gameManager, screenObjects, miniGame, onSuccess, onFailure);
   AW_OPS(Open, Succeeded, Failed, LevelComplete, LevelFail);
+}
+
+void SafeDial::start() {
+  if (!container) Log::fieldWarning(*this, "container", "is not set: the dial opens nothing");
 }
 
 void SafeDial::Dial(int digit) {

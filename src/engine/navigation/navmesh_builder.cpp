@@ -4,6 +4,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -51,10 +52,14 @@ dtNavMesh* buildNavMesh(const NavMeshInput& in, const NavMeshSettings& s, std::s
     error = "the scene has no static, non-trigger colliders to walk on";
     return nullptr;
   }
-  if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 || s.agentMaxClimb < 0) {
+  // Recast counts these in whole cells: the bounds keep every count an int.
+  auto within = [](float v, float lo, float hi) { return v >= lo && v <= hi; };
+  if (!within(s.cellSize, 0.001f, 100) || !within(s.cellHeight, 0.001f, 100) || !within(s.agentHeight, 0.001f, 100) ||
+      !within(s.agentRadius, 0, 100) || !within(s.agentMaxClimb, 0, 100) || !within(s.agentMaxSlope, 0, 90) ||
+      !within(static_cast<float>(s.maxAgents), 1, 4096)) {
     error =
-        "NavMeshSettings: cellSize, cellHeight and agentHeight must be above 0, agentRadius and agentMaxClimb not "
-        "below";
+        "NavMeshSettings: cellSize, cellHeight and agentHeight must be from 0.001 to 100, agentRadius and "
+        "agentMaxClimb from 0 to 100, agentMaxSlope from 0 to 90, maxAgents from 1 to 4096";
     return nullptr;
   }
   rcConfig cfg{};
@@ -72,15 +77,19 @@ dtNavMesh* buildNavMesh(const NavMeshInput& in, const NavMeshSettings& s, std::s
   cfg.detailSampleDist = 6 * cfg.cs;
   cfg.detailSampleMaxError = cfg.ch;
   rcCalcBounds(in.vertices.data(), nv, cfg.bmin, cfg.bmax);
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  // One tile holds the whole scene; past this the heightfield alone takes gigabytes.
-  constexpr long long kMaxCells = 4096LL * 4096;
-  if (static_cast<long long>(cfg.width) * cfg.height > kMaxCells) {
-    error = "NavMeshSettings: a cellSize of " + std::to_string(s.cellSize) + " makes a " + std::to_string(cfg.width) +
-            " x " + std::to_string(cfg.height) + " cell mesh (at most " + std::to_string(kMaxCells) +
-            " cells); raise cellSize";
+  // One tile holds the whole scene; past this the heightfield alone takes gigabytes. Counted in
+  // doubles first: the int counts of Recast would overflow on a huge scene.
+  constexpr double kMaxCells = 4096.0 * 4096;
+  double across = (static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs + 0.5;
+  double along = (static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs + 0.5;
+  if (!(across * along <= kMaxCells) || !(across <= kMaxCells) || !(along <= kMaxCells)) {
+    error = "NavMeshSettings: a cellSize of " + std::to_string(s.cellSize) + " makes a " +
+            std::to_string(static_cast<long long>(std::min(across, kMaxCells * kMaxCells))) + " x " +
+            std::to_string(static_cast<long long>(std::min(along, kMaxCells * kMaxCells))) + " cell mesh (at most " +
+            std::to_string(static_cast<long long>(kMaxCells)) + " cells); raise cellSize";
     return nullptr;
   }
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   rcContext ctx(false);
   Owned<rcHeightfield> hf(rcAllocHeightfield());

@@ -1,7 +1,9 @@
 // The physics components' own operations and scene-data fields.
 #include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "engine/physics/collider_extent.h"
 #include "engine/physics/physics_internal.h"
 #include "platform/log.h"
 
@@ -11,43 +13,65 @@ namespace {
 
 PhysicsWorld::Impl& world() { return PhysicsWorld::get().impl(); }
 
-std::string describe(Vec3 v) {
-  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+std::string shortNumber(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
 }
 
-// Dimensions come from scene data or code; a bad one is reported where it is, and the shape
-// uses its magnitude.
-void reportBadDimensions(const Collider& c) {
-  std::string where = c.typeName() + " on " + c.object().path() + ": ";
-  auto negative = [&](const char* field, float v) {
-    if (v < 0) Log::error(where + field + " must not be negative, found " + std::to_string(v));
-  };
+std::string describe(Vec3 v) {
+  return "(" + shortNumber(v.x) + ", " + shortNumber(v.y) + ", " + shortNumber(v.z) + ")";
+}
+
+// Values from scene data or code that reach Bullet: a bad one is reported, naming the field, and
+// refused (the old value stays). Sizes are 0 or more; every length and offset lies within the
+// world's bounds, which also rules out NaN and infinity.
+bool usableSize(const Component& c, const std::string& field, float v) {
+  if (v >= 0 && math::withinWorld(v)) return true;
+  Log::fieldError(c, field, "must be from 0 to 100000 (the world's bounds), found " + shortNumber(v));
+  return false;
+}
+bool usableSize(const Component& c, const std::string& field, Vec3 v) {
+  if (v.x >= 0 && v.y >= 0 && v.z >= 0 && math::withinWorld(v.x) && math::withinWorld(v.y) && math::withinWorld(v.z))
+    return true;
+  Log::fieldError(c, field, "every number must be from 0 to 100000 (the world's bounds), found " + describe(v));
+  return false;
+}
+bool usableOffset(const Component& c, const std::string& field, Vec3 v) {
+  if (math::withinWorld(v.x) && math::withinWorld(v.y) && math::withinWorld(v.z)) return true;
+  Log::fieldError(c, field,
+                  "every number must lie within the world's bounds (-100000 to 100000), found " + describe(v));
+  return false;
+}
+
+// Half the diagonal of the shape's bounds in its object's space, scaled.
+float reach(const Collider& c, Vec3 scale) {
   switch (c.shape()) {
-    case Collider::Shape::Box: {
-      Vec3 s = static_cast<const BoxCollider&>(c).size();
-      if (s.x < 0 || s.y < 0 || s.z < 0) Log::error(where + "size must not be negative, found " + describe(s));
-      break;
-    }
-    case Collider::Shape::Sphere: negative("radius", static_cast<const SphereCollider&>(c).radius()); break;
+    case Collider::Shape::Box: return boxHalfExtents(static_cast<const BoxCollider&>(c).size(), scale).length();
+    case Collider::Shape::Sphere: return sphereRadius(static_cast<const SphereCollider&>(c), scale);
     case Collider::Shape::Capsule: {
-      const auto& cap = static_cast<const CapsuleCollider&>(c);
-      negative("radius", cap.radius());
-      negative("height", cap.height());
-      if (cap.direction() < 0 || cap.direction() > 2)
-        Log::error(where + "direction must be 0 (x), 1 (y) or 2 (z), found " + std::to_string(cap.direction()) +
-                   "; using y");
-      break;
+      CapsuleExtent e = capsuleExtent(static_cast<const CapsuleCollider&>(c), scale);
+      return e.radius + e.cylinder / 2;
     }
     case Collider::Shape::BoxSet: {
-      const auto& boxes = static_cast<const BoxSetCollider&>(c).boxes();
-      for (std::size_t i = 0; i < boxes.size(); ++i) {
-        Vec3 s = boxes[i].size;
-        if (s.x < 0 || s.y < 0 || s.z < 0)
-          Log::error(where + "boxes[" + std::to_string(i) + "].size must not be negative, found " + describe(s));
-      }
-      break;
+      float r = 0;
+      for (const BoxSetBox& b : static_cast<const BoxSetCollider&>(c).boxes())
+        r = std::max(r, Vec3::scale(b.center, scale).length() + boxHalfExtents(b.size, scale).length());
+      return r;
     }
   }
+  return 0;
+}
+
+// A shape placed (with its object's world pose and scale) past the world's bounds never reaches
+// Bullet, whose broadphase corrupts memory on such values.
+bool insideWorld(const Component& c, Vec3 centre, float extent) {
+  auto fits = [&](float x) { return math::withinWorld(std::fabs(x) + extent); };
+  if (fits(centre.x) && fits(centre.y) && fits(centre.z)) return true;
+  Log::error(c.typeName() + " on " + c.object().path() +
+             ": reaches past the world's bounds (-100000 to 100000): centre " + describe(centre) + ", extent " +
+             shortNumber(extent) + "; left out of the physics world");
+  return false;
 }
 
 // Forces on a body: the mode says whether the mass scales it and whether it acts at once.
@@ -71,8 +95,8 @@ bool finite(const Rigidbody& rb, const char* what, Vec3 v) {
 // Colliders
 
 void Collider::onEnable() {
-  reportBadDimensions(*this);
-  PhysicsWorld::get().add(*this);
+  const Transform& t = transform();
+  if (insideWorld(*this, t.transformPoint(center_), reach(*this, worldScale(t)))) PhysicsWorld::get().add(*this);
 }
 
 void Collider::onDisable() {
@@ -89,6 +113,7 @@ void Collider::setTrigger(bool on) {
 }
 
 void Collider::setCenter(Vec3 c) {
+  if (!usableOffset(*this, "center", c)) return;
   center_ = c;
   shapeChanged();
 }
@@ -106,26 +131,34 @@ void Collider::reflect(Reflect<Collider>& r) {
 }
 
 void BoxCollider::setSize(Vec3 s) {
+  if (!usableSize(*this, "size", s)) return;
   size_ = s;
   shapeChanged();
 }
 void BoxCollider::reflect(Reflect<BoxCollider>& r) { r.property("size", &BoxCollider::setSize); }
 
 void SphereCollider::setRadius(float radius) {
+  if (!usableSize(*this, "radius", radius)) return;
   radius_ = radius;
   shapeChanged();
 }
 void SphereCollider::reflect(Reflect<SphereCollider>& r) { r.property("radius", &SphereCollider::setRadius); }
 
 void CapsuleCollider::setRadius(float radius) {
+  if (!usableSize(*this, "radius", radius)) return;
   radius_ = radius;
   shapeChanged();
 }
 void CapsuleCollider::setHeight(float h) {
+  if (!usableSize(*this, "height", h)) return;
   height_ = h;
   shapeChanged();
 }
 void CapsuleCollider::setDirection(int axis) {
+  if (axis < 0 || axis > 2) {
+    Log::fieldError(*this, "direction", "must be 0 (x), 1 (y) or 2 (z), found " + std::to_string(axis));
+    return;
+  }
   direction_ = axis;
   shapeChanged();
 }
@@ -138,6 +171,16 @@ void CapsuleCollider::reflect(Reflect<CapsuleCollider>& r) {
 void BoxSetBox::reflect(Reflect<BoxSetBox>& r) { AW_FIELDS(center, size, rotation); }
 
 void BoxSetCollider::setBoxes(std::vector<BoxSetBox> boxes) {
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    std::string field = "boxes[" + std::to_string(i) + "]";
+    const Quat& q = boxes[i].rotation;
+    if (!usableOffset(*this, field + ".center", boxes[i].center) || !usableSize(*this, field + ".size", boxes[i].size))
+      return;
+    if (!(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w))) {
+      Log::fieldError(*this, field + ".rotation", "is not a number");
+      return;
+    }
+  }
   boxes_ = std::move(boxes);
   shapeChanged();
 }
@@ -175,7 +218,9 @@ void FieldTraits<RigidbodyConstraints>::read(ContentReader& r, RigidbodyConstrai
     });
 }
 
-void Rigidbody::onEnable() { PhysicsWorld::get().add(*this); }
+void Rigidbody::onEnable() {
+  if (insideWorld(*this, transform().position(), 0)) PhysicsWorld::get().add(*this);
+}
 void Rigidbody::onDisable() {
   if (record_) PhysicsWorld::get().remove(*this);
 }
@@ -187,9 +232,8 @@ void Rigidbody::changed() {
 }
 
 void Rigidbody::setMass(float kg) {
-  if (!(kg > 0)) {
-    Log::error("Rigidbody on " + object().path() + ": mass must be above 0, found " + std::to_string(kg) + "; kept " +
-               std::to_string(mass_));
+  if (!(kg > 0) || !std::isfinite(kg)) {
+    Log::fieldError(*this, "mass", "must be above 0, found " + shortNumber(kg) + "; kept " + shortNumber(mass_));
     return;
   }
   mass_ = kg;
@@ -301,7 +345,16 @@ void Rigidbody::reflect(Reflect<Rigidbody>& r) {
 // ------------------------------------------------------------------------------------------
 // The spring
 
-void SpringJoint::onEnable() { PhysicsWorld::get().add(*this); }
+void SpringJoint::onEnable() {
+  auto strength = [&](const char* field, float v) {
+    if (v >= 0 && std::isfinite(v)) return true;
+    Log::fieldError(*this, field, "must be 0 or more, found " + shortNumber(v));
+    return false;
+  };
+  bool ok = strength("spring", spring) && strength("damper", damper) && usableSize(*this, "maxDistance", maxDistance) &&
+            usableOffset(*this, "anchor", anchor) && usableOffset(*this, "targetPosition", targetPosition);
+  if (ok) PhysicsWorld::get().add(*this);
+}
 void SpringJoint::onDisable() {
   if (record_) PhysicsWorld::get().remove(*this);
 }

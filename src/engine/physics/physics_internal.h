@@ -155,6 +155,8 @@ struct PhysicsWorld::Impl {
   void syncBodies();
   void rebuildShape(ColliderRecord& r);
   void placeObject(ColliderRecord& r);
+  void addPlaced();
+  std::vector<ColliderRecord*> placing;  // placed in this sync, added to Bullet at its end
   void rebuildBody(BodyRecord& b);
   void applyGravity(BodyRecord& b);
   static void applyDampingAndFactors(BodyRecord& b);

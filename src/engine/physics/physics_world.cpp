@@ -205,10 +205,27 @@ void PhysicsWorld::Impl::placeObject(ColliderRecord& r) {
   o.setWorldTransform(colliderPose(*r.collider));
   o.setInterpolationWorldTransform(o.getWorldTransform());
   if (r.body) o.forceActivationState(DISABLE_DEACTIVATION);
-  if (r.body)
-    world.addCollisionObject(&o, kGroupBody, kGroupStatic | kGroupBody);
-  else
-    world.addCollisionObject(&o, kGroupStatic, kGroupBody);
+  placing.push_back(&r);
+}
+
+// A scene's colliders often come in rows of touching boxes. Added to Bullet in that order they
+// would grow its broadphase tree into a list, and adding is then quadratic; so the colliders
+// placed in one sync go in as one batch, in bit-reversed index order, which spreads any row
+// evenly and keeps the tree balanced.
+void PhysicsWorld::Impl::addPlaced() {
+  std::size_t n = placing.size(), bits = 0;
+  while ((std::size_t{1} << bits) < n) ++bits;
+  for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+    std::size_t j = 0;
+    for (std::size_t b = 0; b < bits; ++b) j |= ((i >> b) & 1) << (bits - 1 - b);
+    if (j >= n) continue;
+    ColliderRecord& r = *placing[j];
+    if (r.body)
+      world.addCollisionObject(r.object.get(), kGroupBody, kGroupStatic | kGroupBody);
+    else
+      world.addCollisionObject(r.object.get(), kGroupStatic, kGroupBody);
+  }
+  placing.clear();
 }
 
 void PhysicsWorld::Impl::applyGravity(BodyRecord& b) {
@@ -366,6 +383,7 @@ void PhysicsWorld::Impl::syncColliders() {
       world.updateSingleAabb(r.object.get());
     }
   }
+  addPlaced();
 }
 
 void PhysicsWorld::Impl::updateJoints() {

@@ -5,7 +5,11 @@ namespace aw {
 
 void Material::reflect(Reflect<Material>& r) { AW_FIELDS(shader, color, texture, textureOffset); }
 
-void Light::reflect(Reflect<Light>& r) { AW_FIELDS(type, color, intensity, range, shadows); }
+// The component's own "type" key names it, so its light type is written "lightType".
+void Light::reflect(Reflect<Light>& r) {
+  r.field("lightType", &Light::type);
+  AW_FIELDS(color, intensity, range, shadows);
+}
 
 void Renderer::setSharedMaterial(const Material* material) {
   shared_ = material;
