@@ -54,7 +54,10 @@ void BM_FightFrame(benchmark::State& state) {
     float angle = static_cast<float>(i % 25) / 25 * 6.2831853f, radius = 8 + 3 * static_cast<float>(i / 25);
     Vec3 at{radius * std::cos(angle), 0, radius * std::sin(angle)};
     SceneObject* o = Scene::instantiate(*Scene::findTemplate(kinds[i % 3]), at, Quat());
-    o->getComponent<EnemyAI_Alternate>()->NPCState = EnemyAI_Alternate::NPC_STATE::Player_Detected;
+    // Awake and aware from the start: the fight alone, without the player's activity bubble.
+    auto* ai = o->getComponent<EnemyAI_Alternate>();
+    ai->NPCState = EnemyAI_Alternate::NPC_STATE::Player_Detected;
+    ai->Optimized_AI = EnemyAI_Alternate::OPTIMIZED_AI::NO;
   }
   Transform& player = Scene::find("Player")->transform();
   double t = 0;

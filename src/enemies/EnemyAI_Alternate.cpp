@@ -4,6 +4,7 @@
 #include "enemies/HealthManager.h"
 #include "enemies/HitCheck.h"
 #include "enemies/MeleeWeapons.h"
+#include "enemies/PlayerDetected.h"
 #include "enemies/RangedWeapons.h"
 #include "enemies/WeaponScript.h"
 #include "mission/GameManager.h"
@@ -196,6 +197,11 @@ Routine EnemyAI_Alternate::ResetDetection() {
   NPCState = NPC_STATE::Idle_Watch;
   if (aicc) aicc->setTarget(nullptr);
   setActive(EnemyVision, false);
+  // Switched off, the volumes hear no leave: they forget the player here and arm again when
+  // the player is inside as they come back on.
+  if (EnemyVision)
+    for (aw::PlayerDetected* volume : EnemyVision->getComponentsInChildren<aw::PlayerDetected>(true))
+      volume->castLine = false;
   playerDetected = false;
   hitting = false;
   stopRoutine(kMeleeAttack);

@@ -106,6 +106,9 @@ class EnemyAI_Alternate : public Behaviour {
   Routine StartPunching();
   Routine StartMeleeAttack();
 
+  // The patrol route (a city behaviour, reached by name), or null.
+  Component* patrol() const;
+
  private:
   void equipByAttackType();
   // The non-lethal and the lethal path of a hit.
@@ -118,8 +121,6 @@ class EnemyAI_Alternate : public Behaviour {
   // Writes the animator's "Aim" only when it changes.
   void aim(bool on);
   SceneObject* player() const;
-  // The patrol route (a city behaviour), reached by name.
-  Component* patrol() const;
   // Warnings for scene data that the fighter cannot use, named after the object and field.
   void checkSceneData();
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "enemies/SightList.h"
 #include "platform/reflection.h"
 #include "platform/scene.h"
 
@@ -25,7 +26,7 @@ class ThirdPersonController;
 class UIController;
 struct Picture;
 
-class PlayerScript : public Behaviour {
+class PlayerScript : public SightList {
   AW_TYPE(PlayerScript, Behaviour)
  public:
   AW_ENUM(WeaponState, 0, None, Melee)
@@ -54,7 +55,7 @@ class PlayerScript : public Behaviour {
   int currentMeleeIndex = 0;
   int currentRangedWeaponsIndex = 0;
   int currentThrowWeaponIndex = 0;
-  std::vector<Ref<SceneObject>> enemiesInSight;
+  std::vector<Ref<SceneObject>> enemiesInSight;  // kept by the activity bubble
   float closestDistance = 100;
   Ref<SceneObject> currentFireTarget;  // the enemy the player last turned to
   WeaponState weaponState = WeaponState::None;
@@ -69,6 +70,7 @@ class PlayerScript : public Behaviour {
 
   void start() override;
   void fixedUpdate() override;
+  std::vector<Ref<SceneObject>>& sightList() override { return enemiesInSight; }
 
   void NextMeleeWeapon();
   void NextRangedWeapon();

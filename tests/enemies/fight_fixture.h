@@ -1,5 +1,6 @@
 // A small fight: flat ground with a navigation mesh, the mission manager, a player with the
-// controller kit, a main camera, and the bundled fighter and prop templates.
+// controller kit and an activity bubble of radius 30 (it wakes the fighters), a main camera, and
+// the bundled fighter and prop templates.
 #pragma once
 
 #include <filesystem>
@@ -41,7 +42,9 @@ inline std::string fightScene(int levelEnemies = 5, const std::string& extra = "
       {"type":"Animator","controller":"Player"},
       {"type":"ThirdPersonController"},
       {"type":"Rigidbody","isKinematic":true},
-      {"type":"CapsuleCollider","center":[0,1,0],"radius":0.4,"height":1.8}]})" +
+      {"type":"CapsuleCollider","center":[0,1,0],"radius":0.4,"height":1.8}],"children":[
+      {"name":"Bubble","layer":"Bubble","components":[
+        {"type":"SphereCollider","isTrigger":true,"radius":30},{"type":"enemyInSight"}]}]})" +
          (extra.empty() ? "" : "," + extra) + "]}";
 }
 

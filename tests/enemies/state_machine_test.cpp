@@ -63,10 +63,10 @@ TEST(Waking, AHitOnAnAwareFighterStaggersItForASecond) {
   EXPECT_FLOAT_EQ(speed(o), f.ai(o).ChaseSpeed);
 }
 
-TEST(Waking, ADormantFighterStaysStillUntilItsPartsAreSwitchedOn) {
+TEST(Waking, ADormantFighterOutsideTheBubbleStaysStillEvenWhenAware) {
   FightFixture f;
-  SceneObject& o = f.spawn("FistFighter", {0, 0, 6}, 180);
-  f.ai(o).Optimized_AI = AI::OPTIMIZED_AI::YES;
+  SceneObject& o = f.spawn("FistFighter", {0, 0, 36}, 180);
+  EXPECT_EQ(f.ai(o).Optimized_AI, AI::OPTIMIZED_AI::YES) << "the templates' default";
   f.ai(o).NPCState = AI::NPC_STATE::Player_Detected;
   f.seconds(2);
   EXPECT_TRUE(f.ai(o).playerDetected);
@@ -74,7 +74,7 @@ TEST(Waking, ADormantFighterStaysStillUntilItsPartsAreSwitchedOn) {
   EXPECT_FALSE(o.getComponent<NavMeshAgent>()->enabled());
   EXPECT_FALSE(o.getComponent<CharacterSteering>()->enabled());
   EXPECT_FALSE(o.getComponent<Animator>()->enabled());
-  EXPECT_NEAR(o.transform().position().z, 6, 1e-3);
+  EXPECT_NEAR(o.transform().position().z, 36, 1e-3);
 }
 
 TEST(Engaging, LeavingAndReenteringRangeKeepsOneAttackLoop) {

@@ -132,6 +132,24 @@ TEST(Bodies, TransformsAndBodiesStayInSync) {
   EXPECT_GT(s.object("Box").transform().position().z, 7.9f);
 }
 
+// A sleeping character is a kinematic body standing still; woken on its very first step (its
+// body made dynamic again), it must stay where it stands, not leave with a velocity Bullet took
+// from the body's rebuild around its shapes' centre.
+TEST(Bodies, AKinematicBodyMadeDynamicOnItsFirstStepStartsAtRest) {
+  PhysicsScene s(R"(
+    {"name":"Ground","components":[{"type":"BoxCollider","size":[40,1,40],"center":[0,-0.5,0]}]},
+    {"name":"Sleeper","position":[0,0,0],"components":[
+      {"type":"Rigidbody","isKinematic":true,"freezeRotation":true},
+      {"type":"CapsuleCollider","center":[0,0.9,0],"radius":0.3,"height":1.8}]})");
+  Rigidbody& body = *s.object("Sleeper").getComponent<Rigidbody>();
+  s.step();
+  EXPECT_NEAR(body.velocity().length(), 0, 1e-4f) << "a kinematic body standing still";
+  body.setKinematic(false);
+  s.step(30);
+  EXPECT_NEAR(s.object("Sleeper").transform().position().y, 0, 0.02f);
+  EXPECT_LT(body.velocity().length(), 0.5f);
+}
+
 TEST(Bodies, RunsAreDeterministic) {
   auto run = [] {
     std::string objects =

@@ -143,6 +143,11 @@ TEST(Queries, SeeChangesMadeBeforeTheQuery) {
   s.step();
   ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+  // A body moved by hand is met where it now stands, before any step.
+  s.object("Guy").transform().setPosition({0, 0, 1.5f});
+  ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->object().name(), "Guy");
+  EXPECT_NEAR(hit.distance, 1, 1e-3f);
 }
 
 TEST(Queries, PointerPressAndReleaseReachTheObjectUnderThePointer) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "enemies/EnemyAI_Alternate.h"
+#include "enemies/PlayerDetected.h"
 #include "mission/mission_fixture.h"
 #include "platform/animation.h"
 #include "platform/widgets.h"
@@ -97,11 +99,14 @@ class CombatFixture : public SceneFixture {
   // A well-formed scene logs nothing; tests that expect a warning take it out of `diagnostics`.
   ~CombatFixture() { EXPECT_EQ(diagnostics.str(), ""); }
 
-  // A copy of a bundled fighter template at `at`, turned `yaw` degrees from +z.
+  // A copy of a bundled fighter template at `at`, turned `yaw` degrees from +z; awake (as the
+  // activity bubble would have it) and blind, so that it stands watching until a move reaches it.
   SceneObject& spawn(const char* templateName, Vec3 at, float yaw = 0) {
     const Template* t = Scene::findTemplate(templateName);
     SceneObject* o = t ? Scene::instantiate(*t, at, Quat::euler(0, yaw, 0)) : nullptr;
     if (!o) throw std::runtime_error(std::string("cannot copy ") + templateName);
+    if (auto* ai = o->getComponent<EnemyAI_Alternate>()) ai->Optimized_AI = EnemyAI_Alternate::OPTIMIZED_AI::NO;
+    for (PlayerDetected* volume : o->getComponentsInChildren<PlayerDetected>(true)) volume->setEnabled(false);
     return *o;
   }
   void press(std::string_view button) { component<Button>(button).press(); }

@@ -305,6 +305,10 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
   body.updateInertiaTensor();
   applyDampingAndFactors(b);
   body.setCenterOfMassTransform(objectPose * b.principal);
+  // A rebuild places the body, it does not move it: Bullet would otherwise take the step from the
+  // kinematic body's former pose (the bare object before its shapes) as its velocity, and a body
+  // switched from kinematic to dynamic right after would fly off with it.
+  body.setInterpolationWorldTransform(body.getWorldTransform());
   applyGravity(b);
   world.addRigidBody(&body, kGroupBody, b.solids.empty() ? 0 : kGroupStatic | kGroupBody);
   applyGravity(b);
@@ -331,10 +335,12 @@ void PhysicsWorld::Impl::syncBodies() {
     if (b.dirty) continue;  // rebuilt at the object's pose
     btRigidBody& body = *b.body;
     if (std::uint64_t v = t.version(); v != b.seenVersion) {
-      // Moved by hand: a teleport, for kinematic and dynamic bodies alike.
+      // Moved by hand: a teleport, for kinematic and dynamic bodies alike. Its bounds follow at
+      // once, so that the queries before the next step meet it where it now stands.
       b.seenVersion = v;
       body.setCenterOfMassTransform(poseOf(t) * b.principal);
       body.activate(true);
+      if (b.inWorld) world.updateSingleAabb(&body);
     }
     if (b.movePosition || b.moveRotation) {
       btTransform current = body.getWorldTransform() * b.principal.inverse();
