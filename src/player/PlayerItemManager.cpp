@@ -37,11 +37,15 @@ W* PlayerItemManager::weaponOf(std::size_t i) const {
   const ItemObject& item = PlayerItems[i];
   W* weapon = componentOf<W>(item.ItemSceneObject);
   if (!weapon)
-    Log::warning("PlayerItemManager on " + object().path() + ": PlayerItems[" + std::to_string(i) + "] '" +
-                 item.ItemName +
-                 "': " + (item.ItemSceneObject ? item.ItemSceneObject->path() : std::string("ItemSceneObject")) +
-                 " has no " + W::kTypeName + "; the item is skipped");
+    Log::fieldWarning(*this, itemField(i, "ItemSceneObject"),
+                      "'" + item.ItemName +
+                          "': " + (item.ItemSceneObject ? item.ItemSceneObject->path() : std::string("empty, it")) +
+                          " has no " + W::kTypeName + "; the item is skipped");
   return weapon;
+}
+
+std::string PlayerItemManager::itemField(std::size_t i, const char* field) {
+  return "PlayerItems[" + std::to_string(i) + "]." + field;
 }
 
 void PlayerItemManager::InitializeAllItems() {
@@ -73,9 +77,9 @@ void PlayerItemManager::SetValues_MeleeWeapon(PlayerAttackCheck& Item, int i) {
   if (!R.attackClips.empty()) {
     // A record with fewer clips than the weapon's slots fills the slots it has.
     if (R.attackClips.size() < Item.attackClips.size())
-      Log::warning("PlayerItemManager on " + object().path() + ": PlayerItems[" + std::to_string(i) + "] '" +
-                   item.ItemName + "' has " + std::to_string(R.attackClips.size()) + " attackClips for the weapon's " +
-                   std::to_string(Item.attackClips.size()) + "; the rest stay as they were");
+      Log::fieldWarning(*this, itemField(static_cast<std::size_t>(i), "PlayerAttackCheck_Script.attackClips"),
+                        "'" + item.ItemName + "' fills " + std::to_string(R.attackClips.size()) + " of the weapon's " +
+                            std::to_string(Item.attackClips.size()) + " clip slots; the others keep theirs");
     std::copy_n(R.attackClips.begin(), std::min(R.attackClips.size(), Item.attackClips.size()),
                 Item.attackClips.begin());
   }

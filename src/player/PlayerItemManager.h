@@ -52,6 +52,7 @@ class PlayerItemManager : public ShopCatalogue {
   // it has none.
   template <class W>
   W* weaponOf(std::size_t i) const;
+  static std::string itemField(std::size_t i, const char* field);
   void traceItem(std::size_t i, const Behaviour& weapon, bool available) const;
 };
 

@@ -25,6 +25,11 @@ void vHealthItem::onEnable() {
     }
   if (gm) return;
   gm = Scene::findComponentOn<GameManager>("GameManager");
+  // Said at once rather than at a sale that hands the weapon over for nothing.
+  if (const char* word = saleWord(); word && !namedForSale())
+    Log::warning("vHealthItem on " + object().path() + ": a " +
+                 enumTable<ItemType>().memberName(static_cast<int>(Item_Type)) +
+                 " point sells only when its name holds \"" + word + "\"");
 }
 
 namespace {
@@ -161,7 +166,7 @@ void vHealthItem::sell(GameManager& gm) {
       break;
     case ItemType::MeleeWeapon:
       handOver();
-      if (!nameHas("melee")) break;
+      if (!namedForSale()) break;
       if (PlayerAttackCheck* w = meleeWeapon(gm)) {
         w->isAvailable = true;
         gm.RemoveCash(item_cost);
@@ -170,7 +175,7 @@ void vHealthItem::sell(GameManager& gm) {
     case ItemType::ThrowWeapon:
     case ItemType::RangedWeapon:
       handOver();
-      if (!nameHas(Item_Type == ItemType::ThrowWeapon ? "throwable" : "ranged")) break;
+      if (!namedForSale()) break;
       if (PlayerWeaponScript* w = stockedWeapon(gm)) {
         // An owned weapon is refilled at half price.
         gm.RemoveCash(w->isAvailable ? item_cost * 0.5f : item_cost);
@@ -182,7 +187,19 @@ void vHealthItem::sell(GameManager& gm) {
 }
 
 // A weapon point sells only when its object's name carries the word of its kind (case-sensitive).
-bool vHealthItem::nameHas(const char* word) const { return object().name().find(word) != std::string::npos; }
+const char* vHealthItem::saleWord() const {
+  switch (Item_Type) {
+    case ItemType::MeleeWeapon: return "melee";
+    case ItemType::ThrowWeapon: return "throwable";
+    case ItemType::RangedWeapon: return "ranged";
+    default: return nullptr;
+  }
+}
+
+bool vHealthItem::namedForSale() const {
+  const char* word = saleWord();
+  return word && object().name().find(word) != std::string::npos;
+}
 
 void vHealthItem::ActivateItemUse() {
   Collider* c = getComponent<Collider>();

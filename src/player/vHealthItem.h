@@ -57,7 +57,10 @@ class vHealthItem : public ShopItem {
   W* weaponIn(const GameManager& manager, std::vector<Ref<W>> PlayerScript::*list, const char* listName) const;
   PlayerAttackCheck* meleeWeapon(const GameManager& manager) const;
   PlayerWeaponScript* stockedWeapon(const GameManager& manager) const;  // throwables and guns
-  bool nameHas(const char* word) const;
+  // The word a weapon point's object name must hold for its sales to take effect; null for drinks
+  // and lock picks.
+  const char* saleWord() const;
+  bool namedForSale() const;
   void setPrompt(const std::string& text, bool interactable);
   // Plays the sale, hides the offer and offers the item again a second later.
   void handOver();

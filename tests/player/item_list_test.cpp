@@ -133,12 +133,14 @@ TEST(ItemList, AnItemWithoutItsWeaponIsWarnedAboutAndSkipped) {
                       stocked("RangedWeapon", "rifle", "Rifle", {{"maxRounds", 90}, {"roundLeft", 90}})});
   std::string log = f->diagnostics.str();
   f->diagnostics.str("");
-  EXPECT_NE(log.find("PlayerItemManager on Player: PlayerItems[0] 'Pistol as a blade': Player/Rig/Pistol has no "
-                     "PlayerAttackCheck; the item is skipped"),
+  EXPECT_NE(log.find("PlayerItemManager on Player: PlayerItems[0].ItemSceneObject: 'Pistol as a blade': "
+                     "Player/Rig/Pistol has no PlayerAttackCheck; the item is skipped"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("PlayerItems[1] 'Bat as a gun': Player/Rig/Bat has no PlayerWeaponScript"), std::string::npos);
-  EXPECT_NE(log.find("PlayerItems[2] 'Nothing': ItemSceneObject has no PlayerWeaponScript"), std::string::npos);
+  EXPECT_NE(log.find("PlayerItems[1].ItemSceneObject: 'Bat as a gun': Player/Rig/Bat has no PlayerWeaponScript"),
+            std::string::npos);
+  EXPECT_NE(log.find("PlayerItems[2].ItemSceneObject: 'Nothing': empty, it has no PlayerWeaponScript"),
+            std::string::npos);
   EXPECT_EQ(f->component<PlayerWeaponScript>("Pistol").damage, 7);
   EXPECT_EQ(f->component<PlayerWeaponScript>("Rifle").maxRounds, 90) << "the items after it apply";
   EXPECT_EQ(f->events("item").size(), 1u);
@@ -147,7 +149,8 @@ TEST(ItemList, AnItemWithoutItsWeaponIsWarnedAboutAndSkipped) {
 TEST(ItemList, ARecordWithFewerClipsThanTheWeaponFillsTheSlotsItHas) {
   auto f = withItems({melee("bat", "Bat", {{"hittingObject", "SpecialMelee"}, {"attackClips", {"cash"}}})});
   EXPECT_NE(f->diagnostics.str().find(
-                "PlayerItems[0] 'Bat' has 1 attackClips for the weapon's 3; the rest stay as they were"),
+                "PlayerItems[0].PlayerAttackCheck_Script.attackClips: 'Bat' fills 1 of the weapon's 3 clip slots; the "
+                "others keep theirs"),
             std::string::npos)
       << f->diagnostics.str();
   f->diagnostics.str("");

@@ -134,6 +134,11 @@ TEST_F(Sales, APointWithoutItsKindsWordHandsOverButGrantsAndChargesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.point);
     auto f = make({shopPoint(c.point, c.type, c.buyid, 10)});
+    EXPECT_NE(f->diagnostics.str().find(std::string("vHealthItem on ") + c.point + ": a " + c.type +
+                                        " point sells only when its name holds"),
+              std::string::npos)
+        << f->diagnostics.str();
+    f->diagnostics.str("");
     stepInto(*f, 10);
     f->press("BuyButton");
     EXPECT_EQ(f->events("sound").size(), 1u) << "handed over";

@@ -1,5 +1,6 @@
 // Plays the bundled third mission headless: the shops, cash and the player's weapons win it
-// through input alone; a player who wakes the gunmen and stands in their fire fails it.
+// through input alone; the security camera seeing the player fails it, and so does standing in
+// the gunmen's fire.
 #include <gtest/gtest.h>
 
 #include "frontend/StoredFlags.h"
@@ -74,6 +75,26 @@ TEST_F(MissionThree, PistolGrenadeAndKnifeWinTheMission) {
   EXPECT_NE(traced("hit").find(R"("object":"GuardB","damage":100)"), std::string::npos) << "caught by the blast";
   EXPECT_NE(traced("hit").find(R"("object":"BatGuard","damage":200)"), std::string::npos) << "a knife in the back";
   EXPECT_GT(f.component<ThirdPersonController>("Player").currentHealth, 0);
+  EXPECT_EQ(traced("detected").find("\"vision\":\"Camera\""), std::string::npos) << "the camera never saw him";
+  EXPECT_EQ(traced("detected").find("\"vision\":\"RunOnSight\""), std::string::npos) << "nor the lookout";
+  EXPECT_EQ(f.diagnostics.str(), "");
+}
+
+TEST_F(MissionThree, WalkingIntoTheSecurityCamerasViewFailsTheMission) {
+  // Down and left into the back alley the camera watches.
+  f.setInput(R"([{"at":6,"action":"press","button":"TutorialOkButton"},
+                 {"at":6,"action":"hold","axis":"Vertical","value":-1},{"at":7,"action":"release","axis":"Vertical"},
+                 {"at":7,"action":"hold","axis":"Horizontal","value":-1},{"at":9.5,"action":"release","axis":"Horizontal"}])");
+  f.runSeconds(9.5);
+  ASSERT_EQ(f.events("detected").size(), 1u);
+  EXPECT_NE(f.events("detected")[0].find(
+                R"("object":"SecurityCamera","volume":"SecurityCamera/CameraVision/View","vision":"Camera")"),
+            std::string::npos)
+      << f.events("detected")[0];
+  EXPECT_TRUE(f.object("CaughtText").activeSelf());
+  f.runSeconds(1.2);
+  EXPECT_TRUE(open("LevelFailedPanel")) << "a second after the camera saw him";
+  EXPECT_FALSE(open("LevelCompletePanel"));
   EXPECT_EQ(f.diagnostics.str(), "");
 }
 
