@@ -190,8 +190,8 @@ void ThirdPersonController::recoverHealth(float dt) {
 void ThirdPersonController::lateUpdate() { Time::setTimeScale(timeScale); }
 
 void ThirdPersonController::reflect(Reflect<ThirdPersonController>& r) {
-  AW_FIELDS(maxHealth, healthRecovery, healthRecoveryDelay, hud, lockMovement, walkOnly, isCrouching,
-            walkSpeed, runSpeed, crouchSpeed, turnSpeed);
+  AW_FIELDS(maxHealth, healthRecovery, healthRecoveryDelay, hud, lockMovement, walkOnly, isCrouching, walkSpeed,
+            runSpeed, crouchSpeed, turnSpeed);
   AW_OPS(CustomDamage, PauseGame);
 }
 
