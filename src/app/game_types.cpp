@@ -2,12 +2,14 @@
 
 #include "ads/AdsTypes.h"
 #include "camera/CameraTypes.h"
+#include "city/CityTypes.h"
 #include "enemies/EnemyTypes.h"
 #include "engine/engine_types.h"
 #include "frontend/FrontendTypes.h"
 #include "mission/MissionTypes.h"
 #include "player/PlayerTypes.h"
 #include "shop/ShopTypes.h"
+#include "vehicles/VehicleTypes.h"
 #include "world/WorldTypes.h"
 
 namespace aw {
@@ -21,6 +23,8 @@ void registerGameTypes() {
   registerCameraTypes();
   registerEnemyTypes();
   registerPlayerTypes();
+  registerVehicleTypes();
+  registerCityTypes();
   registerWorldTypes();
   registerShopTypes();
 }

@@ -4,13 +4,14 @@
 #include "camera/DragRigidbody.h"
 #include "camera/FogDensity.h"
 #include "camera/HDK_CameraShake.h"
+#include "camera/miniCameraScript.h"
 #include "platform/reflection.h"
 
 namespace aw {
 
 void registerCameraTypes() {
   TypeRegistry& reg = TypeRegistry::global();
-  reg.addAll<CameraShake, HDK_CameraShake, DragRigidbody, FogDensity, DisableFog>();
+  reg.addAll<CameraShake, HDK_CameraShake, DragRigidbody, FogDensity, DisableFog, miniCameraScript>();
 }
 
 }  // namespace aw

@@ -1,0 +1,19 @@
+#include "camera/miniCameraScript.h"
+
+namespace aw {
+
+void miniCameraScript::reflect(Reflect<miniCameraScript>& r) {
+  AW_FIELDS(MiniMapTarget);
+  r.field("transform", &miniCameraScript::transform_);
+}
+
+void miniCameraScript::awake() { transform_ = &object(); }
+
+void miniCameraScript::lateUpdate() {
+  if (!MiniMapTarget || !transform_) return;
+  Transform& own = transform_->transform();
+  Vec3 target = MiniMapTarget->transform().position();
+  own.setPosition({target.x, own.position().y, target.z});
+}
+
+}  // namespace aw

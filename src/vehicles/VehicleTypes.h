@@ -1,0 +1,7 @@
+#pragma once
+
+namespace aw {
+
+void registerVehicleTypes();
+
+}  // namespace aw
