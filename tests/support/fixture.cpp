@@ -97,4 +97,11 @@ std::vector<SceneFixture::CameraRender> SceneFixture::cameraRenders() const {
   return out;
 }
 
+std::vector<SceneFixture::GuiDraw> SceneFixture::guiDraws() const {
+  std::vector<GuiDraw> out;
+  for (const auto& c : engine->system<RenderSystem>().lastFrame().gui)
+    out.push_back({c.object, c.rect, c.texture, c.material});
+  return out;
+}
+
 }  // namespace aw::test

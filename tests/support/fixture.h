@@ -65,6 +65,14 @@ class SceneFixture {
     RenderEnvironment environment;
   };
   std::vector<CameraRender> cameraRenders() const;
+  // The last frame's GUI draws, in order: the drawing object's path, the rectangle (pixels, origin
+  // top left) and the names of the texture and material painted (empty when not given).
+  struct GuiDraw {
+    std::string object;
+    Rect rect;
+    std::string texture, material;
+  };
+  std::vector<GuiDraw> guiDraws() const;
 
   std::ostringstream trace;
   std::ostringstream diagnostics;

@@ -1,0 +1,20 @@
+#include "camera/GUIManager.h"
+
+#include "platform/log.h"
+
+namespace aw {
+
+void GUIManager::start() {
+  if (!MiniMapTexture && !MiniMapMaterial)
+    Log::fieldWarning(*this, "MiniMapTexture", "is not set, nor MiniMapMaterial: no map is painted");
+}
+
+void GUIManager::onGUI() {
+  if (!MiniMapTexture && !MiniMapMaterial) return;
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  Gui::drawTexture({0.8f * w, 0.05f * h, 0.18f * w, 0.28f * h}, MiniMapTexture, MiniMapMaterial);
+}
+
+void GUIManager::reflect(Reflect<GUIManager>& r) { AW_FIELDS(MiniMapTexture, MiniMapMaterial, offset); }
+
+}  // namespace aw
