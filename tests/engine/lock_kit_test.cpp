@@ -67,6 +67,10 @@ TEST_F(LockKit, TheRightCodeRunsTheSuccessListAndCompletesOneSecondLater) {
   dial->Dial(2);
   f.engine->runFrames(70);
   EXPECT_EQ(manager->ended.size(), 1u) << "a finished container runs no list again";
+  safe->Open();
+  EXPECT_FALSE(safe->running()) << "nor opens again";
+  EXPECT_TRUE(f.object("HUD").activeSelf()) << "so the screen stays as the hook left it";
+  EXPECT_EQ(f.events("lock_open").size(), 1u);
 }
 
 TEST_F(LockKit, RunningOutOfAttemptsRunsTheFailureList) {
@@ -87,7 +91,9 @@ TEST(LockKitReferences, AMissingReferenceIsAWarningAtStart) {
   };
   const Case cases[] = {
       {R"({"type":"SafeDial","code":"12"})",
-       "warning: SafeDial on Lock: container: is not set: the dial opens nothing"},
+       "warning: SafeDial on Lock: container: is not set: the mini-game opens nothing"},
+      {R"({"type":"BombWires","wires":["red"],"cutOrder":["red"]})",
+       "warning: BombWires on Lock: container: is not set: the mini-game opens nothing"},
       {R"({"type":"LockContainer"})",
        "warning: LockContainer on Lock: gameManager: is not set: the mini-game's end starts no mission routine"},
       {R"({"type":"GameManager"})",
