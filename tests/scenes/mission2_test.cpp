@@ -97,7 +97,7 @@ TEST_F(MissionTwo, ItsCamerasFogsWaterAndDockworkerAreStaged) {
   EXPECT_EQ(renders[0].camera, "CameraRig/PlayerCamera");
   EXPECT_TRUE(renders[0].environment.fog);
   EXPECT_FLOAT_EQ(renders[0].environment.fogDensity, 0.03f);
-  EXPECT_EQ(renders[1].camera, "MiniMapCamera");
+  EXPECT_EQ(renders[1].camera, "CameraRig/PlayerCamera/MiniMapCamera");
   EXPECT_FALSE(renders[1].environment.fog) << "the minimap renders clear";
   EXPECT_TRUE(RenderSettings::fog()) << "and puts the scene's fog back";
   EXPECT_FLOAT_EQ(RenderSettings::fogDensity(), 0.01f);

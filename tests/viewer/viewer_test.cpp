@@ -296,7 +296,8 @@ TEST(ViewerTest, DrawsTheFirstMissionThroughItsCameraWithTheInterfaceOnTop) {
   Pixels p = v->picture();
   ScreenView view = v->view();
   const RenderedFrame& frame = s.engine->system<RenderSystem>().lastFrame();
-  ASSERT_EQ(frame.cameras.size(), 1u);
+  ASSERT_EQ(frame.cameras.size(), 2u) << "the player's camera, then the minimap's into its picture";
+  EXPECT_EQ(frame.cameras[0].camera, "PlayerCamera");
 
   // The sky between the buildings holds the camera's clear colour.
   Color sky = viewer::clearColor(frame.cameras[0].environment);
