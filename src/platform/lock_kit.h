@@ -23,7 +23,8 @@ class LockContainer : public Behaviour {
   ActionList onSuccess;
   ActionList onFailure;
 
-  // Hides the screen objects and starts the mini-game; a container opens once.
+  // Hides the screen objects and starts the mini-game; a container opens once, and only with a
+  // mini-game.
   void Open();
   // Called by the mini-game when it ends; fires the matching list once.
   void Succeeded();

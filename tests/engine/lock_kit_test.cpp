@@ -83,6 +83,17 @@ TEST_F(LockKit, RunningOutOfAttemptsRunsTheFailureList) {
   EXPECT_EQ(manager->ended, std::vector<std::string>{"failed"});
 }
 
+TEST(LockKitContainer, WithoutAMiniGameItDoesNotOpenSoTheScreenStays) {
+  test::SceneFixture f({R"({"objects":[{"id":"hud","name":"HUD"},
+    {"name":"Box","components":[{"type":"LockContainer","screenObjects":["hud"]}]}]})"});
+  ASSERT_TRUE(f.load());
+  f.runFrame();
+  f.component<LockContainer>("Box").Open();
+  EXPECT_TRUE(f.object("HUD").activeSelf());
+  EXPECT_FALSE(f.component<LockContainer>("Box").running());
+  EXPECT_TRUE(f.events("lock_open").empty());
+}
+
 // References a mini-game cannot work without: each is named, with its object, as play starts.
 TEST(LockKitReferences, AMissingReferenceIsAWarningAtStart) {
   struct Case {
@@ -96,6 +107,8 @@ TEST(LockKitReferences, AMissingReferenceIsAWarningAtStart) {
        "warning: BombWires on Lock: container: is not set: the mini-game opens nothing"},
       {R"({"type":"LockContainer"})",
        "warning: LockContainer on Lock: gameManager: is not set: the mini-game's end starts no mission routine"},
+      {R"({"type":"LockContainer"})",
+       "warning: LockContainer on Lock: miniGame: is not set: the container does not open"},
       {R"({"type":"GameManager"})",
        "warning: GameManager on Lock: player: is not set: pausing, item use and locked movement reach no one"},
   };

@@ -47,15 +47,17 @@ void LockContainer::awake() {
 void LockContainer::start() {
   if (!gameManager)
     Log::fieldWarning(*this, "gameManager", "is not set: the mini-game's end starts no mission routine");
+  if (!miniGame) Log::fieldWarning(*this, "miniGame", "is not set: the container does not open");
 }
 
+// Without a mini-game nothing could end it, and the screen objects would stay hidden.
 void LockContainer::Open() {
-  if (running_ || finished_) return;
+  if (running_ || finished_ || !miniGame) return;
   running_ = true;
   Trace::event("lock_open", {{"object", object().path()}});
   for (auto& o : screenObjects)
     if (o) o->setActive(false);
-  if (miniGame) miniGame->setActive(true);
+  miniGame->setActive(true);
 }
 
 void LockContainer::finish(const ActionList& list, bool success) {
