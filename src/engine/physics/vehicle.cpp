@@ -19,12 +19,13 @@ namespace {
 PhysicsWorld& physics() { return Engine::current().system<PhysicsWorld>(); }
 
 struct Problem {
-  std::string field, message;
+  std::string field;  // empty: the object lacks something
+  std::string message;
 };
 
 // What keeps the controller from making a car, naming the field; none when it can drive.
 std::optional<Problem> problemOf(const VehicleController& c) {
-  if (!c.getComponent<Rigidbody>()) return Problem{"wheels", "needs a Rigidbody on the same object (the chassis)"};
+  if (!c.getComponent<Rigidbody>()) return Problem{"", "needs a Rigidbody on the same object (the chassis)"};
   if (c.wheels.size() < 2)
     return Problem{"wheels", "needs at least 2 wheels, found " + std::to_string(c.wheels.size())};
   for (std::size_t i = 0; i < c.wheels.size(); ++i)
@@ -50,6 +51,15 @@ std::optional<Problem> problemOf(const VehicleController& c) {
   for (auto [field, v] : mustNotBeNegative)
     if (!notNegative(v)) return Problem{field, "must be 0 or more, found " + std::to_string(v)};
   return std::nullopt;
+}
+
+// Bad content is an error of its file; a car that goes bad while it runs (a wheel destroyed)
+// stops being driven, with a warning.
+void report(const VehicleController& c, const Problem& p, bool running) {
+  if (!p.field.empty())
+    (running ? Log::fieldWarning : Log::fieldError)(c, p.field, p.message);
+  else
+    (running ? Log::warning : Log::error)("VehicleController on " + c.object().path() + ": " + p.message);
 }
 
 bool sameWheels(const std::vector<CarWheel>& a, const std::vector<CarWheel>& b) {
@@ -120,7 +130,7 @@ void PhysicsWorld::Impl::updateVehicles() {
     VehicleRecord& v = *rec;
     VehicleController& c = *v.controller;
     std::optional<Problem> problem = problemOf(c);
-    if (problem && !std::exchange(v.reported, true)) Log::fieldError(c, problem->field, problem->message);
+    if (problem && !std::exchange(v.reported, true)) report(c, *problem, true);
     if (!problem) v.reported = false;
     BodyRecord* b = v.body;
     bool drives = !problem && b && b->inWorld && !b->rigidbody->isKinematic();
@@ -239,7 +249,7 @@ void PhysicsWorld::remove(VehicleController& c) {
 
 void VehicleController::onEnable() {
   if (std::optional<Problem> p = problemOf(*this)) {
-    Log::fieldError(*this, p->field, p->message);
+    report(*this, *p, false);
     return;
   }
   physics().add(*this);
