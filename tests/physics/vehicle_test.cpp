@@ -275,6 +275,15 @@ TEST(Vehicle, WheelsStandOnSolidsOnly) {
   }
 }
 
+// Ground on a layer the car does not touch carries neither its body nor its wheels.
+TEST(Vehicle, WheelsKeepToTheLayersTheCarTouches) {
+  CarScene s;
+  s.object("Ground").setLayer(4);
+  Physics::ignoreLayerCollision(0, 4);
+  s.drive(1);
+  EXPECT_LT(s.pose().position().y, -2);
+}
+
 // Whatever goes while the car drives, nothing dangles (the sanitizer build watches).
 TEST(Vehicle, DestroyingTheCarAWheelOrTheBodyWhileDrivingIsSafe) {
   {
@@ -326,8 +335,11 @@ TEST(Vehicle, BadContentNamesTheObjectAndField) {
       {car(R"("wheels":[{"object":"fl","front":true},{"object":null}])"),
        "VehicleController.wheels[1].object: is missing"},
       {car(kFourWheels + R"(,"wheelRadius":0)"), "VehicleController.wheelRadius: must be above 0"},
-      {car(kFourWheels + R"(,"wheelRadius":-0.3)"), "VehicleController.wheelRadius: must be above 0"},
-      {car(kFourWheels + R"(,"suspensionStiffness":-1)"), "VehicleController.suspensionStiffness: must be 0 or more"},
+      {car(kFourWheels + R"(,"wheelRadius":-0.3)"),
+       "VehicleController.wheelRadius: must be above 0 and at most 100000 (the world's bounds), found -0.3"},
+      {car(kFourWheels + R"(,"suspensionRestLength":1e9)"), "VehicleController.suspensionRestLength: must be above 0"},
+      {car(kFourWheels + R"(,"suspensionStiffness":-1)"),
+       "VehicleController.suspensionStiffness: must be 0 or more, found -1"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.expected);

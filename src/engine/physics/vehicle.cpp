@@ -30,12 +30,12 @@ std::optional<Problem> problemOf(const VehicleController& c) {
     return Problem{"wheels", "needs at least 2 wheels, found " + std::to_string(c.wheels.size())};
   for (std::size_t i = 0; i < c.wheels.size(); ++i)
     if (!c.wheels[i].object) return Problem{"wheels[" + std::to_string(i) + "].object", "is missing"};
-  auto positive = [](float v) { return v > 0 && std::isfinite(v); };
-  auto notNegative = [](float v) { return v >= 0 && std::isfinite(v); };
-  const std::pair<const char*, float> mustBePositive[] = {{"wheelRadius", c.wheelRadius},
-                                                          {"suspensionRestLength", c.suspensionRestLength}};
-  for (auto [field, v] : mustBePositive)
-    if (!positive(v)) return Problem{field, "must be above 0, found " + std::to_string(v)};
+  // Lengths stay within the world's bounds, as colliders' do; NaN fails every comparison.
+  const std::pair<const char*, float> lengths[] = {{"wheelRadius", c.wheelRadius},
+                                                   {"suspensionRestLength", c.suspensionRestLength}};
+  for (auto [field, v] : lengths)
+    if (!(v > 0 && math::withinWorld(v)))
+      return Problem{field, "must be above 0 and at most 100000 (the world's bounds), found " + shortNumber(v)};
   const std::pair<const char*, float> mustNotBeNegative[] = {{"engineForce", c.engineForce},
                                                              {"maxSpeed", c.maxSpeed},
                                                              {"maxReverseSpeed", c.maxReverseSpeed},
@@ -49,7 +49,7 @@ std::optional<Problem> problemOf(const VehicleController& c) {
                                                              {"handbrakeFrictionSlip", c.handbrakeFrictionSlip},
                                                              {"rollInfluence", c.rollInfluence}};
   for (auto [field, v] : mustNotBeNegative)
-    if (!notNegative(v)) return Problem{field, "must be 0 or more, found " + std::to_string(v)};
+    if (!(v >= 0 && std::isfinite(v))) return Problem{field, "must be 0 or more, found " + shortNumber(v)};
   return std::nullopt;
 }
 
