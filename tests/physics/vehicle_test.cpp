@@ -334,6 +334,11 @@ TEST(Vehicle, BadContentNamesTheObjectAndField) {
       {car(R"("wheels":[{"object":"fl","front":true}])"), "VehicleController.wheels: needs at least 2 wheels, found 1"},
       {car(R"("wheels":[{"object":"fl","front":true},{"object":null}])"),
        "VehicleController.wheels[1].object: is missing"},
+      {car(R"("wheels":[{"object":"car"},{"object":"fl"}])"), "VehicleController.wheels[0].object: is the car itself"},
+      {R"({"id":"car","name":"Car","components":[{"type":"Rigidbody"},{"type":"VehicleController",)" + kFourWheels +
+           R"(}],"children":[{"id":"fl","name":"FL","components":[{"type":"SphereCollider"}]},{"id":"fr","name":"FR"},
+           {"id":"rl","name":"RL"},{"id":"rr","name":"RR"}]})",
+       "VehicleController.wheels[0].object: carries a solid collider (FL)"},
       {car(kFourWheels + R"(,"wheelRadius":0)"), "VehicleController.wheelRadius: must be above 0"},
       {car(kFourWheels + R"(,"wheelRadius":-0.3)"),
        "VehicleController.wheelRadius: must be above 0 and at most 100000 (the world's bounds), found -0.3"},

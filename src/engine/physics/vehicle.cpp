@@ -28,8 +28,16 @@ std::optional<Problem> problemOf(const VehicleController& c) {
   if (!c.getComponent<Rigidbody>()) return Problem{"", "needs a Rigidbody on the same object (the chassis)"};
   if (c.wheels.size() < 2)
     return Problem{"wheels", "needs at least 2 wheels, found " + std::to_string(c.wheels.size())};
-  for (std::size_t i = 0; i < c.wheels.size(); ++i)
-    if (!c.wheels[i].object) return Problem{"wheels[" + std::to_string(i) + "].object", "is missing"};
+  for (std::size_t i = 0; i < c.wheels.size(); ++i) {
+    std::string field = "wheels[" + std::to_string(i) + "].object";
+    const SceneObject* wheel = c.wheels[i].object.get();
+    if (!wheel) return Problem{field, "is missing"};
+    // The controller moves its wheels every step: the car itself, or a solid part of its body,
+    // would be moved under the simulation.
+    if (wheel == &c.object()) return Problem{field, "is the car itself"};
+    if (const Collider* col = wheel->getComponent<Collider>(); col && !col->isTrigger())
+      return Problem{field, "carries a solid collider (" + wheel->name() + "); a wheel is a ray"};
+  }
   // Lengths stay within the world's bounds, as colliders' do; NaN fails every comparison.
   const std::pair<const char*, float> lengths[] = {{"wheelRadius", c.wheelRadius},
                                                    {"suspensionRestLength", c.suspensionRestLength}};
@@ -117,6 +125,7 @@ void PhysicsWorld::Impl::takeOut(VehicleRecord& v) {
   world.removeAction(v.vehicle.get());
   v.vehicle.reset();
   v.built.clear();
+  v.speedBand = 0;                // the trace follows driven cars: driven again, a car starts from standing
   if (v.body && v.body->inWorld)  // it may sleep again, as bodies do
     v.body->body->forceActivationState(v.body->rigidbody->isKinematic() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
 }
