@@ -29,14 +29,14 @@ std::optional<Problem> problemOf(const VehicleController& c) {
   if (c.wheels.size() < 2)
     return Problem{"wheels", "needs at least 2 wheels, found " + std::to_string(c.wheels.size())};
   for (std::size_t i = 0; i < c.wheels.size(); ++i) {
-    std::string field = "wheels[" + std::to_string(i) + "].object";
+    auto field = [i] { return "wheels[" + std::to_string(i) + "].object"; };
     const SceneObject* wheel = c.wheels[i].object.get();
-    if (!wheel) return Problem{field, "is missing"};
+    if (!wheel) return Problem{field(), "is missing"};
     // The controller moves its wheels every step: the car itself, or a solid part of its body,
     // would be moved under the simulation.
-    if (wheel == &c.object()) return Problem{field, "is the car itself"};
+    if (wheel == &c.object()) return Problem{field(), "is the car itself"};
     if (const Collider* col = wheel->getComponent<Collider>(); col && !col->isTrigger())
-      return Problem{field, "carries a solid collider (" + wheel->name() + "); a wheel is a ray"};
+      return Problem{field(), "carries a solid collider (" + wheel->name() + "); a wheel is a ray"};
   }
   // Lengths stay within the world's bounds, as colliders' do; NaN fails every comparison.
   const std::pair<const char*, float> lengths[] = {{"wheelRadius", c.wheelRadius},
@@ -219,7 +219,7 @@ void PhysicsWorld::Impl::vehiclesStepped() {
     for (int i = 0; i < v.vehicle->getNumWheels(); ++i) {
       SceneObject* wheel = v.built[static_cast<std::size_t>(i)].object.get();
       if (!wheel) continue;
-      v.vehicle->updateWheelTransform(i, false);
+      // Posed as the step found it: on the chassis where it now stands, its roll from the step before.
       const btTransform& pose = v.vehicle->getWheelTransformWS(i);
       // At rest, unsteered and unrolled, the wheel's frame is the car's.
       wheel->transform().setPositionAndRotation(fromBt(pose.getOrigin()),
