@@ -344,7 +344,8 @@ TEST(Vehicle, BadContentNamesTheObjectAndField) {
        "VehicleController.wheelRadius: must be above 0 and at most 100000 (the world's bounds), found -0.3"},
       {car(kFourWheels + R"(,"suspensionRestLength":1e9)"), "VehicleController.suspensionRestLength: must be above 0"},
       {car(kFourWheels + R"(,"suspensionStiffness":-1)"),
-       "VehicleController.suspensionStiffness: must be 0 or more, found -1"},
+       "VehicleController.suspensionStiffness: must be from 0 to 100000 (the world's bounds), found -1"},
+      {car(kFourWheels + R"(,"engineForce":1e30)"), "VehicleController.engineForce: must be from 0 to 100000"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.expected);

@@ -38,26 +38,31 @@ std::optional<Problem> problemOf(const VehicleController& c) {
     if (const Collider* col = wheel->getComponent<Collider>(); col && !col->isTrigger())
       return Problem{field(), "carries a solid collider (" + wheel->name() + "); a wheel is a ray"};
   }
-  // Lengths stay within the world's bounds, as colliders' do; NaN fails every comparison.
-  const std::pair<const char*, float> lengths[] = {{"wheelRadius", c.wheelRadius},
-                                                   {"suspensionRestLength", c.suspensionRestLength}};
-  for (auto [field, v] : lengths)
-    if (!(v > 0 && math::withinWorld(v)))
-      return Problem{field, "must be above 0 and at most 100000 (the world's bounds), found " + shortNumber(v)};
-  const std::pair<const char*, float> mustNotBeNegative[] = {{"engineForce", c.engineForce},
-                                                             {"maxSpeed", c.maxSpeed},
-                                                             {"maxReverseSpeed", c.maxReverseSpeed},
-                                                             {"brakeForce", c.brakeForce},
-                                                             {"handbrakeForce", c.handbrakeForce},
-                                                             {"rollingResistance", c.rollingResistance},
-                                                             {"maxSteerAngle", c.maxSteerAngle},
-                                                             {"suspensionStiffness", c.suspensionStiffness},
-                                                             {"suspensionDamping", c.suspensionDamping},
-                                                             {"frictionSlip", c.frictionSlip},
-                                                             {"handbrakeFrictionSlip", c.handbrakeFrictionSlip},
-                                                             {"rollInfluence", c.rollInfluence}};
-  for (auto [field, v] : mustNotBeNegative)
-    if (!(v >= 0 && std::isfinite(v))) return Problem{field, "must be 0 or more, found " + shortNumber(v)};
+  // Every figure lies within the world's bounds, as colliders' sizes do (NaN fails every
+  // comparison); the wheels' lengths are above 0.
+  struct Figure {
+    const char* field;
+    float value;
+    bool length;
+  };
+  const Figure figures[] = {{"engineForce", c.engineForce, false},
+                            {"maxSpeed", c.maxSpeed, false},
+                            {"maxReverseSpeed", c.maxReverseSpeed, false},
+                            {"brakeForce", c.brakeForce, false},
+                            {"handbrakeForce", c.handbrakeForce, false},
+                            {"rollingResistance", c.rollingResistance, false},
+                            {"maxSteerAngle", c.maxSteerAngle, false},
+                            {"wheelRadius", c.wheelRadius, true},
+                            {"suspensionRestLength", c.suspensionRestLength, true},
+                            {"suspensionStiffness", c.suspensionStiffness, false},
+                            {"suspensionDamping", c.suspensionDamping, false},
+                            {"frictionSlip", c.frictionSlip, false},
+                            {"handbrakeFrictionSlip", c.handbrakeFrictionSlip, false},
+                            {"rollInfluence", c.rollInfluence, false}};
+  for (const Figure& f : figures)
+    if (!((f.length ? f.value > 0 : f.value >= 0) && math::withinWorld(f.value)))
+      return Problem{f.field, std::string(f.length ? "must be above 0 and at most" : "must be from 0 to") +
+                                  " 100000 (the world's bounds), found " + shortNumber(f.value)};
   return std::nullopt;
 }
 
