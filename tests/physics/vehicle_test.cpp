@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/physics.h"
 #include "support/physics_scene.h"
@@ -218,13 +220,20 @@ TEST(Vehicle, ParkedInAnyOrderStandsStillAndDrivesAgain) {
     };
     for (Step st : order) apply(st, true);
     c.setThrottleInput(1);
+    c.setSteerInput(1);
     Vec3 at = s.pose().position();
+    Vec3 wheel = s.pose().inverseTransformPoint(s.object("FL").transform().position());
+    Quat wheelTurn = s.object("FL").transform().localRotation();
     s.drive(2);
     Vec3 now = s.pose().position();
     ASSERT_TRUE(finite(now));
     EXPECT_NEAR(now.x, at.x, 0.01f);
     EXPECT_NEAR(now.z, at.z, 0.01f);
     EXPECT_GT(now.y, at.y - 0.4f);
+    // Its wheels neither steer nor roll nor spring.
+    EXPECT_LT(Vec3::distance(s.pose().inverseTransformPoint(s.object("FL").transform().position()), wheel), 1e-3f);
+    EXPECT_GT(std::fabs(Quat::dot(s.object("FL").transform().localRotation(), wheelTurn)), 0.9999f);
+    c.setSteerInput(0);
     for (auto it = order.rbegin(); it != order.rend(); ++it) apply(*it, false);
     s.drive(2);
     EXPECT_GT(c.forwardSpeed(), 4);
