@@ -233,8 +233,8 @@ void PhysicsWorld::Impl::vehiclesStepped() {
     float speed = c.forwardSpeed();
     int band = nextBand(v.speedBand, speed);
     if (band == std::exchange(v.speedBand, band)) continue;
-    Trace::event("vehicle_speed",
-                 {{"object", c.object().path()}, {"band", band}, {"speed", std::round(speed * 10) / 10.0}});
+    double tenths = std::round(speed * 10) / 10.0 + 0.0;  // + 0.0: a speed of -0.01 reads 0, not -0
+    Trace::event("vehicle_speed", {{"object", c.object().path()}, {"band", band}, {"speed", tenths}});
   }
 }
 
