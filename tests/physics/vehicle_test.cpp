@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/physics.h"
+#include "platform/time.h"
 #include "support/physics_scene.h"
 
 namespace aw::test {
@@ -419,6 +420,13 @@ TEST(CarCamera, FollowsFromBehindAndAboveAndLooksAhead) {
   Vec3 behind = s.pose().position() - s.object("Cam").transform().position();
   behind.y = 0;
   EXPECT_GT(Vec3::dot(behind.normalized(), s.pose().forward()), 0.9f);
+
+  // A frozen game holds it where it is.
+  Vec3 held = s.object("Cam").transform().position();
+  Time::setTimeScale(0);
+  s.object("Car").transform().translate({20, 0, 0});
+  s.drive(0.5f);
+  EXPECT_EQ(s.object("Cam").transform().position(), held);
 }
 
 }  // namespace
