@@ -1,6 +1,6 @@
-// One frame of city life: k × 200 pooled pedestrians wandering a grid of nodes and k × 100
-// delivery vans on the traffic treadmill beside it, all inside the player's activity bubble
-// (navigation, steering, trigger moments, the pedestrians' and vehicles' logic).
+// One frame of city life: k × 200 pooled pedestrians wandering a grid of nodes inside the player's
+// activity bubble and k × 100 delivery vans on the traffic treadmill beside it (navigation,
+// steering, trigger moments, the pedestrians' and vehicles' logic).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -53,12 +53,12 @@ std::string cityScene(int k) {
       {"type":"Rigidbody","isKinematic":true},{"type":"CapsuleCollider","center":[0,1,0],"radius":0.4,"height":1.8}],
      "children":[{"name":"Bubble","layer":"Bubble","components":[
        {"type":"Rigidbody","isKinematic":true},{"type":"SphereCollider","isTrigger":true,"radius":)" +
-         std::to_string(half * 1.5f) + R"(},{"type":"enemyInSight"}]}]},
+         std::to_string(half * 1.42f) + R"(},{"type":"enemyInSight"}]}]},
     {"name":"PedestrianManager","components":[{"type":"PedestrianManager","noOfPeds":)" +
          std::to_string(peds) + R"(,"pedsToPool":["Pedestrian","PedestrianShopper","LookAlikeA"]}]},
     {"id":"start","name":"PoolStart","position":[0,0.05,0]},
     {"name":"Traffic","position":[)" +
-         std::to_string(half + 5) + ",0," + std::to_string(-half) + R"(],"components":[
+         std::to_string(half * 1.5f + 10) + ",0," + std::to_string(-half) + R"(],"components":[
       {"type":"TrafficPool","amountToPool":)" +
          std::to_string(vans) + R"(,"objectsToPool":["DeliveryVan"],"poolStartPos":"start"}]})" + nodeGrid(side) + "]}";
 }
