@@ -131,5 +131,30 @@ TEST(Runners, ARouteOfOneWaypointLoopsOnItOrEndsOnArrival) {
   }
 }
 
+// The fighter's state machine reaches the route by its name: noticing the player stops it,
+// returning to watching restarts it at waypoint 0.
+TEST(Runners, AFighterOnARouteStopsWhenItNoticesThePlayerAndRestartsWhenItWatchesAgain) {
+  test::CityFixture f(R"({"id":"W0","name":"W0","position":[6,0,20]},{"id":"W1","name":"W1","position":[-6,0,20]})",
+                      {0, 0, -10});
+  SceneObject& guard = f.spawn("FistFighter", {0, 0, 20});
+  auto& route = guard.addComponent<Route>();
+  route.speed = 2;
+  route.waypoint = {&f.object("W0"), &f.object("W1")};
+  route.nma = guard.getComponent<NavMeshAgent>();
+  route.aicc = guard.getComponent<CharacterSteering>();
+  f.ai(guard).Optimized_AI = EnemyAI_Alternate::OPTIMIZED_AI::NO;  // the bubble never wakes a runner
+  f.seconds(5);
+  ASSERT_GE(route.currentWaypoint, 1) << "on its way";
+  f.ai(guard).PlayerDetected();
+  EXPECT_FALSE(route.enabled());
+  EXPECT_EQ(guard.getComponent<CharacterSteering>()->target.get(), f.player);
+  f.seconds(1);
+  f.ai(guard).playerDetected = false;
+  f.ai(guard).IdleWatch();
+  EXPECT_TRUE(route.enabled());
+  EXPECT_EQ(route.currentWaypoint, 0);
+  EXPECT_EQ(guard.getComponent<CharacterSteering>()->target.get(), &f.object("W0"));
+}
+
 }  // namespace
 }  // namespace aw

@@ -110,6 +110,18 @@ TEST(Traffic, ADeliveryVanKillsAFighterItDrivesInto) {
   EXPECT_EQ(f.events("death").size(), 1u);
 }
 
+TEST(Traffic, APoolWithoutTemplatesMakesNothingAndSaysSo) {
+  Traffic f(R"({"name":"Traffic","components":[{"type":"TrafficPool","amountToPool":3}]})");
+  f.frames(1);
+  EXPECT_TRUE(f.pool().pooledObjects.empty());
+  f.pool().InitialTracks();
+  f.pool().Shoot(0, 0);
+  EXPECT_TRUE(f.events("traffic").empty());
+  EXPECT_NE(f.diagnostics.str().find("TrafficPool on Traffic: objectsToPool: empty; the pool stays empty"),
+            std::string::npos)
+      << f.diagnostics.str();
+}
+
 TEST(StreetLight, ALampLightsWhileThePlayerIsNearAndGoesDarkWhenHeLeaves) {
   Traffic f(R"({"id":"lamp","name":"Lamp","position":[0,0,10],"components":[
       {"type":"Light","lightType":"Point","enabled":false},
