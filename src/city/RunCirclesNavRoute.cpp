@@ -1,5 +1,6 @@
 #include "city/RunCirclesNavRoute.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/log.h"
@@ -10,29 +11,30 @@
 namespace aw {
 
 void RunCirclesNavRoute::onEnable() {
-  previousWaypoint = 0;
-  currentWaypoint = 0;
   // A lock left by an earlier run (its routine ended when the object went off) would keep
   // this run from ever arriving.
   stopRoutine(lock_);
   triggerHit = false;
   if (NavMeshAgent* agent = nma.get()) {
-    agent->speed = speed;
     nmaStoppingDistance = agent->stoppingDistance;
     agent->stoppingDistance = kStoppingDistance;
   }
-  headFor(0);
+  restart();
 }
 
 void RunCirclesNavRoute::start() {
   destroy = false;
+  restart();
+  if (waypoint.empty()) Log::fieldWarning(*this, "waypoint", "empty; the runner stands");
+  if (!nma) Log::fieldWarning(*this, "nma", "not set; the runner never arrives");
+  if (!aicc) Log::fieldWarning(*this, "aicc", "not set; the runner never moves");
+}
+
+void RunCirclesNavRoute::restart() {
   previousWaypoint = 0;
   currentWaypoint = 0;
   if (nma) nma->speed = speed;
   headFor(0);
-  if (waypoint.empty()) Log::fieldWarning(*this, "waypoint", "empty; the runner stands");
-  if (!nma) Log::fieldWarning(*this, "nma", "not set; the runner never arrives");
-  if (!aicc) Log::fieldWarning(*this, "aicc", "not set; the runner never moves");
 }
 
 void RunCirclesNavRoute::SetStopPoint(int no) {
@@ -65,35 +67,26 @@ void RunCirclesNavRoute::fixedUpdate() {
 void RunCirclesNavRoute::arrive() {
   const int last = static_cast<int>(waypoint.size()) - 1;
   const int reached = currentWaypoint;
-  int next = -1;
+  int next = -1;  // the end of a one-way route
+  lock_ = startRoutine(ResetTriggerHit());
   if (repeatWaypoints) {
-    previousWaypoint = currentWaypoint < last ? currentWaypoint : last;
-    next = currentWaypoint < last ? currentWaypoint + 1 : 0;
-    currentWaypoint = next;
-    headFor(next);
-    lockArrivals();
+    previousWaypoint = std::min(currentWaypoint, last);
+    next = currentWaypoint = currentWaypoint < last ? currentWaypoint + 1 : 0;
   } else if (currentWaypoint >= last) {
-    headFor(-1);
-    lockArrivals();
     setEnabled(false);
     if (Rigidbody* body = getComponent<Rigidbody>()) body->setKinematic(true);
   } else {
     previousWaypoint = currentWaypoint;
     if (allowStop) {
-      next = stopWaypoint;
-      headFor(stopWaypoint);
-      lockArrivals();
+      next = stopWaypoint;  // walks there and stays
       setEnabled(false);
     } else {
       next = ++currentWaypoint;
-      headFor(next);
-      lockArrivals();
     }
   }
+  headFor(next);
   Trace::event("runner", {{"object", object().path()}, {"reached", reached}, {"next", next}});
 }
-
-void RunCirclesNavRoute::lockArrivals() { lock_ = startRoutine(ResetTriggerHit()); }
 
 Routine RunCirclesNavRoute::ResetTriggerHit() {
   co_await waitSeconds(kArrivalLockSeconds);

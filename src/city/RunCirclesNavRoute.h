@@ -43,9 +43,11 @@ class RunCirclesNavRoute : public Behaviour {
   void fixedUpdate() override;
 
  private:
+  // Back to waypoint 0 at the route's speed.
+  void restart();
+  // Steers for the waypoint of that index; none outside the route.
   void headFor(int index);
   void arrive();
-  void lockArrivals();
 
   RoutineHandle lock_;
 };

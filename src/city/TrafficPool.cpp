@@ -8,15 +8,16 @@ namespace aw {
 
 void TrafficPool::start() {
   pooledObjects.clear();
-  if (amountToPool > 0 && objectsToPool.empty()) {
+  if (amountToPool <= 0) return;
+  if (objectsToPool.empty()) {
     Log::fieldWarning(*this, "objectsToPool", "empty; the pool stays empty");
     return;
   }
   if (!poolStartPos) Log::fieldWarning(*this, "poolStartPos", "not set; vehicles re-enter at height 0");
+  // Templates are used in turn from `temp`, which scene data may set past the end of the list.
   const int count = static_cast<int>(objectsToPool.size());
+  temp = (temp % count + count) % count;
   for (int i = 0; i < amountToPool; ++i) {
-    // Scene data may name any first template; the turn wraps at the end of the list.
-    temp = ((temp % count) + count) % count;
     SceneObject* copy = Scene::instantiate(*objectsToPool[static_cast<std::size_t>(temp)], transform().position(),
                                            transform().rotation());
     temp = (temp + 1) % count;
