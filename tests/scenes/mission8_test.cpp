@@ -54,13 +54,17 @@ TEST_F(MissionEight, TheMindersDownAndTheCourierCaughtInHisDoorwayWinTheLastMiss
   EXPECT_EQ(f.component<PedestrianManager>("PedestrianManager").pooledObjects.size(), 8u);
   EXPECT_EQ(f.diagnostics.str(), "");
 
-  // The last mission's next leads through the loading screen to the front end's main menu.
-  f.setInput(R"([{"at":0.5,"action":"press","button":"NextButton"}])");
-  f.runSeconds(10);
-  EXPECT_EQ(Scene::buildIndex(), 0);
+  // The last mission's next leads through the loading screen to the front end: its splash, the
+  // consent question of a first start, and the main menu, not level select.
+  // Its timeline's times count from the mission's start, 29.5 s ago.
+  f.setInput(R"([{"at":30,"action":"press","button":"NextButton"},
+                 {"at":41.5,"action":"press","button":"ConsentYesButton"}])");
+  f.runSeconds(10.5);
+  EXPECT_EQ(Scene::buildIndex(), 0) << "9 s after the press";
   EXPECT_FALSE(MainMenuController::DirectLS);
-  EXPECT_EQ(traced("screen").find("level_select"), std::string::npos);
-  EXPECT_NE(traced("screen").find("\"name\":\"splash\""), std::string::npos);
+  f.runSeconds(15);
+  EXPECT_EQ(traced("screen"),
+            "\"event\":\"screen\",\"name\":\"splash\"}\n\"event\":\"screen\",\"name\":\"main_menu\"}\n");
 }
 
 TEST_F(MissionEight, TheCourierReachingHisRideFailsTheMission) {
