@@ -55,7 +55,7 @@ std::string cityScene(int k) {
        {"type":"Rigidbody","isKinematic":true},{"type":"SphereCollider","isTrigger":true,"radius":)" +
          std::to_string(half * 1.42f) + R"(},{"type":"enemyInSight"}]}]},
     {"name":"PedestrianManager","components":[{"type":"PedestrianManager","noOfPeds":)" +
-         std::to_string(peds) + R"(,"pedsToPool":["Pedestrian","PedestrianShopper","LookAlikeA"]}]},
+         std::to_string(peds) + R"(,"pedsToPool":["Pedestrian","LookAlikeA","LookAlikeB"]}]},
     {"id":"start","name":"PoolStart","position":[0,0.05,0]},
     {"name":"Traffic","position":[)" +
          std::to_string(half * 1.5f + 10) + ",0," + std::to_string(-half) + R"(],"components":[
