@@ -129,7 +129,7 @@ bool Engine::loadScene(int index, std::vector<ContentError>* errors) {
   {
     ContentScope scope(*this, content_->sceneFile(index), errs);
     addToWorld(roots);
-    for (auto& s : systems_) s->sceneLoaded();
+    forEachSystem([&](EngineSystem& s) { s.sceneLoaded(); });
   }
   for (std::size_t i = before; i < errs.size(); ++i) log("error", errs[i].text());
   return errs.size() == before;
@@ -327,7 +327,7 @@ void Engine::fixedStep() {
   runStarts();
   forRunningBehaviours([](Behaviour& b) { b.fixedUpdate(); });
   routines_.run(RoutineScheduler::Phase::FixedStep);
-  for (auto& s : systems_) s->physicsStep(static_cast<float>(Clock::kFixedStep));
+  forEachSystem([&](EngineSystem& s) { s.physicsStep(static_cast<float>(Clock::kFixedStep)); });
   clock_.inFixedStep = false;
 }
 
@@ -360,16 +360,16 @@ void Engine::runFrame() {
     }
     button->press();
   }
-  for (auto& s : systems_) s->input();
+  forEachSystem([&](EngineSystem& s) { s.input(); });
 
   runStarts();
   forRunningBehaviours([](Behaviour& b) { b.update(); });
   routines_.run(RoutineScheduler::Phase::Frame);
-  for (auto& s : systems_) s->animate(static_cast<float>(clock_.delta));
+  forEachSystem([&](EngineSystem& s) { s.animate(static_cast<float>(clock_.delta)); });
   forRunningBehaviours([](Behaviour& b) { b.lateUpdate(); });
-  for (auto& s : systems_) s->render();
+  forEachSystem([&](EngineSystem& s) { s.render(); });
   routines_.run(RoutineScheduler::Phase::EndOfFrame);
-  for (auto& s : systems_) s->endFrame();
+  forEachSystem([&](EngineSystem& s) { s.endFrame(); });
 
   destroyDue();
   compactDestroyed();
@@ -396,7 +396,7 @@ void Engine::quit() {
   trace_.write("quit", {});
   for (Behaviour* b : behaviours_)
     if (b->live_) b->onApplicationQuit();
-  for (auto& s : systems_) s->applicationQuit();
+  forEachSystem([&](EngineSystem& s) { s.applicationQuit(); });
 }
 
 void Engine::takeChangedTransforms(std::vector<Transform*>& out) {

@@ -154,6 +154,12 @@ class Engine {
   void refreshActive(SceneObject& object, bool parentActive);
   void compactDestroyed();
   EngineSystem& install(std::size_t slot, std::unique_ptr<EngineSystem> system);
+  // Calls `phase` on every system by index: a system's moment may install another one (the first
+  // component of its kind switched on inside it), which grows the list under the loop.
+  template <class Phase>
+  void forEachSystem(Phase phase) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) phase(*systems_[i]);
+  }
 
   EngineOptions options_;
   Engine* previous_ = nullptr;

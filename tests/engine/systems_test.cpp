@@ -1,6 +1,7 @@
 // Engine systems in their typed slots, and components found by class.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 #include "engine/engine.h"
@@ -39,6 +40,32 @@ TEST(EngineSystems, OneOfEachTypePerEngineInstalledOnFirstUseAndRunInThatOrder) 
     EXPECT_EQ(log, (std::vector<std::string>{"third"}));
   }
   EXPECT_EQ(&Engine::current().system<Third>(), &third);
+}
+
+// A system installed inside another's moment (a component of a new kind switched on in a physics
+// step) joins the list under the loop: every system still runs, the new ones from that moment on.
+template <int N>
+struct Late : EngineSystem {
+  void physicsStep(float) override { gLog->push_back("late" + std::to_string(N)); }
+};
+struct Installer : EngineSystem {
+  void physicsStep(float) override {
+    if (!gLog->empty()) return;
+    gLog->push_back("installer");
+    [&]<int... N>(std::integer_sequence<int, N...>) { (Engine::current().system<Late<N>>(), ...); }
+    (std::make_integer_sequence<int, 20>{});
+  }
+};
+
+TEST(EngineSystems, OneInstalledDuringAPhaseRunsInItWithoutUpsettingTheLoop) {
+  std::vector<std::string> log;
+  gLog = &log;
+  Engine engine;
+  engine.system<Installer>();
+  engine.runFrames(2);  // a physics step in the second frame
+  ASSERT_GE(log.size(), 21u);
+  EXPECT_EQ(log[0], "installer");
+  for (int n = 0; n < 20; ++n) EXPECT_EQ(log[static_cast<std::size_t>(n) + 1], "late" + std::to_string(n));
 }
 
 struct Base : Component {};
