@@ -35,7 +35,7 @@ constexpr double kDemoMenusLimit = 120;
 
 const char* kUsage =
     "usage:\n"
-    "  alleyway                      play the bundled content headless and print a summary\n"
+    "  alleyway                      play the menus into mission 1 and through it headless; a summary\n"
     "  alleyway run [--scene N] [--seconds S] [--input FILE] [--seed N] [--data-dir DIR]\n"
     "               [--content DIR] [--trace]\n"
     "  alleyway play [--scene N] [--seed N] [--data-dir DIR] [--content DIR] [--trace]\n"
