@@ -80,6 +80,7 @@ void MissionFrame(benchmark::State& state) {
   for (auto _ : state) {
     if (static_cast<int>(session->engine->clock().frame) >= frames) {
       state.PauseTiming();
+      session.reset();  // one engine at a time: the services talk to the newest
       session = std::make_unique<Session>(scene, &p);
       state.ResumeTiming();
     }
