@@ -239,10 +239,9 @@ int run(const SessionOptions& o, std::ostream& out, std::ostream& err) {
 bool bundledTimeline(const std::string& file, double offset, std::vector<InputAction>& actions, std::ostream& err) {
   const auto& files = ContentSource::embedded().files;
   auto found = files.find(file);
-  std::string error = found == files.end() ? "is missing" : "";
-  if (found != files.end() && !parseInputTimeline(found->second, actions, error)) error = ": " + error;
-  if (!error.empty()) {
-    err << "alleyway: the bundled " << file << ' ' << error << '\n';
+  std::string error = "missing";
+  if (found == files.end() || !parseInputTimeline(found->second, actions, error)) {
+    err << "alleyway: the bundled " << file << ": " << error << '\n';
     return false;
   }
   for (InputAction& a : actions) a.at += offset;
@@ -268,10 +267,13 @@ int demo(std::ostream& out, std::ostream& err) {
   if (engine.buildIndex() == 1) {
     // The playthrough counts from the mission's load; half a frame early, so that rounding never
     // moves an action to the next frame.
-    if (!bundledTimeline(kDemoMission, engine.clock().real - 0.5 / 60, mission, err)) return kContentError;
-    double end = mission.empty() ? engine.clock().real : mission.back().at;
+    double loaded = engine.clock().real;
+    if (!bundledTimeline(kDemoMission, loaded - 0.5 / 60, mission, err)) return kContentError;
+    // As `run` plays a timeline: until 5 s after its last action, 10 s at least.
+    double end = loaded + 10;
+    for (const InputAction& a : mission) end = std::max(end, a.at + 5);
     engine.input().setTimeline(std::move(mission));
-    engine.runSeconds(end + 5 - engine.clock().real);
+    engine.runSeconds(end - loaded);
   }
   counted.flush();
 
