@@ -16,6 +16,10 @@
 #include "app/game_types.h"
 #include "engine/content.h"
 #include "engine/engine.h"
+#include "mission/GameManager.h"
+#include "mission/UIController.h"
+#include "platform/tween.h"
+#include "platform/widgets.h"
 
 namespace aw {
 
@@ -24,11 +28,14 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kOk = 0, kContentError = 1, kUsageError = 2;
-constexpr double kDemoFrontEndSeconds = 5, kDemoMissionSeconds = 30;
+// The default run's playthroughs (bundled content) and how long the menus may take.
+const std::string kDemoMenus = "playthroughs/frontend_to_mission1.json",
+                  kDemoMission = "playthroughs/mission1_win.json";
+constexpr double kDemoMenusLimit = 120;
 
 const char* kUsage =
     "usage:\n"
-    "  alleyway                      play the bundled content headless and print a summary\n"
+    "  alleyway                      play the menus into mission 1 and through it headless; a summary\n"
     "  alleyway run [--scene N] [--seconds S] [--input FILE] [--seed N] [--data-dir DIR]\n"
     "               [--content DIR] [--trace]\n"
     "  alleyway play [--scene N] [--seed N] [--data-dir DIR] [--content DIR] [--trace]\n"
@@ -134,7 +141,7 @@ std::shared_ptr<Content> loadContent(const ContentSource& source, std::ostream& 
 class EventCounter : public std::stringbuf {
  public:
   std::map<std::string, int> counts;
-  std::vector<std::string> scenes;
+  std::vector<std::string> missions;  // the scenes loaded after the front end
 
  protected:
   int sync() override {
@@ -159,7 +166,8 @@ class EventCounter : public std::stringbuf {
     };
     std::string event = field("event");
     ++counts[event];
-    if (event == "scene_loaded") scenes.push_back(field("name"));
+    if (event == "scene_loaded" && line.find("\"index\":0,") == std::string_view::npos)
+      missions.push_back(field("name"));
   }
 };
 
@@ -195,11 +203,13 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
 
   EngineOptions eo;
   eo.seed = o.seed;
-  std::optional<fs::path> dataDir = o.dataDir ? o.dataDir : defaultDataDir();
-  if (dataDir)
-    eo.settingsPath = *dataDir / "settings.json";
-  else
-    err << "alleyway: no data directory (set XDG_DATA_HOME or HOME, or pass --data-dir); settings are not kept\n";
+  if (o.keepSettings) {
+    std::optional<fs::path> dataDir = o.dataDir ? o.dataDir : defaultDataDir();
+    if (dataDir)
+      eo.settingsPath = *dataDir / "settings.json";
+    else
+      err << "alleyway: no data directory (set XDG_DATA_HOME or HOME, or pass --data-dir); settings are not kept\n";
+  }
   eo.trace = trace;
   eo.diagnostics = &err;
 
@@ -213,31 +223,82 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
 
 namespace {
 
-int run(const SessionOptions& o, std::ostream& out, std::ostream& err, bool summary) {
-  EventCounter counter;
-  std::ostream counted(&counter);
+int run(const SessionOptions& o, std::ostream& out, std::ostream& err) {
   int code = kOk;
-  std::unique_ptr<Engine> session = openSession(o, o.trace ? &out : (summary ? &counted : nullptr), err, code);
+  std::unique_ptr<Engine> session = openSession(o, o.trace ? &out : nullptr, err, code);
   if (!session) return code;
   Engine& engine = *session;
-  const Content* content = engine.content();
   // Without --seconds a run lasts 10 s, or, with an input file, until 5 s after its last action.
   std::optional<double> last = engine.input().lastActionTime();
   engine.runSeconds(o.seconds.value_or(last ? std::max(10.0, *last + 5) : 10.0));
   out.flush();
-  if (!summary) return kOk;
-  // The demo goes on from the front end into the first mission.
-  if (content->sceneCount() > 1 && engine.loadScene(1)) engine.runSeconds(kDemoMissionSeconds);
+  return kOk;
+}
 
+// A playthrough of the bundled content, its times moved on by `offset` seconds.
+bool bundledTimeline(const std::string& file, double offset, std::vector<InputAction>& actions, std::ostream& err) {
+  const auto& files = ContentSource::embedded().files;
+  auto found = files.find(file);
+  std::string error = "missing";
+  if (found == files.end() || !parseInputTimeline(found->second, actions, error)) {
+    err << "alleyway: the bundled " << file << ": " << error << '\n';
+    return false;
+  }
+  for (InputAction& a : actions) a.at += offset;
+  return true;
+}
+
+// The default run: a player's way from a cold start through the menus into mission 1, then
+// through mission 1 by its winning playthrough, on a fresh store (the player's own progress is
+// neither read nor changed), and a summary of it.
+int demo(std::ostream& out, std::ostream& err) {
+  EventCounter counter;
+  std::ostream counted(&counter);
+  SessionOptions o;
+  o.keepSettings = false;
+  int code = kOk;
+  std::unique_ptr<Engine> session = openSession(o, &counted, err, code);
+  if (!session) return code;
+  Engine& engine = *session;
+  std::vector<InputAction> menus, mission;
+  if (!bundledTimeline(kDemoMenus, 0, menus, err)) return kContentError;
+  engine.input().setTimeline(std::move(menus));
+  while (engine.buildIndex() == 0 && engine.clock().real < kDemoMenusLimit) engine.runFrame();
+  if (engine.buildIndex() == 1) {
+    // The playthrough counts from the mission's load; half a frame early, so that rounding never
+    // moves an action to the next frame.
+    double loaded = engine.clock().real;
+    if (!bundledTimeline(kDemoMission, loaded - 0.5 / 60, mission, err)) return kContentError;
+    // As `run` plays a timeline: until 5 s after its last action, 10 s at least.
+    double end = loaded + 10;
+    for (const InputAction& a : mission) end = std::max(end, a.at + 5);
+    engine.input().setTimeline(std::move(mission));
+    engine.runSeconds(end - loaded);
+  }
   counted.flush();
-  out << "Alleyway: played " << engine.clock().real << " s of real time headless (" << engine.clock().frame
-      << " frames, " << engine.clock().game << " s of game time).\n";
-  out << "Scenes loaded:";
-  for (auto& s : counter.scenes) out << ' ' << s;
-  out << "\nNow in scene " << engine.buildIndex() << " (" << content->sceneName(engine.buildIndex()) << ") with "
-      << engine.objects().size() << " objects.\nEvents:";
-  for (auto& [event, n] : counter.counts) out << "\n  " << event << ": " << n;
-  out << '\n';
+
+  std::string title = "the menus", ending = "still in the menus";
+  SceneObject* uiObject = Scene::find("UIController");
+  if (const UIController* ui = uiObject ? uiObject->getComponent<UIController>() : nullptr) {
+    auto open = [](const Ref<SceneObject>& panel) {
+      const TweenPanel* p = panel ? panel->getComponent<TweenPanel>() : nullptr;
+      return p && p->isOpen();
+    };
+    const Text* titleText = ui->levelTitle ? ui->levelTitle->getComponent<Text>() : nullptr;
+    title = titleText ? titleText->text() : engine.content()->sceneName(engine.buildIndex());
+    ending = open(ui->LevelCompletePanel) ? "mission complete"
+             : open(ui->LevelFailedPanel) ? "mission failed"
+                                          : "still playing";
+  }
+  out << "Alleyway, played headless from a cold start: the menus into mission 1, then mission 1 by " << kDemoMission
+      << ".\nMissions played: " << counter.missions.size() << " (";
+  for (std::size_t i = 0; i < counter.missions.size(); ++i) out << (i ? ", " : "") << counter.missions[i];
+  out << ")\nEnemies downed: " << counter.counts["kill"] << '\n';
+  SceneObject* gmObject = Scene::find("GameManager");
+  if (const GameManager* gm = gmObject ? gmObject->getComponent<GameManager>() : nullptr)
+    out << "Cash: " << gm->cashEarned << gm->Currency << '\n';
+  out << "How it ended: " << title << ", " << ending << ", after " << engine.clock().real << " s of real time ("
+      << engine.clock().frame << " frames).\n";
   return kOk;
 }
 
@@ -282,11 +343,7 @@ int startViewer(const std::vector<std::string>& args, std::ostream& out, std::os
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Viewer viewer) {
-  if (args.empty()) {
-    SessionOptions o;
-    o.seconds = kDemoFrontEndSeconds;
-    return run(o, out, err, true);
-  }
+  if (args.empty()) return demo(out, err);
   if (args[0] == "check") return check(args, out, err);
   if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
     out << kUsage;
@@ -303,7 +360,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     err << "alleyway: " << error << '\n' << kUsage;
     return kUsageError;
   }
-  if (!play) return run(o, out, err, false);
+  if (!play) return run(o, out, err);
   return viewer ? viewer(o, out, err) : startViewer(args, out, err);
 }
 

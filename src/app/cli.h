@@ -20,6 +20,7 @@ struct SessionOptions {
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> content;
   bool trace = false;
+  bool keepSettings = true;  // false: a fresh store that nothing is read from or written to
   // run
   std::optional<double> seconds;  // unset: 10 s, or with an input file until 5 s after its last action
   std::optional<std::filesystem::path> input;

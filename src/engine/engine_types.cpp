@@ -11,7 +11,7 @@ void registerEngineTypes() {
   static const bool done = [] {
     TypeRegistry& reg = TypeRegistry::global();
     reg.add<SceneObject>("SceneObject").isSceneObject = true;
-    reg.add<Behaviour>("Behaviour");
+    Reflect<Behaviour>(reg.add<Behaviour>("Behaviour")).op("StartRoutine", &Behaviour::StartRoutine);
     reg.add<SceneLoader>("SceneLoader");
     registerPresentationTypes();
     registerPhysicsTypes();

@@ -206,6 +206,11 @@ void readActionList(ContentReader& r, ActionList& list) {
         e.error("target '" + call.target->name() + "' has no " + type->name);
         return;
       }
+      if (!hasArg && op->arg != ValueKind::None) {
+        // Called without one, it would only log an error each time the list fires.
+        e.error(type->name + "." + opName + " needs an \"arg\" (" + valueKindName(op->arg) + ")");
+        return;
+      }
       if (hasArg) {
         if (op->arg == ValueKind::None) {
           e.error(type->name + "." + opName + " takes no argument");

@@ -85,6 +85,8 @@ class ThirdPersonController : public Behaviour {
   void CustomDamage(int amount);
   // Sets the time-scale value (0 freezes play, 1 runs it).
   void PauseGame(int value);
+  // The crouch button: crouches a standing player and stands a crouching one up.
+  void ToggleCrouch();
 
   // The move operations. Each start takes effect only in its guard states and then sets the
   // jumping flag and the animator bool "IsJumping"; each end that takes effect clears both.

@@ -174,6 +174,8 @@ class Behaviour : public Component {
   // Timed routines. Starting on an inactive object logs a warning and starts nothing.
   RoutineHandle startRoutine(Routine routine);
   RoutineHandle startRoutine(std::string_view name, const Value& arg = {});
+  // The same for action lists, which start a routine of no argument by its name.
+  void StartRoutine(std::string_view name) { startRoutine(name); }
   void stopRoutine(RoutineHandle handle);
   void stopRoutine(std::string_view name);
   void stopAllRoutines();

@@ -250,10 +250,18 @@ TEST_F(CommandLine, ContentFolderLinksStayInsideTheFolder) {
 }
 
 TEST_F(CommandLine, TheBundledContentIsValidAndPlaysWithASummary) {
-  ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);  // keep the user's settings out of it
+  ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);  // the user's settings stay out of it
   EXPECT_EQ(run({"check"}), 0) << err.str();
+  // Through the menus into mission 1 and through it by its winning playthrough.
   EXPECT_EQ(run({}), 0) << err.str();
-  EXPECT_NE(out.str().find("Scenes loaded:"), std::string::npos) << out.str();
+  std::string summary = out.str();
+  for (const char* line : {"Missions played: 1 (mission1)\n", "Enemies downed: 5\n", "Cash: 500$\n",
+                           "How it ended: Mission 1: Back Alley Business, mission complete"})
+    EXPECT_NE(summary.find(line), std::string::npos) << line << " in\n" << summary;
+  EXPECT_EQ(err.str(), "");
+  EXPECT_FALSE(fs::exists(dir / "xdg")) << "played on a fresh store, nothing written";
+  EXPECT_EQ(run({}), 0);
+  EXPECT_EQ(out.str(), summary) << "the same again";
 }
 
 }  // namespace

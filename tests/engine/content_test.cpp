@@ -168,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{
             R"({"objects":[{"id":"a","name":"A","components":[{"type":"Widgetish","onUse":[{"target":"a","type":"Widgetish","op":"Use","arg":"x"}]}]}]})",
             "A: onUse[0].arg: expected int, found string"},
+        BadCase{
+            R"({"objects":[{"id":"a","name":"A","components":[{"type":"Widgetish","onUse":[{"target":"a","type":"Widgetish","op":"Use"}]}]}]})",
+            "A: onUse[0]: Widgetish.Use needs an \"arg\" (int)"},
         BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","spawn":"Nothing"}]}]})",
                 "A: spawn: unknown template 'Nothing'"},
         BadCase{R"({"objects":[{"name":"A","components":[{"type":"Widgetish","mask":["Sky"]}]}]})",

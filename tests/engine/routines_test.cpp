@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/engine_types.h"
 #include "platform/reflection.h"
 #include "platform/time.h"
 #include "support/fixture.h"
@@ -67,6 +68,7 @@ struct Timer : Behaviour {
 class Routines : public ::testing::Test {
  protected:
   static std::vector<std::string> scene() {
+    registerEngineTypes();  // Behaviour before Timer, its base
     TypeRegistry::global().add<Timer, Behaviour>("Timer");
     return {R"({"objects":[{"name":"T","components":[{"type":"Timer"}]}]})"};
   }
@@ -192,6 +194,20 @@ TEST_F(Routines, StartByNameIsTraced) {
   auto lines = f.events("routine");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("\"name\":\"WaitGame\""), std::string::npos);
+}
+
+TEST_F(Routines, ActionListsStartRoutinesByTheirName) {
+  const TypeInfo& type = *timer->typeInfo();
+  ActionList list;
+  for (const char* name : {"Ticker", "NoSuchRoutine"})
+    list.calls.push_back({Ref<SceneObject>(&f.object("T")), &type, type.operation("StartRoutine"), std::string(name)});
+  list.invoke();
+  f.engine->runFrames(2);
+  EXPECT_GT(timer->ticks, 1);
+  ASSERT_EQ(f.events("routine").size(), 1u);
+  EXPECT_NE(f.events("routine")[0].find("\"name\":\"Ticker\""), std::string::npos);
+  EXPECT_NE(f.diagnostics.str().find("Timer on T has no routine 'NoSuchRoutine'"), std::string::npos)
+      << f.diagnostics.str();
 }
 
 TEST_F(Routines, ScheduledCallsFireInGameTimeAndCancelByName) {

@@ -101,5 +101,25 @@ TEST(ThirdPersonController, TheStickMovesThePlayerRelativeToTheCameraUnlessLocke
   Input::setAxis("Vertical", 0);
 }
 
+TEST(ThirdPersonController, TheCrouchToggleCrouchesAndStandsAndKnockoutsStartFromTheCrouch) {
+  MissionFixture f;
+  f.play();
+  Animator& a = f.component<Animator>("Player");
+  ThirdPersonController& c = *f.controller;
+  c.call("ToggleCrouch");  // as the crouch button's action list calls it
+  EXPECT_TRUE(c.isCrouching);
+  f.play(10);
+  EXPECT_TRUE(a.currentState(0).isName("Free Crouch"));
+  Input::setAxis("Vertical", 1);
+  f.play(60);
+  Input::setAxis("Vertical", 0);
+  EXPECT_NEAR(f.object("Player").transform().position().z, c.crouchSpeed, 0.1) << "a second at the crouch speed";
+  EXPECT_TRUE(c.knockOutStart());
+  f.play(10);
+  EXPECT_TRUE(a.currentState(0).isName("KnockOutAnim1")) << "the knockout leaves the crouch";
+  c.call("ToggleCrouch");
+  EXPECT_FALSE(c.isCrouching);
+}
+
 }  // namespace
 }  // namespace aw

@@ -109,6 +109,7 @@ bool ThirdPersonController::counterKnockOut2Start() { return startFlagMove("Coun
 bool ThirdPersonController::counterKnockOut2End() { return endFlagMove("CounterKnockOut2", "CounterKnockOut2Anim1"); }
 
 void ThirdPersonController::PauseGame(int value) { timeScale = static_cast<float>(value); }
+void ThirdPersonController::ToggleCrouch() { isCrouching = !isCrouching; }
 
 void Time::setPlayTimeScale(float scale) {
   ThirdPersonController* running = Scene::findComponent<ThirdPersonController>();
@@ -192,7 +193,7 @@ void ThirdPersonController::lateUpdate() { Time::setTimeScale(timeScale); }
 void ThirdPersonController::reflect(Reflect<ThirdPersonController>& r) {
   AW_FIELDS(maxHealth, healthRecovery, healthRecoveryDelay, hud, lockMovement, walkOnly, isCrouching, walkSpeed,
             runSpeed, crouchSpeed, turnSpeed);
-  AW_OPS(CustomDamage, PauseGame);
+  AW_OPS(CustomDamage, PauseGame, ToggleCrouch);
 }
 
 }  // namespace aw

@@ -1,0 +1,195 @@
+// The bundled content's own contract, beyond what loading checks: every mission gives its
+// manager and screen controller the scene data they use without looking, starts without a
+// warning, and every action list of scenes and templates calls an operation its target has and
+// starts by name only routines the target has.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "mission/GameManager.h"
+#include "mission/UIController.h"
+#include "platform/animation.h"
+#include "platform/character.h"
+#include "platform/rendering.h"
+#include "platform/sound.h"
+#include "platform/tween.h"
+#include "platform/widgets.h"
+#include "support/fixture.h"
+#include "support/scene_json.h"
+
+namespace aw {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kContent = fs::path(ALLEYWAY_SOURCE_DIR) / "content";
+
+json readJson(const fs::path& file) {
+  return json::parse(test::readSourceFile(fs::relative(file, ALLEYWAY_SOURCE_DIR).string()));
+}
+
+std::vector<std::string> sceneNames() { return readJson(kContent / "project.json")["scenes"]; }
+
+// ---------------------------------------------------------------------------------------------
+// Missions: the references their manager and screen controller need.
+
+// The problems of one mission scene, each naming the field.
+class MissionContract {
+ public:
+  std::vector<std::string> problems;
+
+  void check(const GameManager& gm) {
+    const SceneObject* player = gm.player.get();
+    need(player, "GameManager.player");
+    if (player) {
+      need(player->getComponent<ThirdPersonController>(), "GameManager.player: a ThirdPersonController");
+      need(player->getComponent("PlayerScript"), "GameManager.player: a PlayerScript");
+      need(player->getComponent<Animator>(), "GameManager.player: an Animator");
+      need(player->compareTag("Player"), "GameManager.player: the tag \"Player\"");
+    }
+    need(gm.player_Cam && gm.player_Cam->getComponent<Camera>(), "GameManager.player_Cam with a Camera");
+    need(gm.uicontroller.get(), "GameManager.uicontroller");
+    need(!gm.audioManager.empty(), "GameManager.audioManager: at least one sound source");
+    for (std::size_t i = 0; i < gm.audioManager.size(); ++i)
+      need(gm.audioManager[i].get(), "GameManager.audioManager[" + std::to_string(i) + "]");
+    need(gm.directional_Light && gm.directional_Light->getComponent<Light>(),
+         "GameManager.directional_Light with a Light");
+    if (const UIController* ui = gm.uicontroller.get()) check(*ui, gm);
+  }
+
+ private:
+  void check(const UIController& ui, const GameManager& gm) {
+    need(ui.gm.get() == &gm, "UIController.gm: the scene's GameManager");
+    for (auto [field, ref] : std::initializer_list<std::pair<const char*, const Ref<SceneObject>*>>{
+             {"LevelCompletePanel", &ui.LevelCompletePanel},
+             {"LevelFailedPanel", &ui.LevelFailedPanel},
+             {"PausePanel", &ui.PausePanel},
+             {"FadePanel", &ui.FadePanel},
+             {"levelTitle", &ui.levelTitle},
+             {"Tutorial_Intro_Panel", &ui.Tutorial_Intro_Panel}})
+      need(*ref && (*ref)->getComponent<TweenPanel>(), std::string("UIController.") + field + " with a TweenPanel");
+    for (auto [field, ref] : std::initializer_list<std::pair<const char*, const Ref<SceneObject>*>>{
+             {"cash_text_UI", &ui.cash_text_UI},
+             {"people_text_UI", &ui.people_text_UI},
+             {"lockPick_Count_UI", &ui.lockPick_Count_UI}})
+      need(*ref && (*ref)->getComponent<Text>(), std::string("UIController.") + field + " with a Text");
+    for (auto [field, ref] : std::initializer_list<std::pair<const char*, const Ref<SceneObject>*>>{
+             {"controls", &ui.controls},
+             {"InGameUI", &ui.InGameUI},
+             {"loading", &ui.loading},
+             {"blockedAreaText", &ui.blockedAreaText}})
+      need(ref->get(), std::string("UIController.") + field);
+  }
+  template <class T>
+  void need(const T& present, const std::string& what) {
+    if (!present) problems.push_back(what + " is missing");
+  }
+};
+
+class Missions : public ::testing::TestWithParam<int> {};
+
+TEST_P(Missions, GiveTheManagerAndScreenControllerWhatTheyUseAndStartWithoutAWarning) {
+  test::SceneFixture f{test::bundledContent};
+  ASSERT_TRUE(f.load(GetParam()));
+  SceneObject* manager = Scene::find("GameManager");
+  if (!manager) GTEST_SKIP() << "no mission here yet";
+  auto* gm = manager->getComponent<GameManager>();
+  ASSERT_NE(gm, nullptr) << "the object named GameManager has none";
+  ASSERT_TRUE(Scene::find("UIController") != nullptr);
+  MissionContract contract;
+  contract.check(*gm);
+  EXPECT_EQ(contract.problems, std::vector<std::string>{});
+  f.runSeconds(6);  // through the title card and the intro
+  for (const std::string& line : f.events("log")) EXPECT_NE(line.find(R"("level":"info")"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundled, Missions, ::testing::Range(1, static_cast<int>(sceneNames().size())),
+                         [](const ::testing::TestParamInfo<int>& info) { return sceneNames()[info.param]; });
+
+// ---------------------------------------------------------------------------------------------
+// Action lists of every scene and template.
+
+struct ContentFile {
+  fs::path path;
+};
+void PrintTo(const ContentFile& f, std::ostream* os) { *os << f.path.filename(); }
+
+std::vector<ContentFile> sceneAndTemplateFiles() {
+  std::vector<ContentFile> out;
+  for (const char* folder : {"scenes", "templates"})
+    for (const auto& entry : fs::directory_iterator(kContent / folder)) out.push_back({entry.path()});
+  std::sort(out.begin(), out.end(), [](const ContentFile& a, const ContentFile& b) { return a.path < b.path; });
+  return out;
+}
+
+// The objects of a file by id, and every action call in it with the path of its owner.
+// A member list of an object, or none; a reference into the file, which the walk keeps pointers to.
+const json& list(const json& o, const char* key) {
+  static const json none = json::array();
+  return o.contains(key) ? o[key] : none;
+}
+
+struct Walk {
+  std::map<std::string, const json*> byId;
+  std::vector<std::pair<std::string, const json*>> calls;
+
+  void object(const json& o, const std::string& path) {
+    if (o.contains("id")) byId[o["id"]] = &o;
+    std::string here = path.empty() ? o["name"].get<std::string>() : path + "/" + o["name"].get<std::string>();
+    for (const json& c : list(o, "components")) value(c, here + ": " + c["type"].get<std::string>());
+    for (const json& child : list(o, "children")) object(child, here);
+  }
+  void value(const json& v, const std::string& where) {
+    if (v.is_object() && v.contains("op") && v.contains("target")) calls.emplace_back(where, &v);
+    if (v.is_structured())
+      for (const json& e : v) value(e, where);
+  }
+};
+
+bool hasComponent(const json& object, const TypeInfo& type) {
+  for (const json& c : list(object, "components"))
+    if (const TypeInfo* t = TypeRegistry::global().find(c["type"].get<std::string>()); t && t->isA(type)) return true;
+  return false;
+}
+
+class ActionLists : public ::testing::TestWithParam<ContentFile> {
+ protected:
+  test::SceneFixture registersTheTypes{test::bundledContent};
+};
+
+TEST_P(ActionLists, CallOperationsTheirTargetsHaveAndStartRoutinesTheyHave) {
+  json file = readJson(GetParam().path);
+  Walk walk;
+  if (file.contains("objects"))
+    for (const json& o : file["objects"]) walk.object(o, "");
+  else
+    walk.object(file, "");
+  for (auto& [where, call] : walk.calls) {
+    SCOPED_TRACE(where + ": " + call->dump());
+    const TypeInfo* type = TypeRegistry::global().find(call->value("type", ""));
+    ASSERT_NE(type, nullptr);
+    const OperationInfo* op = type->operation(call->value("op", ""));
+    ASSERT_NE(op, nullptr);
+    auto target = walk.byId.find(call->value("target", ""));
+    ASSERT_NE(target, walk.byId.end()) << "the target is no object of this file";
+    EXPECT_TRUE(type->isSceneObject || hasComponent(*target->second, *type)) << "the target has no " << type->name;
+    // A routine started by name must be one of the target's.
+    if (op->name == "StartRoutine" && call->contains("arg")) {
+      EXPECT_NE(type->routine((*call)["arg"].get<std::string>()), nullptr) << type->name << " has no such routine";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundled, ActionLists, ::testing::ValuesIn(sceneAndTemplateFiles()),
+                         [](const ::testing::TestParamInfo<ContentFile>& info) {
+                           std::string name = info.param.path.parent_path().filename().string() + "_" +
+                                              info.param.path.stem().string();
+                           std::replace_if(
+                               name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace aw

@@ -1,0 +1,110 @@
+// Every input timeline of content/playthroughs/ played headless from its mission's first frame,
+// as `alleyway run --scene N --input F --trace` plays it. `missionN_win*.json` must end on the
+// level-complete panel with the next level unlocked, `missionN_fail*.json` on the level-failed
+// panel with the stored progress untouched; neither may log an error, and a rerun gives the same
+// trace byte for byte. Files not named after a mission are the default run's.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "frontend/StoredFlags.h"
+#include "mission/UIController.h"
+#include "platform/store.h"
+#include "platform/tween.h"
+#include "support/fixture.h"
+#include "support/scene_json.h"
+
+namespace aw {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Playthrough {
+  std::string file;  // under content/playthroughs/
+  int scene = 0;
+  bool win = false;
+};
+void PrintTo(const Playthrough& p, std::ostream* os) { *os << p.file; }
+
+std::vector<Playthrough> playthroughs() {
+  std::vector<Playthrough> out;
+  const std::regex name(R"(mission(\d+)_(win|fail)(_\w+)?\.json)");
+  for (const auto& entry : fs::directory_iterator(fs::path(ALLEYWAY_SOURCE_DIR) / "content/playthroughs")) {
+    std::string file = entry.path().filename().string();
+    // The others play more than a mission (the default run's way through the menus).
+    if (!file.starts_with("mission")) continue;
+    std::smatch m;
+    // A mission's file the table cannot read fails below rather than being skipped.
+    out.push_back({file, std::regex_match(file, m, name) ? std::stoi(m[1]) : -1, m.size() > 2 && m[2] == "win"});
+  }
+  std::sort(out.begin(), out.end(), [](const Playthrough& a, const Playthrough& b) { return a.file < b.file; });
+  return out;
+}
+
+// How long `alleyway run` plays a timeline: until 5 s after its last action, 10 s at least.
+double runLength(const std::string& timeline) {
+  double last = 0;
+  for (const auto& action : nlohmann::json::parse(timeline)) last = std::max(last, action["at"].get<double>());
+  return std::max(10.0, last + 5);
+}
+
+struct Outcome {
+  std::string trace;
+  bool completeOpen = false, failedOpen = false;
+  int levelsUnlocked = 0;
+  std::vector<std::string> errors;
+};
+
+// Plays the timeline on the mission with levels up to the mission's own unlocked, as when the
+// player has just reached it.
+Outcome play(const Playthrough& p) {
+  test::SceneFixture f{test::bundledContent};
+  std::string timeline = test::readSourceFile("content/playthroughs/" + p.file);
+  Store::setInt(StoredKeys::LevelsUnlocked, p.scene);
+  Outcome o;
+  if (!f.load(p.scene)) return o;
+  f.setInput(timeline);
+  f.runSeconds(runLength(timeline));
+  auto& ui = f.component<UIController>("UIController");
+  o.completeOpen = ui.LevelCompletePanel->getComponent<TweenPanel>()->isOpen();
+  o.failedOpen = ui.LevelFailedPanel->getComponent<TweenPanel>()->isOpen();
+  o.levelsUnlocked = Store::getInt(StoredKeys::LevelsUnlocked);
+  for (const std::string& line : f.events("log"))
+    if (line.find(R"("level":"error")") != std::string::npos) o.errors.push_back(line);
+  o.trace = f.trace.str();
+  return o;
+}
+
+class Playthroughs : public ::testing::TestWithParam<Playthrough> {};
+
+TEST_P(Playthroughs, EndsAsItsNameSaysWithoutErrorsAndTheSameOnARerun) {
+  const Playthrough& p = GetParam();
+  ASSERT_GE(p.scene, 1) << p.file << ": name it missionN_win.json or missionN_fail.json";
+  Outcome first = play(p);
+  ASSERT_FALSE(first.trace.empty()) << "the mission did not load";
+  EXPECT_EQ(first.errors, std::vector<std::string>{});
+  if (p.win) {
+    EXPECT_TRUE(first.completeOpen) << "the level-complete panel did not open";
+    EXPECT_FALSE(first.failedOpen);
+    // The last level has none after it to unlock.
+    EXPECT_EQ(first.levelsUnlocked, p.scene <= 7 ? p.scene + 1 : p.scene);
+  } else {
+    EXPECT_TRUE(first.failedOpen) << "the level-failed panel did not open";
+    EXPECT_FALSE(first.completeOpen);
+    EXPECT_EQ(first.levelsUnlocked, p.scene);
+  }
+  EXPECT_TRUE(play(p).trace == first.trace) << "a rerun gave another trace";
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, Playthroughs, ::testing::ValuesIn(playthroughs()),
+                         [](const ::testing::TestParamInfo<Playthrough>& info) {
+                           std::string name = fs::path(info.param.file).stem().string();
+                           std::replace_if(
+                               name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace aw
