@@ -1,4 +1,5 @@
-// Camera rigs: a follow camera that keeps its object behind a target object and looks at it.
+// Camera rigs: a follow camera that keeps its object behind a target object and looks at it, and
+// the player's third-person camera. Each is switched off by disabling it: it then stays put.
 #pragma once
 
 #include "platform/maths.h"
@@ -19,6 +20,17 @@ class FollowCamera : public Behaviour {
 
   void SetTarget(SceneObject* newTarget) { target = newTarget; }
   void lateUpdate() override;
+};
+
+// The player's on-foot camera: a follow camera seated higher and farther back. Disabled while the
+// player rides something that brings its own camera.
+class ThirdPersonCamera : public FollowCamera {
+  AW_TYPE(ThirdPersonCamera, FollowCamera)
+ public:
+  ThirdPersonCamera() {
+    offset = {0, 3, -6};
+    lookOffset = {0, 1.5f, 0};
+  }
 };
 
 }  // namespace aw

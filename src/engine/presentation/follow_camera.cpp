@@ -22,4 +22,6 @@ void FollowCamera::reflect(Reflect<FollowCamera>& r) {
   AW_OPS(SetTarget);
 }
 
+void ThirdPersonCamera::reflect(Reflect<ThirdPersonCamera>&) {}
+
 }  // namespace aw
