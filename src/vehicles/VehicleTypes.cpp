@@ -1,12 +1,16 @@
 #include "vehicles/VehicleTypes.h"
 
 #include "platform/reflection.h"
+#include "vehicles/EnterCar.h"
+#include "vehicles/EnterRaft.h"
+#include "vehicles/SteeringWheel.h"
+#include "vehicles/VehicleEntry.h"
 
 namespace aw {
 
 void registerVehicleTypes() {
   TypeRegistry& reg = TypeRegistry::global();
-  reg.addAll<>();
+  reg.addAll<VehicleEntry, EnterCar, CarDoorButton, CarStop, EnterRaft, RaftController, SteeringWheel>();
 }
 
 }  // namespace aw
