@@ -55,6 +55,7 @@ inline std::map<std::string, std::string> vehicleFiles() {
       R"({"clips":[{"name":"cash","length":0.5},{"name":"click","length":0.1},{"name":"title","length":1},
                    {"name":"door","length":0.5},{"name":"lock","length":0.3},
                    {"name":"splash1","length":0.4},{"name":"splash2","length":0.4}]})";
+  files["animators/Rower.json"] = readSourceFile("content/animators/Rower.json");
   files["project.json"] = R"({"scenes":["scene0"],"layers":{"8":"Ground","9":"Characters"},
                               "tags":["Player","Enemy","PlayerCar","LevelCompleteTarget"]})";
   return files;
