@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -15,6 +16,7 @@
 
 #include "engine/physics/physics_world.h"
 #include "engine/physics/ray_index.h"
+#include "platform/vehicle.h"
 
 namespace aw {
 
@@ -80,6 +82,25 @@ struct JointRecord {
   bool reported = false;  // its missing body was logged
 };
 
+// Where a car's wheels meet the ground. Bullet's own vehicle ray filters by broadphase groups,
+// which our statics fail, and its friction takes the ground for a rigid body: statics answer as
+// Bullet's fixed body. It runs inside the step, so it walks Bullet's trees as they stand.
+struct WheelRaycaster : btVehicleRaycaster {
+  const PhysicsWorld::Impl* impl = nullptr;
+  const BodyRecord* chassis = nullptr;
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
+};
+
+struct VehicleRecord {
+  VehicleController* controller = nullptr;
+  BodyRecord* body = nullptr;
+  WheelRaycaster raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;  // made as it drives, in the world while it lives
+  std::vector<CarWheel> built;                // the wheels the vehicle has, in its order
+  bool reported = false;                      // its problem was logged
+  int speedBand = 0;                          // as last traced
+};
+
 // A pair of colliders touching after a step, lower serial first.
 struct Touch {
   std::uint64_t key = 0;
@@ -130,6 +151,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderRecord>> colliders;  // in serial order
   std::vector<std::unique_ptr<BodyRecord>> bodies;         // in the order they were enabled
   std::vector<std::unique_ptr<JointRecord>> joints;
+  std::vector<std::unique_ptr<VehicleRecord>> vehicles;
   std::vector<Touch> touching;           // after the last step, by key
   std::vector<Contact> triggerOverlaps;  // found in the current step
   std::uint32_t nextSerial = 0;
@@ -210,6 +232,9 @@ struct PhysicsWorld::Impl {
   void applyGravity(BodyRecord& b);
   static void applyDampingAndFactors(BodyRecord& b);
   void updateJoints();
+  void updateVehicles();
+  void takeOut(VehicleRecord& v);  // parked: the vehicle leaves the world and is dropped
+  void vehiclesStepped();
   void writeBack();
   void readdAll();
 
@@ -220,6 +245,9 @@ struct PhysicsWorld::Impl {
   void piecesOf(const btCollisionObject* o, std::vector<Piece>& out) const;
   // The world ready for rays; walks the broadphase trees alone when `throughBroadphase`.
   bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask, bool throughBroadphase);
+  // A car's wheel: the nearest solid collider on the segment outside the car, or null.
+  const ColliderRecord* wheelRay(const btVector3& from, const btVector3& to, const BodyRecord& car, btScalar& fraction,
+                                 btVector3& normal) const;
   // The pieces that may touch the world box [lo, hi]: a box set asks its own tree, so only the
   // boxes near it are tested.
   void piecesNear(const btCollisionObject* o, const btVector3& lo, const btVector3& hi, std::vector<Piece>& out) const;

@@ -198,7 +198,8 @@ struct RayQuery {
   }
 
   void test(const Piece& p) {
-    if (accepts(w, p.owner, mask)) test(p.owner, p.part, p.shape, p.pose, nullptr);
+    if (accepts(w, p.owner, mask) && (!car || (p.owner->body != car && !p.owner->collider->isTrigger())))
+      test(p.owner, p.part, p.shape, p.pose, nullptr);
   }
 
   // The exact test of one piece; kept when it is the nearest hit so far. A box's half extents
@@ -236,6 +237,7 @@ struct RayQuery {
 
   const Impl& w;
   int mask;
+  const BodyRecord* car = nullptr;  // a wheel's ray: passes through this body and every trigger
   btVector3 from, dir;
   btScalar best;
   ColliderRecord* hit = nullptr;
@@ -329,6 +331,24 @@ bool Impl::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistan
   if (!q.hit) return false;
   fill(hit, *q.hit, from + toBt(dir) * q.best, q.normal, q.best);
   return true;
+}
+
+// From inside the step: the broadphase's trees as they stand, never a sync or the ray index's
+// upkeep. The ray keeps to the layers the car's body touches.
+const ColliderRecord* Impl::wheelRay(const btVector3& from, const btVector3& to, const BodyRecord& car,
+                                     btScalar& fraction, btVector3& normal) const {
+  btScalar length = (to - from).length();
+  if (!(length > 0)) return nullptr;
+  RayQuery q(*this, static_cast<int>(~ignoredLayers[static_cast<std::size_t>(car.layer & 31)]), from,
+             (to - from) / length, length);
+  q.car = &car;
+  for (const btDbvt& tree : broadphase.m_sets)
+    q.walkObjects(tree.m_root, [](const btDbvtNode* n) {
+      return static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(n->data)->m_clientObject);
+    });
+  fraction = q.best / length;
+  normal = q.normal;
+  return q.hit;
 }
 
 bool PhysicsWorld::raycastThroughBroadphase(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,

@@ -78,6 +78,7 @@ PhysicsWorld::Impl::Impl() {
 }
 
 PhysicsWorld::Impl::~Impl() {
+  for (auto& v : vehicles) takeOut(*v);
   for (auto& j : joints)
     if (j->inWorld) world.removeConstraint(j->constraint.get());
   for (auto& b : bodies)
@@ -542,6 +543,7 @@ void PhysicsWorld::Impl::sync() {
   }
   changedBodies.clear();
   updateJoints();
+  updateVehicles();
 }
 
 // Queries see the scene as it is now: whatever changed since the last sync is synced first.
@@ -561,7 +563,8 @@ void PhysicsWorld::Impl::writeBack() {
     t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
     b.seenVersion = t.version();
   }
-  syncColliders();  // triggers follow their bodies
+  vehiclesStepped();
+  syncColliders();  // triggers follow their bodies, and anything on a wheel its wheel
 }
 
 void PhysicsWorld::Impl::readdAll() {
@@ -901,11 +904,18 @@ void PhysicsWorld::add(Rigidbody& rb) {
   w.reattachSubtree(rb.object());
   for (auto& j : w.joints)
     if (&j->joint->object() == &rb.object()) j->body = rb.record_;
+  for (auto& v : w.vehicles)
+    if (&v->controller->object() == &rb.object()) v->body = rb.record_;
 }
 
 void PhysicsWorld::remove(Rigidbody& rb) {
   Impl& w = *impl_;
   BodyRecord* b = rb.record_;
+  for (auto& v : w.vehicles)
+    if (v->body == b) {
+      w.takeOut(*v);  // first: the vehicle holds the body
+      v->body = nullptr;
+    }
   for (auto& j : w.joints)
     if (j->body == b) {
       if (j->inWorld) w.world.removeConstraint(j->constraint.get());

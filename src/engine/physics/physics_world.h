@@ -8,6 +8,7 @@
 
 #include "engine/engine_system.h"
 #include "platform/physics.h"
+#include "platform/vehicle.h"
 
 namespace aw {
 
@@ -34,12 +35,15 @@ class PhysicsWorld : public EngineSystem {
   friend class Collider;
   friend class Rigidbody;
   friend class SpringJoint;
+  friend class VehicleController;
   void add(Collider& c);
   void remove(Collider& c);
   void add(Rigidbody& b);
   void remove(Rigidbody& b);
   void add(SpringJoint& j);
   void remove(SpringJoint& j);
+  void add(VehicleController& v);
+  void remove(VehicleController& v);
 
   std::unique_ptr<Impl> impl_;
   std::vector<std::function<void(float)>> preSteps_;

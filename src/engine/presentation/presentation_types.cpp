@@ -4,6 +4,7 @@
 #include "platform/rendering.h"
 #include "platform/sound.h"
 #include "platform/tween.h"
+#include "platform/vehicle.h"
 #include "platform/widgets.h"
 
 namespace aw {
@@ -15,7 +16,7 @@ void registerPresentationTypes() {
   reg.addAssetKind<Material>("materials");
   reg.addAssetKind<AudioClip>("clips");
 
-  reg.addAll<Camera, FollowCamera, ThirdPersonCamera, Light, Renderer>();
+  reg.addAll<Camera, FollowCamera, ThirdPersonCamera, CarCamera, Light, Renderer>();
   reg.add<MeshRenderer, Renderer>("MeshRenderer");
   reg.add<TrailRenderer, Renderer>("TrailRenderer");
   reg.add<LineRenderer, Renderer>("LineRenderer");
