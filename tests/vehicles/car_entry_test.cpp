@@ -7,7 +7,9 @@
 #include "platform/rendering.h"
 #include "platform/time.h"
 #include "platform/tween.h"
+#include "platform/vehicle.h"
 #include "vehicle_fixture.h"
+#include "vehicles/VehicleStandardInput.h"
 
 namespace aw {
 namespace {
@@ -96,6 +98,9 @@ TEST(CarEntry, GettingInAndOutThroughTheFade) {
   EXPECT_TRUE(f.shown("CarCamera"));
   EXPECT_FALSE(f.shown("Controls"));
   EXPECT_FALSE(body.isKinematic());
+  EXPECT_TRUE(car.getComponent<VehicleController>()->enabled());
+  EXPECT_TRUE(car.getComponent<VehicleStandardInput>()->enabled());
+  EXPECT_EQ(f.component<CarCamera>("CarCamera").target.get(), &car);
   EXPECT_FALSE(f.component<Camera>("PlayerCamera").enabled());
   EXPECT_FALSE(f.component<AudioListener>("PlayerCamera").enabled());
   f.runSeconds(0.7);
@@ -115,6 +120,8 @@ TEST(CarEntry, GettingInAndOutThroughTheFade) {
   expectNear(minimap.transform().localEulerAngles(), {34, 0, 0});
   EXPECT_EQ(minimap.getComponent<miniCameraScript>()->MiniMapTarget.get(), &player);
   EXPECT_TRUE(body.isKinematic());
+  EXPECT_FALSE(car.getComponent<VehicleController>()->enabled());
+  EXPECT_FALSE(car.getComponent<VehicleStandardInput>()->enabled());
   EXPECT_FALSE(f.shown("CarControls"));
   EXPECT_FALSE(f.shown("CarCamera"));
   EXPECT_TRUE(f.shown("Controls"));
@@ -157,6 +164,7 @@ TEST(CarEntry, ADrivenCarMeetsAnotherCarsDoorAndIsParkedWhenThePlayerMovesOver) 
   car.getComponent<Rigidbody>()->setKinematic(false);
   f.press("EnterCarDoor_UI");
   EXPECT_TRUE(car.getComponent<Rigidbody>()->isKinematic()) << "parked at once";
+  EXPECT_FALSE(car.getComponent<VehicleStandardInput>()->enabled()) << "reads the controls no more";
   EXPECT_FALSE(f.shown("CarControls"));
   f.runSeconds(1.5);
   EXPECT_TRUE(f.shown("Car2Controls"));
