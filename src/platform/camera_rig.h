@@ -20,17 +20,20 @@ class FollowCamera : public Behaviour {
 
   void SetTarget(SceneObject* newTarget) { target = newTarget; }
   void lateUpdate() override;
+
+ protected:
+  // Glides toward `seat` at followSpeed.
+  void closeIn(Vec3 seat);
 };
 
-// The player's on-foot camera: a follow camera seated higher and farther back. Disabled while the
-// player rides something that brings its own camera.
+// The player's on-foot camera: it keeps the heading its scene data gives it and follows the player
+// at `offset` in world axes, so that the stick's directions stay put on the screen. Disabled while
+// the player rides something that brings its own camera. `lookOffset` is not used.
 class ThirdPersonCamera : public FollowCamera {
   AW_TYPE(ThirdPersonCamera, FollowCamera)
  public:
-  ThirdPersonCamera() {
-    offset = {0, 3, -6};
-    lookOffset = {0, 1.5f, 0};
-  }
+  ThirdPersonCamera() { offset = {0, 4, -7}; }
+  void lateUpdate() override;
 };
 
 }  // namespace aw
