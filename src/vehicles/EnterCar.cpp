@@ -64,7 +64,7 @@ void EnterCar::reflect(Reflect<EnterCar>& r) {
   AW_OPS(EnterExitCar);
 }
 
-void CarDoorButton::awake() {
+void CarDoorButton::findManager() {
   if (!gm) gm = Scene::findComponentOn<GameManager>("GameManager");
 }
 

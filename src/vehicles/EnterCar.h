@@ -42,7 +42,12 @@ class CarDoorButton : public Behaviour {
   void enterexit(bool val);
   void PickCarLock();
 
-  void awake() override;
+  // At awake objects later in the scene file are not yet found; by start every one is.
+  void awake() override { findManager(); }
+  void start() override { findManager(); }
+
+ private:
+  void findManager();
 };
 
 // Shows `carDoorButton` while a car tagged "PlayerCar" is inside the zone.

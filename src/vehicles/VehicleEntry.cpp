@@ -36,7 +36,8 @@ void moveMinimap(GameManager& gm, SceneObject* target, Transform* parent, Vec3 p
 }
 }  // namespace
 
-void VehicleEntry::awake() {
+// At awake objects later in the scene file are not yet found; by start every one is.
+void VehicleEntry::findManagers() {
   if (!uicontroller) uicontroller = Scene::findComponentOn<UIController>("UIController");
   if (!gm) gm = Scene::findComponentOn<GameManager>("GameManager");
 }

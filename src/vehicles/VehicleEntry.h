@@ -28,7 +28,8 @@ class VehicleEntry : public Behaviour {
   // Switches `vehicle` between standing idle and carrying the player.
   void DriveMode(SceneObject& vehicle, bool enter);
 
-  void awake() override;
+  void awake() override { findManagers(); }
+  void start() override { findManagers(); }
 
  protected:
   // The control objects on while the vehicle is used.
@@ -42,6 +43,7 @@ class VehicleEntry : public Behaviour {
   // "car" or "raft", for the trace.
   virtual const char* kind() const = 0;
 
+  void findManagers();
   // Starts the transition by name, so that it shows in the trace.
   void startTransition(bool enter);
   SceneObject& vehicle() { return transform().root().object(); }
