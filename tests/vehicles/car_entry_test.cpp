@@ -20,7 +20,17 @@ constexpr Vec3 kCarDoor{8, 0, 0};
 constexpr Vec3 kLockedCarDoor{8, 0, 30};
 
 TEST(CarDoor, WalkingUpToAnUnlockedCarOffersEnterAndWalkingAwayHidesBothButtons) {
-  VehicleFixture f;
+  // The screen controller after the cars in the file: the doors find it at start.
+  nlohmann::json scene = test::vehicleScene();
+  auto& objects = scene["objects"];
+  for (auto it = objects.begin(); it != objects.end(); ++it)
+    if ((*it)["name"] == "UIController") {
+      nlohmann::json ui = *it;
+      objects.erase(it);
+      objects.push_back(ui);
+      break;
+    }
+  VehicleFixture f(scene);
   f.walkTo(kCarDoor);
   EXPECT_TRUE(f.shown("EnterCarDoor_UI"));
   EXPECT_TRUE(f.shown("LockPick_UI"));
