@@ -29,7 +29,6 @@ void moveMinimap(GameManager& gm, SceneObject* target, Transform* parent, Vec3 p
   SceneObject* cam = gm.minimapCam.get();
   if (!cam) return;
   if (auto* script = cam->getComponent<miniCameraScript>()) script->MiniMapTarget = target;
-  cam->transform().setParent(nullptr);
   cam->transform().setParent(parent);
   cam->transform().setLocalPosition(position);
   cam->transform().setLocalEulerAngles(euler);
@@ -45,12 +44,11 @@ void VehicleEntry::findManagers() {
 void VehicleEntry::startTransition(bool enter) { startRoutine("EnterExit_Car_Transition", enter); }
 
 Routine VehicleEntry::EnterExit_Car_Transition(bool enter) {
-  Ref<GameManager> manager = gm;
   Ref<SceneObject> fade = uicontroller ? uicontroller->FadePanel : Ref<SceneObject>();
   auto setFadeDuration = [&](float seconds) {
     if (TweenPanel* panel = componentOf<TweenPanel>(fade)) panel->setDuration(seconds);
   };
-  Ref<SceneObject> minimap = manager ? manager->minimapCam : Ref<SceneObject>();
+  Ref<SceneObject> minimap = gm ? gm->minimapCam : Ref<SceneObject>();
   setActive(minimap, false);
   setFadeDuration(static_cast<float>(kFadeSeconds));
   togglePanel(fade);
@@ -60,7 +58,7 @@ Routine VehicleEntry::EnterExit_Car_Transition(bool enter) {
   switchAll(enter ? enabledObjects_Enter : enabledObjects_Exit, true);
   switchAll(enter ? disabledObjects_Enter : disabledObjects_Exit, false);
   togglePanel(fade);
-  if (SceneObject* player = manager ? manager->player.get() : nullptr)
+  if (SceneObject* player = gm ? gm->player.get() : nullptr)
     player->transform().setParent(enter ? &transform() : nullptr);
   DriveMode(vehicle(), enter);
   co_await waitSeconds(kFadeSeconds);
