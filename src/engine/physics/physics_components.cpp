@@ -1,6 +1,5 @@
 // The physics components' own operations and scene-data fields.
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "engine/engine.h"
@@ -14,12 +13,6 @@ namespace {
 
 PhysicsWorld& physics() { return Engine::current().system<PhysicsWorld>(); }
 PhysicsWorld::Impl& world() { return physics().impl(); }
-
-std::string shortNumber(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-  return buf;
-}
 
 std::string describe(Vec3 v) {
   return "(" + shortNumber(v.x) + ", " + shortNumber(v.y) + ", " + shortNumber(v.z) + ")";

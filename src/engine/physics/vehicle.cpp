@@ -19,37 +19,60 @@ namespace {
 PhysicsWorld& physics() { return Engine::current().system<PhysicsWorld>(); }
 
 struct Problem {
-  std::string field, message;
+  std::string field;  // empty: the object lacks something
+  std::string message;
 };
 
 // What keeps the controller from making a car, naming the field; none when it can drive.
 std::optional<Problem> problemOf(const VehicleController& c) {
-  if (!c.getComponent<Rigidbody>()) return Problem{"wheels", "needs a Rigidbody on the same object (the chassis)"};
+  if (!c.getComponent<Rigidbody>()) return Problem{"", "needs a Rigidbody on the same object (the chassis)"};
   if (c.wheels.size() < 2)
     return Problem{"wheels", "needs at least 2 wheels, found " + std::to_string(c.wheels.size())};
-  for (std::size_t i = 0; i < c.wheels.size(); ++i)
-    if (!c.wheels[i].object) return Problem{"wheels[" + std::to_string(i) + "].object", "is missing"};
-  auto positive = [](float v) { return v > 0 && std::isfinite(v); };
-  auto notNegative = [](float v) { return v >= 0 && std::isfinite(v); };
-  const std::pair<const char*, float> mustBePositive[] = {{"wheelRadius", c.wheelRadius},
-                                                          {"suspensionRestLength", c.suspensionRestLength}};
-  for (auto [field, v] : mustBePositive)
-    if (!positive(v)) return Problem{field, "must be above 0, found " + std::to_string(v)};
-  const std::pair<const char*, float> mustNotBeNegative[] = {{"engineForce", c.engineForce},
-                                                             {"maxSpeed", c.maxSpeed},
-                                                             {"maxReverseSpeed", c.maxReverseSpeed},
-                                                             {"brakeForce", c.brakeForce},
-                                                             {"handbrakeForce", c.handbrakeForce},
-                                                             {"rollingResistance", c.rollingResistance},
-                                                             {"maxSteerAngle", c.maxSteerAngle},
-                                                             {"suspensionStiffness", c.suspensionStiffness},
-                                                             {"suspensionDamping", c.suspensionDamping},
-                                                             {"frictionSlip", c.frictionSlip},
-                                                             {"handbrakeFrictionSlip", c.handbrakeFrictionSlip},
-                                                             {"rollInfluence", c.rollInfluence}};
-  for (auto [field, v] : mustNotBeNegative)
-    if (!notNegative(v)) return Problem{field, "must be 0 or more, found " + std::to_string(v)};
+  for (std::size_t i = 0; i < c.wheels.size(); ++i) {
+    auto field = [i] { return "wheels[" + std::to_string(i) + "].object"; };
+    const SceneObject* wheel = c.wheels[i].object.get();
+    if (!wheel) return Problem{field(), "is missing"};
+    // The controller moves its wheels every step: the car itself, or a solid part of its body,
+    // would be moved under the simulation.
+    if (wheel == &c.object()) return Problem{field(), "is the car itself"};
+    if (const Collider* col = wheel->getComponent<Collider>(); col && !col->isTrigger())
+      return Problem{field(), "carries a solid collider (" + wheel->name() + "); a wheel is a ray"};
+  }
+  // Every figure lies within the world's bounds, as colliders' sizes do (NaN fails every
+  // comparison); the wheels' lengths are above 0.
+  struct Figure {
+    const char* field;
+    float value;
+    bool length;
+  };
+  const Figure figures[] = {{"engineForce", c.engineForce, false},
+                            {"maxSpeed", c.maxSpeed, false},
+                            {"maxReverseSpeed", c.maxReverseSpeed, false},
+                            {"brakeForce", c.brakeForce, false},
+                            {"handbrakeForce", c.handbrakeForce, false},
+                            {"rollingResistance", c.rollingResistance, false},
+                            {"maxSteerAngle", c.maxSteerAngle, false},
+                            {"wheelRadius", c.wheelRadius, true},
+                            {"suspensionRestLength", c.suspensionRestLength, true},
+                            {"suspensionStiffness", c.suspensionStiffness, false},
+                            {"suspensionDamping", c.suspensionDamping, false},
+                            {"frictionSlip", c.frictionSlip, false},
+                            {"handbrakeFrictionSlip", c.handbrakeFrictionSlip, false},
+                            {"rollInfluence", c.rollInfluence, false}};
+  for (const Figure& f : figures)
+    if (!((f.length ? f.value > 0 : f.value >= 0) && math::withinWorld(f.value)))
+      return Problem{f.field, std::string(f.length ? "must be above 0 and at most" : "must be from 0 to") +
+                                  " 100000 (the world's bounds), found " + shortNumber(f.value)};
   return std::nullopt;
+}
+
+// Bad content is an error of its file; a car that goes bad while it runs (a wheel destroyed)
+// stops being driven, with a warning.
+void report(const VehicleController& c, const Problem& p, bool running) {
+  if (!p.field.empty())
+    (running ? Log::fieldWarning : Log::fieldError)(c, p.field, p.message);
+  else
+    (running ? Log::warning : Log::error)("VehicleController on " + c.object().path() + ": " + p.message);
 }
 
 bool sameWheels(const std::vector<CarWheel>& a, const std::vector<CarWheel>& b) {
@@ -107,6 +130,7 @@ void PhysicsWorld::Impl::takeOut(VehicleRecord& v) {
   world.removeAction(v.vehicle.get());
   v.vehicle.reset();
   v.built.clear();
+  v.speedBand = 0;                // the trace follows driven cars: driven again, a car starts from standing
   if (v.body && v.body->inWorld)  // it may sleep again, as bodies do
     v.body->body->forceActivationState(v.body->rigidbody->isKinematic() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
 }
@@ -120,7 +144,7 @@ void PhysicsWorld::Impl::updateVehicles() {
     VehicleRecord& v = *rec;
     VehicleController& c = *v.controller;
     std::optional<Problem> problem = problemOf(c);
-    if (problem && !std::exchange(v.reported, true)) Log::fieldError(c, problem->field, problem->message);
+    if (problem && !std::exchange(v.reported, true)) report(c, *problem, true);
     if (!problem) v.reported = false;
     BodyRecord* b = v.body;
     bool drives = !problem && b && b->inWorld && !b->rigidbody->isKinematic();
@@ -200,7 +224,7 @@ void PhysicsWorld::Impl::vehiclesStepped() {
     for (int i = 0; i < v.vehicle->getNumWheels(); ++i) {
       SceneObject* wheel = v.built[static_cast<std::size_t>(i)].object.get();
       if (!wheel) continue;
-      v.vehicle->updateWheelTransform(i, false);
+      // Posed as the step found it: on the chassis where it now stands, its roll from the step before.
       const btTransform& pose = v.vehicle->getWheelTransformWS(i);
       // At rest, unsteered and unrolled, the wheel's frame is the car's.
       wheel->transform().setPositionAndRotation(fromBt(pose.getOrigin()),
@@ -209,8 +233,8 @@ void PhysicsWorld::Impl::vehiclesStepped() {
     float speed = c.forwardSpeed();
     int band = nextBand(v.speedBand, speed);
     if (band == std::exchange(v.speedBand, band)) continue;
-    Trace::event("vehicle_speed",
-                 {{"object", c.object().path()}, {"band", band}, {"speed", std::round(speed * 10) / 10.0}});
+    double tenths = std::round(speed * 10) / 10.0 + 0.0;  // + 0.0: a speed of -0.01 reads 0, not -0
+    Trace::event("vehicle_speed", {{"object", c.object().path()}, {"band", band}, {"speed", tenths}});
   }
 }
 
@@ -239,7 +263,7 @@ void PhysicsWorld::remove(VehicleController& c) {
 
 void VehicleController::onEnable() {
   if (std::optional<Problem> p = problemOf(*this)) {
-    Log::fieldError(*this, p->field, p->message);
+    report(*this, *p, false);
     return;
   }
   physics().add(*this);
