@@ -93,8 +93,6 @@ void RaftController::onTriggerEnter(Collider& other) {
   other.object().setActive(false);
 }
 
-void RaftController::reflect(Reflect<RaftController>& r) {
-  AW_FIELDS(leftStick, inputMultiplier, player, splashAudio, speed);
-}
+void RaftController::reflect(Reflect<RaftController>& r) { AW_FIELDS(leftStick, inputMultiplier, player, splashAudio); }
 
 }  // namespace aw
