@@ -102,8 +102,8 @@ struct KeyWatch : Behaviour {
   std::vector<Sample> samples;
   void update() override {
     returnPresses += Input::getKeyDown(KeyCode::Return);
-    samples.push_back({Input::getKey(KeyCode::Return), Input::getKey(KeyCode::LeftControl),
-                       Input::getKey(KeyCode::RightControl)});
+    samples.push_back(
+        {Input::getKey(KeyCode::Return), Input::getKey(KeyCode::LeftControl), Input::getKey(KeyCode::RightControl)});
   }
 };
 
