@@ -52,6 +52,20 @@ TEST(Raft, BoardingAndLeavingSwitchCamerasAndTheMap) {
   EXPECT_NE(rides[0].find(R"("vehicle":"Raft","kind":"raft","driving":true)"), std::string::npos) << rides[0];
 }
 
+TEST(Raft, ARaftWithoutItsFollowPointIsNamedInAWarning) {
+  nlohmann::json scene = test::vehicleScene();
+  test::sceneObject(scene, "CameraFollowTransform")["name"] = "Mast";
+  VehicleFixture f(scene);
+  EXPECT_EQ(f.diagnostics.str(),
+            "warning: EnterRaft on Raft/Boarding: the raft has no child \"CameraFollowTransform\" for the cameras to "
+            "follow\n");
+  f.diagnostics.str("");
+  f.component<EnterRaft>("Boarding").EnterExitRaft(true);
+  f.runSeconds(0.8);
+  EXPECT_FALSE(f.object("Player").activeSelf()) << "boarding works all the same";
+  EXPECT_FALSE(f.component<FollowCamera>("CarCamera").target) << "the camera has nothing to follow";
+}
+
 class Paddling : public ::testing::Test {
  protected:
   void SetUp() override {
