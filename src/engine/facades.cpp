@@ -131,6 +131,8 @@ namespace Input {
 float axis(std::string_view name) { return E().input().axis(std::string(name)); }
 void setAxis(std::string_view name, float value) { E().input().setAxis(std::string(name), value); }
 bool backPressed() { return E().input().backPressed(); }
+bool getKeyDown(int key) { return E().input().keyDown(key); }
+bool getKey(int key) { return E().input().keyHeld(key); }
 bool pointerPressed() { return E().input().pointerPressed(); }
 bool pointerReleased() { return E().input().pointerReleased(); }
 bool pointerHeld() { return E().input().pointerHeld(); }

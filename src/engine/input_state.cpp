@@ -4,9 +4,17 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/input.h"
+
 namespace aw {
 
 using nlohmann::json;
+
+const std::map<std::string, int, std::less<>>& keyNames() {
+  static const std::map<std::string, int, std::less<>> names = {
+      {"Return", KeyCode::Return}, {"LeftControl", KeyCode::LeftControl}, {"RightControl", KeyCode::RightControl}};
+  return names;
+}
 
 bool parseInputTimeline(const std::string& text, std::vector<InputAction>& out, std::string& error) {
   json doc = json::parse(text, nullptr, false);
@@ -24,7 +32,9 @@ bool parseInputTimeline(const std::string& text, std::vector<InputAction>& out, 
                                                                  {"back", InputAction::Kind::Back},
                                                                  {"pointerDown", InputAction::Kind::PointerDown},
                                                                  {"pointerMove", InputAction::Kind::PointerMove},
-                                                                 {"pointerUp", InputAction::Kind::PointerUp}};
+                                                                 {"pointerUp", InputAction::Kind::PointerUp},
+                                                                 {"keyDown", InputAction::Kind::KeyDown},
+                                                                 {"keyUp", InputAction::Kind::KeyUp}};
   out.clear();
   for (std::size_t i = 0; i < doc.size(); ++i) {
     const json& e = doc[i];
@@ -42,7 +52,7 @@ bool parseInputTimeline(const std::string& text, std::vector<InputAction>& out, 
     auto k = kinds.find(e["action"].get<std::string>());
     if (k == kinds.end())
       return fail("unknown action \"" + e["action"].get<std::string>() +
-                  "\" (expected press, hold, release, back, pointerDown, pointerMove or pointerUp)");
+                  "\" (expected press, hold, release, back, pointerDown, pointerMove, pointerUp, keyDown or keyUp)");
     a.kind = k->second;
     std::vector<std::string> allowed = {"at", "action"};
     switch (a.kind) {
@@ -78,6 +88,19 @@ bool parseInputTimeline(const std::string& text, std::vector<InputAction>& out, 
         a.point = {static_cast<float>(e["x"].get<double>()), static_cast<float>(e["y"].get<double>())};
         break;
       }
+      case InputAction::Kind::KeyDown:
+      case InputAction::Kind::KeyUp: {
+        allowed.push_back("key");
+        auto known =
+            e.contains("key") && e["key"].is_string() ? keyNames().find(e["key"].get<std::string>()) : keyNames().end();
+        if (known == keyNames().end()) {
+          std::string names;
+          for (auto& [name, _] : keyNames()) names += (names.empty() ? "" : ", ") + name;
+          return fail("\"key\" must be one of " + names);
+        }
+        a.key = known->second;
+        break;
+      }
       case InputAction::Kind::Back: break;
     }
     for (auto& [key, _] : e.items())
@@ -100,12 +123,21 @@ std::vector<std::string> InputState::apply(double realTime) {
       case InputAction::Kind::PointerDown: pointerDown(a.point); break;
       case InputAction::Kind::PointerMove: pointerMove(a.point); break;
       case InputAction::Kind::PointerUp: pointerUp(a.point); break;
+      case InputAction::Kind::KeyDown: pressKey(a.key); break;
+      case InputAction::Kind::KeyUp: releaseKey(a.key); break;
     }
   }
   return presses;
 }
 
-void InputState::endFrame() { back_ = pressed_ = released_ = false; }
+void InputState::endFrame() {
+  back_ = pressed_ = released_ = false;
+  keysDown_.clear();
+}
+
+void InputState::pressKey(int key) {
+  if (keysHeld_.insert(key).second) keysDown_.insert(key);
+}
 
 float InputState::axis(const std::string& name) const {
   auto it = axes_.find(name);

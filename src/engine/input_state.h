@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,17 @@
 namespace aw {
 
 struct InputAction {
-  enum class Kind { Press, Hold, Release, Back, PointerDown, PointerMove, PointerUp };
+  enum class Kind { Press, Hold, Release, Back, PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
   double at = 0;  // real seconds since the run started
   Kind kind = Kind::Press;
   std::string name;  // the button object's name, or the axis name
   float value = 0;   // Hold
   Vec2 point;        // PointerDown / PointerMove / PointerUp
+  int key = 0;       // KeyDown / KeyUp: a KeyCode
 };
+
+// The keys the timeline knows, by name: {"Return", KeyCode::Return}, ...
+const std::map<std::string, int, std::less<>>& keyNames();
 
 // Parses a timeline: a JSON list of actions, sorted by time on return. An error names the entry.
 bool parseInputTimeline(const std::string& text, std::vector<InputAction>& out, std::string& error);
@@ -43,12 +48,17 @@ class InputState {
   bool pointerReleased() const { return released_; }
   bool pointerHeld() const { return held_; }
   Vec2 pointerPosition() const { return pointer_; }
+  bool keyDown(int key) const { return keysDown_.count(key) > 0; }
+  bool keyHeld(int key) const { return keysHeld_.count(key) > 0; }
   // Lets tests and the viewer feed input directly.
   void pressBack() { back_ = true; }
   void pointerDown(Vec2 p);
   // Moves the pointer, held or not; pressed and released stay as they are.
   void pointerMove(Vec2 p) { pointer_ = p; }
   void pointerUp(Vec2 p);
+  // A key going down counts as pressed in this frame only if it was not held already.
+  void pressKey(int key);
+  void releaseKey(int key) { keysHeld_.erase(key); }
 
  private:
   std::vector<InputAction> timeline_;
@@ -56,6 +66,7 @@ class InputState {
   std::map<std::string, float, std::less<>> axes_;
   bool back_ = false, pressed_ = false, released_ = false, held_ = false;
   Vec2 pointer_;
+  std::set<int> keysDown_, keysHeld_;
 };
 
 }  // namespace aw

@@ -1,4 +1,5 @@
-// Camera rigs: a follow camera that keeps its object behind a target object and looks at it.
+// Camera rigs: a follow camera that keeps its object behind a target object and looks at it, and
+// the player's third-person camera. Each is switched off by disabling it: it then stays put.
 #pragma once
 
 #include "platform/maths.h"
@@ -18,6 +19,20 @@ class FollowCamera : public Behaviour {
   float followSpeed = 5;     // how fast it closes in, per game second; 0 or less: at once
 
   void SetTarget(SceneObject* newTarget) { target = newTarget; }
+  void lateUpdate() override;
+
+ protected:
+  // Glides toward `seat` at followSpeed.
+  void closeIn(Vec3 seat);
+};
+
+// The player's on-foot camera: it keeps the heading its scene data gives it and follows the player
+// at `offset` in world axes, so that the stick's directions stay put on the screen. Disabled while
+// the player rides something that brings its own camera. `lookOffset` is not used.
+class ThirdPersonCamera : public FollowCamera {
+  AW_TYPE(ThirdPersonCamera, FollowCamera)
+ public:
+  ThirdPersonCamera() { offset = {0, 4, -7}; }
   void lateUpdate() override;
 };
 

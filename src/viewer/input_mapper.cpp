@@ -5,6 +5,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/input.h"
+
 namespace aw::viewer {
 
 bool InputMapper::handle(const SDL_Event& e, const ScreenView& view) {
@@ -15,6 +17,17 @@ bool InputMapper::handle(const SDL_Event& e, const ScreenView& view) {
       bool down = e.type == SDL_KEYDOWN;
       if (code == SDL_SCANCODE_ESCAPE) {
         if (down && !e.key.repeat) events_.push_back({0, InputAction::Kind::Back, {}, 0, {}});
+        return true;
+      }
+      static const std::map<int, int> kKeys = {{SDL_SCANCODE_RETURN, KeyCode::Return},
+                                               {SDL_SCANCODE_LCTRL, KeyCode::LeftControl},
+                                               {SDL_SCANCODE_RCTRL, KeyCode::RightControl}};
+      if (auto key = kKeys.find(code); key != kKeys.end()) {
+        if (!e.key.repeat) {
+          InputAction a{0, down ? InputAction::Kind::KeyDown : InputAction::Kind::KeyUp, {}, 0, {}};
+          a.key = key->second;
+          events_.push_back(a);
+        }
         return true;
       }
       static const std::set<int> kAxisKeys = {SDL_SCANCODE_W,    SDL_SCANCODE_A,    SDL_SCANCODE_S,
@@ -90,7 +103,9 @@ std::vector<InputAction> InputMapper::take(double at) {
   // One pointer change a frame: the game sees where the pointer went down before it goes up.
   std::size_t taken = 0;
   for (bool pointerTaken = false; taken < events_.size(); ++taken) {
-    bool pointer = events_[taken].kind != InputAction::Kind::Back;
+    InputAction::Kind kind = events_[taken].kind;
+    bool pointer =
+        kind != InputAction::Kind::Back && kind != InputAction::Kind::KeyDown && kind != InputAction::Kind::KeyUp;
     if (pointer && pointerTaken) break;
     pointerTaken = pointerTaken || pointer;
     events_[taken].at = at;
@@ -121,6 +136,12 @@ std::string timelineText(const std::vector<InputAction>& actions) {
         e["axis"] = a.name;
         break;
       case InputAction::Kind::Back: e["action"] = "back"; break;
+      case InputAction::Kind::KeyDown:
+      case InputAction::Kind::KeyUp:
+        e["action"] = a.kind == InputAction::Kind::KeyDown ? "keyDown" : "keyUp";
+        for (auto& [name, code] : keyNames())
+          if (code == a.key) e["key"] = name;
+        break;
       case InputAction::Kind::PointerDown:
       case InputAction::Kind::PointerMove:
       case InputAction::Kind::PointerUp:

@@ -1,6 +1,7 @@
 // Turns the window's keyboard, mouse and touch events into the game's input actions: W/A/S/D and
 // the arrows hold the "Horizontal" and "Vertical" axes, the left mouse button or the first finger
-// is the pointer (press and release), Escape is the back key.
+// is the pointer (press and release), Escape is the back key, Return and the Control keys are
+// keys.
 #pragma once
 
 #include <map>

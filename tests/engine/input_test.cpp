@@ -94,5 +94,59 @@ TEST(InputTimeline, PointerCoordinatesPastTheirRangeAreAnErrorOfTheEntry) {
       << "off the screen is allowed";
 }
 
+struct KeyWatch : Behaviour {
+  struct Sample {
+    bool returnHeld, leftControl, rightControl;
+  };
+  int returnPresses = 0;
+  std::vector<Sample> samples;
+  void update() override {
+    returnPresses += Input::getKeyDown(KeyCode::Return);
+    samples.push_back(
+        {Input::getKey(KeyCode::Return), Input::getKey(KeyCode::LeftControl), Input::getKey(KeyCode::RightControl)});
+  }
+};
+
+// Return goes down once and is pressed in that frame only; Control is held from down to up.
+TEST(InputTimeline, KeysArePressedInTheirFrameAndHeldUntilReleased) {
+  test::SceneFixture f({R"({"objects":[]})"});
+  ASSERT_TRUE(f.load());
+  std::vector<InputAction> timeline;
+  std::string error;
+  ASSERT_TRUE(parseInputTimeline(R"([
+    {"at":0.1,"action":"keyDown","key":"Return"},
+    {"at":0.2,"action":"keyDown","key":"Return"},
+    {"at":0.3,"action":"keyUp","key":"Return"},
+    {"at":0.1,"action":"keyDown","key":"LeftControl"},
+    {"at":0.4,"action":"keyUp","key":"LeftControl"}])",
+                                 timeline, error))
+      << error;
+  f.engine->input().setTimeline(timeline);
+  auto& keys = Scene::create("Keys").addComponent<KeyWatch>();
+  while (Time::realtimeAsDouble() < 0.45) f.engine->runFrame();
+  EXPECT_EQ(keys.returnPresses, 1) << "a second keyDown of a held key is no new press";
+  auto at = [&](double t) { return keys.samples[static_cast<std::size_t>(t * 60 + 0.5) - 1]; };
+  EXPECT_TRUE(at(0.15).returnHeld);
+  EXPECT_TRUE(at(0.15).leftControl);
+  EXPECT_FALSE(at(0.15).rightControl);
+  EXPECT_FALSE(at(0.35).returnHeld);
+  EXPECT_TRUE(at(0.35).leftControl);
+  EXPECT_FALSE(at(0.42).leftControl);
+}
+
+TEST(InputTimeline, BadKeyEntriesAreErrorsOfTheEntry) {
+  std::vector<InputAction> timeline;
+  std::string error;
+  for (const char* bad : {R"([{"at":0,"action":"back"},{"at":1,"action":"keyDown","key":"Enter"}])",
+                          R"([{"at":0,"action":"back"},{"at":1,"action":"keyUp"}])",
+                          R"([{"at":0,"action":"back"},{"at":1,"action":"keyDown","key":13}])"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(parseInputTimeline(bad, timeline, error));
+    EXPECT_EQ(error, "action 1: \"key\" must be one of LeftControl, Return, RightControl");
+  }
+  EXPECT_FALSE(parseInputTimeline(R"([{"at":1,"action":"keyDown","key":"Return","axis":"x"}])", timeline, error));
+  EXPECT_EQ(error, "action 0: unknown field \"axis\"");
+}
+
 }  // namespace
 }  // namespace aw

@@ -1,5 +1,6 @@
 // The follow camera: it closes in on a seat held in its target's frame, looks at the target,
-// glides over when retargeted, holds while play is frozen and stands without a target.
+// glides over when retargeted, holds while play is frozen and stands without a target; the
+// player's third-person camera.
 #include <gtest/gtest.h>
 
 #include "platform/camera_rig.h"
@@ -63,6 +64,28 @@ TEST(FollowCamera, ASpeedOfZeroSeatsItAtOnceAndATargetGoneLeavesItWhereItIs) {
   r.f->runFrames(3);
   EXPECT_FALSE(r.cam->target);
   EXPECT_LT(distance(r.at(), {0, 2, -5}), 1e-4f);
+}
+
+// The player's camera follows at a world offset whichever way the player faces, keeps its own
+// heading, and stays put while disabled.
+TEST(ThirdPersonCamera, FollowsAtAWorldOffsetKeepsItsHeadingAndStopsWhenDisabled) {
+  test::SceneFixture f({R"({"objects":[
+    {"id":"p","name":"Player","rotation":[0,90,0]},
+    {"name":"Cam","rotation":[30,0,0],"components":[{"type":"Camera"},
+      {"type":"ThirdPersonCamera","target":"p","offset":[0,4,-7],"followSpeed":0}]}]})"});
+  ASSERT_TRUE(f.load());
+  auto& cam = f.component<ThirdPersonCamera>("Cam");
+  Quat heading = cam.transform().rotation();
+  f.runFrame();
+  EXPECT_LT(distance(cam.transform().position(), {0, 4, -7}), 1e-4f) << "not turned with the player";
+  f.object("Player").transform().setPosition({5, 0, 5});
+  f.runFrame();
+  EXPECT_LT(distance(cam.transform().position(), {5, 4, -2}), 1e-4f);
+  EXPECT_LT(Quat::angle(cam.transform().rotation(), heading), 1e-3f);
+  cam.setEnabled(false);
+  f.object("Player").transform().setPosition({20, 0, 0});
+  f.runFrames(3);
+  EXPECT_LT(distance(cam.transform().position(), {5, 4, -2}), 1e-4f);
 }
 
 }  // namespace

@@ -206,11 +206,22 @@ TEST(InputMapperTest, KeysHoldAxesMouseAndTouchAreThePointerEscapeIsBack) {
   m.handle(keyEvent(SDL_SCANCODE_S, true), view);
   m.handle(keyEvent(SDL_SCANCODE_S, false), view);
   EXPECT_TRUE(m.take(0.8).empty());
-  // Keys the game has no use for are left alone; Escape is the back key, once per press.
-  EXPECT_FALSE(m.handle(keyEvent(SDL_SCANCODE_RETURN, true), view));
+  // Keys the game has no use for are left alone; Escape is the back key, once per press; Return
+  // and Control are keys, down once and up, besides a pointer change of the same frame.
+  EXPECT_FALSE(m.handle(keyEvent(SDL_SCANCODE_TAB, true), view));
   m.handle(keyEvent(SDL_SCANCODE_ESCAPE, true), view);
   m.handle(keyEvent(SDL_SCANCODE_ESCAPE, true, true), view);
   EXPECT_EQ(text(m.take(1)), "[\n  {\"at\":1.0,\"action\":\"back\"}\n]\n");
+  EXPECT_TRUE(m.handle(keyEvent(SDL_SCANCODE_RETURN, true), view));
+  m.handle(keyEvent(SDL_SCANCODE_RETURN, true, true), view);
+  m.handle(keyEvent(SDL_SCANCODE_RCTRL, true), view);
+  m.handle(keyEvent(SDL_SCANCODE_RETURN, false), view);
+  EXPECT_EQ(text(m.take(1.2)),
+            "[\n  {\"at\":1.2,\"action\":\"keyDown\",\"key\":\"Return\"},\n"
+            "  {\"at\":1.2,\"action\":\"keyDown\",\"key\":\"RightControl\"},\n"
+            "  {\"at\":1.2,\"action\":\"keyUp\",\"key\":\"Return\"}\n]\n");
+  m.handle(keyEvent(SDL_SCANCODE_RCTRL, false), view);
+  EXPECT_EQ(text(m.take(1.3)), "[\n  {\"at\":1.3,\"action\":\"keyUp\",\"key\":\"RightControl\"}\n]\n");
 
   // The mouse: window points become screen pixels (origin bottom left); a press on the bars
   // beside the screen is not the game's, and SDL's mouse copies of touches are left out.

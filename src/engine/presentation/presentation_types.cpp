@@ -16,7 +16,7 @@ void registerPresentationTypes() {
   reg.addAssetKind<Material>("materials");
   reg.addAssetKind<AudioClip>("clips");
 
-  reg.addAll<Camera, FollowCamera, CarCamera, Light, Renderer>();
+  reg.addAll<Camera, FollowCamera, ThirdPersonCamera, CarCamera, Light, Renderer>();
   reg.add<MeshRenderer, Renderer>("MeshRenderer");
   reg.add<TrailRenderer, Renderer>("TrailRenderer");
   reg.add<LineRenderer, Renderer>("LineRenderer");
