@@ -94,7 +94,7 @@ TEST_P(Missions, GiveTheManagerAndScreenControllerWhatTheyUseAndStartWithoutAWar
   test::SceneFixture f{test::bundledContent};
   ASSERT_TRUE(f.load(GetParam()));
   SceneObject* manager = Scene::find("GameManager");
-  if (!manager) GTEST_SKIP() << "no mission here yet";
+  ASSERT_NE(manager, nullptr) << "every scene after the front end is a mission, with its GameManager";
   auto* gm = manager->getComponent<GameManager>();
   ASSERT_NE(gm, nullptr) << "the object named GameManager has none";
   ASSERT_TRUE(Scene::find("UIController") != nullptr);

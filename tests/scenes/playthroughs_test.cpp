@@ -98,6 +98,17 @@ TEST_P(Playthroughs, EndsAsItsNameSaysWithoutErrorsAndTheSameOnARerun) {
   EXPECT_TRUE(play(p).trace == first.trace) << "a rerun gave another trace";
 }
 
+// Every mission of the project can be played to both of its ends.
+TEST(Playthroughs, EveryMissionHasAWinAndAFail) {
+  int scenes = static_cast<int>(nlohmann::json::parse(test::readSourceFile("content/project.json"))["scenes"].size());
+  std::vector<Playthrough> all = playthroughs();
+  for (int n = 1; n < scenes; ++n)
+    for (bool win : {true, false})
+      EXPECT_TRUE(
+          std::any_of(all.begin(), all.end(), [&](const Playthrough& p) { return p.scene == n && p.win == win; }))
+          << "mission" << n << (win ? "_win" : "_fail") << ".json is missing";
+}
+
 INSTANTIATE_TEST_SUITE_P(Content, Playthroughs, ::testing::ValuesIn(playthroughs()),
                          [](const ::testing::TestParamInfo<Playthrough>& info) {
                            std::string name = fs::path(info.param.file).stem().string();
