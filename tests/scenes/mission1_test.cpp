@@ -10,19 +10,16 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
+#include "scenes/mission_scene.h"
 #include "support/fixture.h"
 #include "win_button.h"
 
 namespace aw {
 namespace {
 
-class MissionOne : public ::testing::Test {
+class MissionOne : public test::MissionScene {
  protected:
-  void SetUp() override { ASSERT_TRUE(f.load(1)); }
-
-  bool open(std::string_view panel) { return f.component<TweenPanel>(panel).isOpen(); }
-
-  test::SceneFixture f{test::bundledContent};
+  MissionOne() : MissionScene(1) {}
 };
 
 TEST_F(MissionOne, FromLoadToLevelCompleteAndBackToLevelSelect) {

@@ -13,22 +13,21 @@
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "player/PlayerScript.h"
+#include "scenes/mission_scene.h"
 #include "world/DynamicObjectsZone.h"
 #include "world/TriggerActions.h"
 
 namespace aw {
 namespace {
 
-class MissionTwo : public ::testing::Test {
+class MissionTwo : public test::MissionScene {
  protected:
+  MissionTwo() : MissionScene(2) {}
   void SetUp() override {
-    ASSERT_TRUE(f.load(2));
+    MissionScene::SetUp();
     f.setInput(test::readSourceFile("content/playthroughs/mission2_win.json"));
   }
-  bool open(std::string_view panel) { return f.component<TweenPanel>(panel).isOpen(); }
   void runTo(double realSeconds) { f.runSeconds(realSeconds - Time::realtimeAsDouble()); }
-
-  test::SceneFixture f{test::bundledContent};
 };
 
 TEST_F(MissionTwo, TheWinningPlaythroughLoadsTheBayAndCompletesTheMission) {

@@ -9,6 +9,7 @@
 #include "platform/store.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
+#include "scenes/mission_scene.h"
 #include "shop/ShopUI.h"
 #include "support/fixture.h"
 #include "support/scene_json.h"
@@ -16,18 +17,9 @@
 namespace aw {
 namespace {
 
-class MissionThree : public ::testing::Test {
+class MissionThree : public test::MissionScene {
  protected:
-  void SetUp() override { ASSERT_TRUE(f.load(3)); }
-  bool open(std::string_view panel) { return f.component<TweenPanel>(panel).isOpen(); }
-  // The traced events of a kind, each from its "event" key on, one per line.
-  std::string traced(std::string_view event) {
-    std::string all;
-    for (const std::string& line : f.events(event)) all += line.substr(line.find("\"event\"")) + "\n";
-    return all;
-  }
-
-  test::SceneFixture f{test::bundledContent};
+  MissionThree() : MissionScene(3) {}
 };
 
 TEST_F(MissionThree, TheInventorysShopScreenListsThePlayersItemsWithTheirPrices) {

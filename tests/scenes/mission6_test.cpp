@@ -7,18 +7,16 @@
 #include "platform/store.h"
 #include "platform/tween.h"
 #include "platform/vehicle.h"
+#include "scenes/mission_scene.h"
 #include "support/fixture.h"
 #include "support/scene_json.h"
 
 namespace aw {
 namespace {
 
-class MissionSix : public ::testing::Test {
+class MissionSix : public test::MissionScene {
  protected:
-  void SetUp() override { ASSERT_TRUE(f.load(6)); }
-  bool open(std::string_view panel) { return f.component<TweenPanel>(panel).isOpen(); }
-
-  test::SceneFixture f{test::bundledContent};
+  MissionSix() : MissionScene(6) {}
 };
 
 TEST_F(MissionSix, FightPickTheLockAndDriveTheCarIntoTheGarage) {

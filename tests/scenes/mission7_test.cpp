@@ -6,24 +6,22 @@
 #include "platform/camera_rig.h"
 #include "platform/store.h"
 #include "platform/tween.h"
+#include "scenes/mission_scene.h"
 #include "support/fixture.h"
 #include "support/scene_json.h"
 
 namespace aw {
 namespace {
 
-class MissionSeven : public ::testing::Test {
+class MissionSeven : public test::MissionScene {
  protected:
-  void SetUp() override { ASSERT_TRUE(f.load(7)); }
-  bool open(std::string_view panel) { return f.component<TweenPanel>(panel).isOpen(); }
+  MissionSeven() : MissionScene(7) {}
   int ends(std::string_view routine) {
     int n = 0;
     for (const std::string& r : f.events("routine"))
       n += r.find("\"name\":\"" + std::string(routine) + "\"") != std::string::npos;
     return n;
   }
-
-  test::SceneFixture f{test::bundledContent};
 };
 
 TEST_F(MissionSeven, PaddlingDownTheCanalToTheBoathouseWins) {

@@ -10,24 +10,16 @@
 #include "platform/store.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
+#include "scenes/mission_scene.h"
 #include "support/fixture.h"
 #include "support/scene_json.h"
 
 namespace aw {
 namespace {
 
-class MissionEight : public ::testing::Test {
+class MissionEight : public test::MissionScene {
  protected:
-  void SetUp() override { ASSERT_TRUE(f.load(8)); }
-  bool open(std::string_view panel) { return f.component<TweenPanel>(panel).isOpen(); }
-  // The traced events of a kind, each from its "event" key on, one per line.
-  std::string traced(std::string_view event) {
-    std::string all;
-    for (const std::string& line : f.events(event)) all += line.substr(line.find("\"event\"")) + "\n";
-    return all;
-  }
-
-  test::SceneFixture f{test::bundledContent};
+  MissionEight() : MissionScene(8) {}
 };
 
 TEST_F(MissionEight, TheMindersDownAndTheCourierCaughtInHisDoorwayWinTheLastMission) {
