@@ -1,12 +1,15 @@
 // The bundled content's own contract, beyond what loading checks: every mission gives its
-// manager and screen controller the scene data they use without looking, starts without a
-// warning, and every action list of scenes and templates calls an operation its target has and
-// starts by name only routines the target has.
+// manager and screen controller the scene data they use without looking, has the radar and
+// minimap, starts without a warning, and every action list of scenes and templates calls an
+// operation its target has and starts by name only routines the target has.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "camera/GUIManager.h"
+#include "camera/Radar.h"
+#include "camera/miniCameraScript.h"
 #include "mission/GameManager.h"
 #include "mission/UIController.h"
 #include "platform/animation.h"
@@ -57,9 +60,44 @@ class MissionContract {
     need(gm.directional_Light && gm.directional_Light->getComponent<Light>(),
          "GameManager.directional_Light with a Light");
     if (const UIController* ui = gm.uicontroller.get()) check(*ui, gm);
+    checkRadarAndMinimap(gm);
   }
 
  private:
+  // The minimap camera sees the markers' layer alone and renders into the painted picture; the
+  // cameras of the world leave the markers out; a radar marks the mission's points of interest.
+  void checkRadarAndMinimap(const GameManager& gm) {
+    const int radarLayer = Layers::nameToLayer("Radar"), invisibleLayer = Layers::nameToLayer("Invisible");
+    const SceneObject* minimap = gm.minimapCam.get();
+    const Camera* minimapCamera = minimap ? minimap->getComponent<Camera>() : nullptr;
+    need(minimapCamera, "GameManager.minimapCam with a Camera");
+    need(minimap && minimap->getComponent<miniCameraScript>(), "GameManager.minimapCam: a miniCameraScript");
+    if (minimapCamera) {
+      need(minimapCamera->cullingMask.bits == 1 << radarLayer,
+           "GameManager.minimapCam: a culling mask of \"Radar\" alone");
+      need(minimapCamera->targetTexture, "GameManager.minimapCam: a target texture");
+    }
+    for (auto [field, ref] : std::initializer_list<std::pair<const char*, const Ref<SceneObject>*>>{
+             {"player_Cam", &gm.player_Cam}, {"car_Cam", &gm.car_Cam}})
+      if (const Camera* camera = *ref ? (*ref)->getComponent<Camera>() : nullptr)
+        need(!camera->cullingMask.contains(radarLayer) && !camera->cullingMask.contains(invisibleLayer),
+             std::string("GameManager.") + field + ": a culling mask without \"Radar\" and \"Invisible\"");
+    const GUIManager* painter = nullptr;
+    std::vector<const Radar*> radars;
+    Scene::forEachObject([&](SceneObject& o) {
+      if (!painter) painter = o.getComponent<GUIManager>();
+      for (const Radar* radar : o.getComponents<Radar>()) radars.push_back(radar);
+    });
+    need(painter, "a GUIManager");
+    need(!radars.empty(), "a Radar");
+    for (const Radar* radar : radars) {
+      std::string where = "Radar on " + radar->object().path();
+      need(radar->radarTemplate, where + ": radarTemplate");
+      need(!radar->trackedObjects.empty(), where + ": a tracked object");
+      for (std::size_t i = 0; i < radar->trackedObjects.size(); ++i)
+        need(radar->trackedObjects[i].get(), where + ": trackedObjects[" + std::to_string(i) + "]");
+    }
+  }
   void check(const UIController& ui, const GameManager& gm) {
     need(ui.gm.get() == &gm, "UIController.gm: the scene's GameManager");
     for (auto [field, ref] : std::initializer_list<std::pair<const char*, const Ref<SceneObject>*>>{
