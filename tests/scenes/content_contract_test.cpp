@@ -4,6 +4,7 @@
 // operation its target has and starts by name only routines the target has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,16 @@ std::vector<std::string> sceneNames() { return readJson(kContent / "project.json
 
 // ---------------------------------------------------------------------------------------------
 // Missions: the references their manager and screen controller need.
+
+// The components of a type on every object of the scene, active or not, in creation order.
+template <class T>
+std::vector<T*> allComponents() {
+  std::vector<T*> out;
+  Scene::forEachObject([&](SceneObject& o) {
+    for (T* c : o.getComponents<T>()) out.push_back(c);
+  });
+  return out;
+}
 
 // The problems of one mission scene, each naming the field.
 class MissionContract {
@@ -77,18 +88,17 @@ class MissionContract {
            "GameManager.minimapCam: a culling mask of \"Radar\" alone");
       need(minimapCamera->targetTexture, "GameManager.minimapCam: a target texture");
     }
+    std::vector<GUIManager*> painters = allComponents<GUIManager>();
+    need(!painters.empty(), "a GUIManager");
+    for (const GUIManager* painter : painters)
+      need(minimapCamera && painter->MiniMapTexture == minimapCamera->targetTexture,
+           "GUIManager on " + painter->object().path() + ": MiniMapTexture, the minimap camera's target texture");
     for (auto [field, ref] : std::initializer_list<std::pair<const char*, const Ref<SceneObject>*>>{
              {"player_Cam", &gm.player_Cam}, {"car_Cam", &gm.car_Cam}})
       if (const Camera* camera = *ref ? (*ref)->getComponent<Camera>() : nullptr)
         need(!camera->cullingMask.contains(radarLayer) && !camera->cullingMask.contains(invisibleLayer),
              std::string("GameManager.") + field + ": a culling mask without \"Radar\" and \"Invisible\"");
-    const GUIManager* painter = nullptr;
-    std::vector<const Radar*> radars;
-    Scene::forEachObject([&](SceneObject& o) {
-      if (!painter) painter = o.getComponent<GUIManager>();
-      for (const Radar* radar : o.getComponents<Radar>()) radars.push_back(radar);
-    });
-    need(painter, "a GUIManager");
+    std::vector<Radar*> radars = allComponents<Radar>();
     need(!radars.empty(), "a Radar");
     for (const Radar* radar : radars) {
       std::string where = "Radar on " + radar->object().path();
@@ -141,6 +151,38 @@ TEST_P(Missions, GiveTheManagerAndScreenControllerWhatTheyUseAndStartWithoutAWar
   EXPECT_EQ(contract.problems, std::vector<std::string>{});
   f.runSeconds(6);  // through the title card and the intro
   for (const std::string& line : f.events("log")) EXPECT_NE(line.find(R"("level":"info")"), std::string::npos) << line;
+}
+
+// Once the intro is over, every point of interest carries its near and edge marker, one of them
+// on the minimap's layer, and the minimap is painted, centred on the player.
+TEST_P(Missions, MarkTheirPointsOfInterestAndPaintTheMinimapOverThePlayer) {
+  test::SceneFixture f{test::bundledContent};
+  ASSERT_TRUE(f.load(GetParam()));
+  f.runSeconds(6);
+  const int radarLayer = Layers::nameToLayer("Radar");
+  for (const Radar* radar : allComponents<Radar>()) {
+    ASSERT_EQ(radar->radarObjects.size(), radar->trackedObjects.size());
+    ASSERT_EQ(radar->borderObjects.size(), radar->trackedObjects.size());
+    for (std::size_t i = 0; i < radar->trackedObjects.size(); ++i) {
+      const SceneObject* tracked = radar->trackedObjects[i].get();
+      ASSERT_NE(tracked, nullptr);
+      SCOPED_TRACE(tracked->path());
+      ASSERT_TRUE(radar->radarObjects[i] && radar->borderObjects[i]);
+      EXPECT_EQ(radar->radarObjects[i]->parent(), tracked);
+      EXPECT_EQ(radar->borderObjects[i]->parent(), tracked);
+      EXPECT_NE(radar->radarObjects[i]->layer() == radarLayer, radar->borderObjects[i]->layer() == radarLayer)
+          << "exactly one of the two shows on the map";
+    }
+  }
+  const GameManager& gm = f.component<GameManager>("GameManager");
+  ASSERT_TRUE(gm.minimapCam && gm.player);
+  Vec3 player = gm.player->transform().position(), minimap = gm.minimapCam->transform().position();
+  // Set in world space under a turned parent: equal up to the rounding of the way back.
+  EXPECT_NEAR(minimap.x, player.x, 1e-4f);
+  EXPECT_NEAR(minimap.z, player.z, 1e-4f);
+  auto draws = f.guiDraws();
+  EXPECT_TRUE(std::any_of(draws.begin(), draws.end(), [](const auto& d) { return d.texture == "minimap"; }))
+      << "the minimap is painted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundled, Missions, ::testing::Range(1, static_cast<int>(sceneNames().size())),
