@@ -14,10 +14,13 @@ namespace {
 constexpr std::string_view kFreeMovement = "Free Movement";
 constexpr std::string_view kFreeCrouch = "Free Crouch";
 
-// The player stops this far from what he walks into, measured along its surface's normal: close
-// enough that he still touches it (contacts reach 0.01), far enough that the next sweep starts
-// outside it.
+// The sweep stops this far short of what it meets, measured along the surface's normal, so that
+// the next sweep starts outside it.
 constexpr float kSkinWidth = 0.005f;
+// The swept capsule is this much thinner than his own, which thus ends 0.005 inside what he walks
+// into: the physics world sees a body's collider touch only what its bounds reach, and a blocked
+// area's notice or the water's swim blend wait for that touch.
+constexpr float kContactDepth = 0.01f;
 // Whatever stands lower than this above the bottom of his capsule (a kerb, the lip of the
 // harbour's water) does not stop him: he walks level, and the sweep's capsule starts this high.
 constexpr float kStepHeight = 0.3f;
@@ -188,8 +191,8 @@ void ThirdPersonController::move(float dt) {
 }
 
 // The player's capsule is swept along the move against the solid colliders of the layers his
-// own collides with: he stops the skin width short of what he meets and slides along it with the
-// rest of the move, which a second sweep checks. Without a solid capsule he walks freely.
+// own collides with: he stops at what he meets and slides along it with the rest of the move,
+// which a second sweep checks. Without a solid capsule he walks freely.
 Vec3 ThirdPersonController::walkable(Vec3 move) const {
   auto* capsule = getComponent<CapsuleCollider>();
   if (!capsule || !capsule->enabled() || capsule->isTrigger()) return move;
@@ -209,7 +212,8 @@ Vec3 ThirdPersonController::walkable(Vec3 move) const {
     float length = move.length();
     Vec3 dir = move / length;
     RaycastHit hit;
-    if (!Physics::capsuleCast(low + done, high + done, e.radius, dir, hit, length + kSkinWidth, mask, filter))
+    if (!Physics::capsuleCast(low + done, high + done, e.radius - kContactDepth, dir, hit, length + kSkinWidth, mask,
+                              filter))
       return done + move;
     // He slides along walls only: a surface met from above or below (its normal within 6 degrees
     // of the vertical) stops him.
