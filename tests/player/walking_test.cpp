@@ -13,7 +13,8 @@ using test::CombatFixture;
 using test::json;
 
 // From the player at the origin, facing +z: a long barrier across his way 2.5 ahead (its near
-// face), a trigger volume and a kerb to the west, a step too high for him to the east.
+// face), a trigger volume and a kerb to the west, a step too high for him to the east, a crate
+// 9.5 away to his right.
 void addWorld(json& scene) {
   json& objects = scene["objects"];
   for (
@@ -22,7 +23,8 @@ void addWorld(json& scene) {
        R"({"id":"blocked","name":"BlockedAreaText","active":false,"children":[{"name":"Text","components":[{"type":"Text"}]}]})",
        R"({"name":"Zone","position":[-5,1,-4],"components":[{"type":"BoxCollider","isTrigger":true,"size":[4,2,2]}]})",
        R"({"name":"Kerb","position":[-5,0.15,-8],"components":[{"type":"BoxCollider","size":[4,0.3,1]}]})",
-       R"({"name":"Step","position":[5,0.25,-4],"components":[{"type":"BoxCollider","size":[4,0.5,1]}]})"})
+       R"({"name":"Step","position":[5,0.25,-4],"components":[{"type":"BoxCollider","size":[4,0.5,1]}]})",
+       R"({"name":"Crate","position":[10,0.5,0],"components":[{"type":"BoxCollider"},{"type":"Rigidbody","mass":20}]})"})
     objects.push_back(json::parse(o));
   for (json& o : objects)
     if (o["name"] == "UIController")
@@ -88,6 +90,14 @@ TEST_F(Walking, TriggersKerbsAndHisOwnPiecesDoNotStopHim) {
   walk({0, -1}, 1);
   // Its edge meets the lower cap of his sweep, which starts 0.3 above his capsule's bottom.
   EXPECT_GT(at().z, -3.3f) << "a step higher than a kerb stops him";
+}
+
+TEST_F(Walking, ABodyInHisWayStopsHimToo) {
+  f.object("Pack").setActive(false);  // it would shove the crate along before him
+  walk({1, 0}, 3);
+  EXPECT_NEAR(at().x, 9.5f - 0.4f - 0.005f, 1e-3f) << "the skin width short of it, so as not to shove it";
+  EXPECT_NEAR(f.object("Crate").transform().position().x, 10, 1e-3f);
+  EXPECT_NEAR(at().z, 0, 1e-3f);
 }
 
 TEST_F(Walking, AWallOnALayerHisDoesNotTouchLetsHimThrough) {

@@ -17,9 +17,10 @@ constexpr std::string_view kFreeCrouch = "Free Crouch";
 // The sweep stops this far short of what it meets, measured along the surface's normal, so that
 // the next sweep starts outside it.
 constexpr float kSkinWidth = 0.005f;
-// The swept capsule is this much thinner than his own, which thus ends 0.005 inside what he walks
-// into: the physics world sees a body's collider touch only what its bounds reach, and a blocked
-// area's notice or the water's swim blend wait for that touch.
+// The swept capsule is this much thinner than his own, which thus ends 0.005 inside the static
+// geometry he walks into: the physics world sees a body's collider touch only what its bounds
+// reach, and a blocked area's notice or the water's swim blend wait for that touch. From bodies
+// (a crate, a car) he keeps as far again, outside: standing in one he would shove it along.
 constexpr float kContactDepth = 0.01f;
 // Whatever stands lower than this above the bottom of his capsule (a kerb, the lip of the
 // harbour's water) does not stop him: he walks level, and the sweep's capsule starts this high.
@@ -220,7 +221,8 @@ Vec3 ThirdPersonController::walkable(Vec3 move) const {
     Vec3 level{hit.normal.x, 0, hit.normal.z};
     Vec3 wall = level.sqrLength() > 0.01f ? level.normalized() : Vec3::zero();
     float facing = wall == Vec3::zero() ? 1.0f : -Vec3::dot(dir, wall);
-    float reach = std::clamp(hit.distance - kSkinWidth / std::max(facing, kSkinWidth), 0.0f, length);
+    float skin = kSkinWidth + (hit.rigidbody() ? kContactDepth : 0.0f);
+    float reach = std::clamp(hit.distance - skin / std::max(facing, kSkinWidth), 0.0f, length);
     done += dir * reach;
     if (wall == Vec3::zero()) break;
     move = Vec3::projectOnPlane(dir * (length - reach), wall);
