@@ -121,6 +121,8 @@ class ThirdPersonController : public Behaviour {
   bool startFlagMove(const char* flag);
   bool endFlagMove(const char* flag, std::string_view endState);
   void move(float dt);
+  // How much of a level move the player can walk before the solid world stops him.
+  Vec3 walkable(Vec3 move) const;
   void recoverHealth(float dt);
   void checkDeath();
 

@@ -250,6 +250,12 @@ struct PhysicsSettings {
   AW_RECORD(PhysicsSettings)
 };
 
+// What a cast passes through besides the layers its mask leaves out.
+struct CastFilter {
+  bool ignoreTriggers = false;          // trigger volumes, whatever queriesHitTriggers says
+  const SceneObject* ignore = nullptr;  // the colliders of this object and of its descendants
+};
+
 namespace Physics {
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -263,6 +269,10 @@ bool linecast(Vec3 start, Vec3 end, RaycastHit& hit, int layerMask = Layers::kDe
 // start are not reported.
 bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
                 int layerMask = Layers::kDefaultQueryMask);
+// The first collider swept by a capsule (the points of radius `radius` around the segment from
+// point1 to point2) moving along the ray. Colliders it overlaps at the start are not reported.
+bool capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
+                 int layerMask = Layers::kDefaultQueryMask, const CastFilter& filter = {});
 // Colliders overlapping the sphere, in the order they were enabled.
 std::vector<Collider*> overlapSphere(Vec3 center, float radius, int layerMask = Layers::kDefaultQueryMask);
 
@@ -275,6 +285,8 @@ void setQueriesHitTriggers(bool on);
 // The layer collision matrix: ignored pairs neither touch nor report moments.
 void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);
 bool getIgnoreLayerCollision(int layerA, int layerB);
+// The layers a collider on `layer` touches, as a mask.
+int collisionMask(int layer);
 }  // namespace Physics
 
 }  // namespace aw

@@ -1,5 +1,8 @@
-// Ray, line, sphere and overlap queries, and the pointer press that uses them.
+// Ray, line, sphere, capsule and overlap queries, and the pointer press that uses them.
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
 
 #include "platform/rendering.h"
 #include "support/physics_scene.h"
@@ -116,6 +119,68 @@ TEST(Queries, SphereCastCatchesWhatARayPassesBy) {
   EXPECT_FALSE(Physics::sphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, hit, 4));
 }
 
+// An upright capsule from the ground along +z: a beam at chest height, which a sphere at its
+// feet passes under, then a wall.
+TEST(Queries, CapsuleCastSweepsTheWholeCapsule) {
+  PhysicsScene s(R"(
+    {"name":"Beam","position":[0,1.3,5],"components":[{"type":"BoxCollider","size":[4,0.2,1]}]},
+    {"name":"Wall","position":[0,1,9],"components":[{"type":"BoxCollider","size":[4,2,1]}]})");
+  s.step();
+  const Vec3 feet{0, 0.5f, 0}, head{0, 1.5f, 0}, ahead{0, 0, 1};
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::sphereCast(feet, 0.4f, ahead, hit));
+  EXPECT_EQ(hit.collider->object().name(), "Wall");
+  for (auto [from, to] : {std::pair{feet, head}, {head, feet}}) {
+    ASSERT_TRUE(Physics::capsuleCast(from, to, 0.4f, ahead, hit)) << "either end first";
+    EXPECT_EQ(hit.collider->object().name(), "Beam");
+    EXPECT_NEAR(hit.distance, 4.1f, 0.01f) << "the beam's face, less the radius";
+    EXPECT_NEAR(hit.point.z, 4.5f, 0.01f);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-3f) << "the surface's normal, back toward the caster";
+  }
+  EXPECT_FALSE(Physics::capsuleCast(feet, head, 0.4f, ahead, hit, 4));
+  ASSERT_TRUE(Physics::capsuleCast({-1, 0.5f, 0}, {1, 0.5f, 0}, 0.4f, ahead, hit)) << "lying, it passes under";
+  EXPECT_EQ(hit.collider->object().name(), "Wall");
+  EXPECT_NEAR(hit.distance, 8.1f, 0.01f);
+  EXPECT_FALSE(Physics::capsuleCast(feet, head, 0, ahead, hit)) << "no radius, nothing swept";
+  EXPECT_FALSE(Physics::capsuleCast(feet, head, 0.4f, Vec3::zero(), hit));
+  EXPECT_EQ(s.diagnostics.str(), "");
+  float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(Physics::capsuleCast({nan, 0, 0}, head, 0.4f, ahead, hit));
+  EXPECT_FALSE(Physics::sphereCast(feet, 0.4f, {0, 0, nan}, hit));
+  EXPECT_NE(s.diagnostics.str().find("capsuleCast: a point, the radius, the direction or the distance is not a number"),
+            std::string::npos)
+      << s.diagnostics.str();
+  EXPECT_NE(s.diagnostics.str().find("sphereCast: a point"), std::string::npos);
+}
+
+// A walker's own pieces stand in front of it: a solid shield on a child, its trigger zone; past
+// them a trigger of the world and a wall.
+TEST(Queries, ACastFilterPassesThroughTriggersAndTheCastersOwnColliders) {
+  PhysicsScene s(R"(
+    {"name":"Walker","components":[{"type":"CapsuleCollider","center":[0,1,0]},{"type":"Rigidbody","isKinematic":true}],
+     "children":[{"name":"Shield","position":[0,1,1],"components":[{"type":"BoxCollider","size":[1,1,0.2]}]},
+                 {"name":"Reach","position":[0,1,2],"components":[{"type":"BoxCollider","isTrigger":true}]}]},
+    {"name":"Gate","position":[0,1,4],"components":[{"type":"BoxCollider","isTrigger":true}]},
+    {"name":"Wall","position":[0,1,6],"components":[{"type":"BoxCollider","size":[4,2,1]}]})");
+  s.step();
+  auto first = [](const CastFilter& filter) {
+    RaycastHit hit;
+    return Physics::capsuleCast({0, 0.5f, 0}, {0, 1.5f, 0}, 0.5f, {0, 0, 1}, hit, Physics::kInfinity,
+                                Layers::kDefaultQueryMask, filter)
+               ? hit.collider->object().name()
+               : "nothing";
+  };
+  Physics::setQueriesHitTriggers(true);
+  EXPECT_EQ(first({}), "Shield") << "its own capsule, overlapped at the start, is skipped";
+  SceneObject& walker = s.object("Walker");
+  EXPECT_EQ(first({.ignore = &walker}), "Gate");
+  EXPECT_EQ(first({.ignoreTriggers = true}), "Shield");
+  EXPECT_EQ(first({.ignoreTriggers = true, .ignore = &walker}), "Wall");
+  EXPECT_EQ(first({.ignore = &s.object("Shield")}), "Reach") << "only the ignored object's subtree";
+  Physics::setQueriesHitTriggers(false);
+  EXPECT_EQ(first({.ignore = &walker}), "Wall");
+}
+
 TEST(Queries, OverlapSphereListsCollidersInEnableOrder) {
   PhysicsScene s(kLane);
   s.step();
@@ -208,6 +273,9 @@ TEST(PhysicsSettings, TheProjectFileSetsGravityTriggerQueriesAndTheLayerMatrix) 
   EXPECT_TRUE(Physics::getIgnoreLayerCollision(8, 9));
   EXPECT_TRUE(Physics::getIgnoreLayerCollision(4, 4));
   EXPECT_FALSE(Physics::getIgnoreLayerCollision(8, 8));
+  EXPECT_EQ(Physics::collisionMask(9), ~(1 << 8));
+  EXPECT_EQ(Physics::collisionMask(4), ~(1 << 4));
+  EXPECT_EQ(Physics::collisionMask(32), 0) << "no such layer";
   RaycastHit hit;
   EXPECT_FALSE(Physics::raycast({0, 0, -5}, {0, 0, 1}, hit));
 

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cmath>
 
+#include "engine/physics/collider_extent.h"
 #include "platform/character.h"
 #include "platform/input.h"
+#include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/time.h"
 
@@ -10,6 +13,18 @@ namespace aw {
 namespace {
 constexpr std::string_view kFreeMovement = "Free Movement";
 constexpr std::string_view kFreeCrouch = "Free Crouch";
+
+// The sweep stops this far short of what it meets, measured along the surface's normal, so that
+// the next sweep starts outside it.
+constexpr float kSkinWidth = 0.005f;
+// The swept capsule is this much thinner than his own, which thus ends 0.005 inside the static
+// geometry he walks into: the physics world sees a body's collider touch only what its bounds
+// reach, and a blocked area's notice or the water's swim blend wait for that touch. From bodies
+// (a crate, a car) he keeps as far again, outside: standing in one he would shove it along.
+constexpr float kContactDepth = 0.01f;
+// Whatever stands lower than this above the bottom of his capsule (a kerb, the lip of the
+// harbour's water) does not stop him: he walks level, and the sweep's capsule starts this high.
+constexpr float kStepHeight = 0.3f;
 
 // Sets a parameter of the kit's own locomotion only when the controller file has it.
 void setIfPresent(const Ref<Animator>& a, std::string_view name, float v) {
@@ -172,8 +187,47 @@ void ThirdPersonController::move(float dt) {
   if (magnitude < 1e-3f || dt <= 0) return;
   Vec3 dir = (forward * stick.y + right * stick.x).normalized();
   Transform& t = transform();
-  t.setPosition(t.position() + dir * (speed_ * dt));
+  t.setPosition(t.position() + walkable(dir * (speed_ * dt)));
   t.setRotation(Quat::rotateTowards(t.rotation(), Quat::lookRotation(dir), turnSpeed * dt));
+}
+
+// The player's capsule is swept along the move against the solid colliders of the layers his
+// own collides with: he stops at what he meets and slides along it with the rest of the move,
+// which a second sweep checks. Without a solid capsule he walks freely.
+Vec3 ThirdPersonController::walkable(Vec3 move) const {
+  auto* capsule = getComponent<CapsuleCollider>();
+  if (!capsule || !capsule->enabled() || capsule->isTrigger()) return move;
+  const Transform& t = transform();
+  CapsuleExtent e = capsuleExtent(*capsule, worldScale(t));
+  Vec3 axis;
+  (e.axis == 0 ? axis.x : e.axis == 2 ? axis.z : axis.y) = e.cylinder / 2;
+  Vec3 centre = t.transformPoint(capsule->center()), half = t.transformDirection(axis);
+  Vec3 low = centre - half, high = centre + half;
+  if (low.y > high.y) std::swap(low, high);
+  low.y = std::min(low.y + kStepHeight, high.y);
+
+  int mask = Physics::collisionMask(object().layer());
+  CastFilter filter{.ignoreTriggers = true, .ignore = &object()};
+  Vec3 done;
+  for (int sweep = 0; sweep < 2 && move.sqrLength() > 0; ++sweep) {
+    float length = move.length();
+    Vec3 dir = move / length;
+    RaycastHit hit;
+    if (!Physics::capsuleCast(low + done, high + done, e.radius - kContactDepth, dir, hit, length + kSkinWidth, mask,
+                              filter))
+      return done + move;
+    // He slides along walls only: a surface met from above or below (its normal within 6 degrees
+    // of the vertical) stops him.
+    Vec3 level{hit.normal.x, 0, hit.normal.z};
+    Vec3 wall = level.sqrLength() > 0.01f ? level.normalized() : Vec3::zero();
+    float facing = wall == Vec3::zero() ? 1.0f : -Vec3::dot(dir, wall);
+    float skin = kSkinWidth + (hit.rigidbody() ? kContactDepth : 0.0f);
+    float reach = std::clamp(hit.distance - skin / std::max(facing, kSkinWidth), 0.0f, length);
+    done += dir * reach;
+    if (wall == Vec3::zero()) break;
+    move = Vec3::projectOnPlane(dir * (length - reach), wall);
+  }
+  return done;
 }
 
 void ThirdPersonController::recoverHealth(float dt) {

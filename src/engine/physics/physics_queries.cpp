@@ -1,4 +1,4 @@
-// Ray, line, sphere and overlap queries, and the project-wide physics settings.
+// Ray, line, sphere, capsule and overlap queries, and the project-wide physics settings.
 #include <algorithm>
 #include <cmath>
 
@@ -246,18 +246,31 @@ struct RayQuery {
 };
 
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
-  SweepCallback(const Impl& w, int mask, const btVector3& from, const btVector3& to)
-      : ClosestConvexResultCallback(from, to), w(w), mask(mask) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return mayHit(w, proxy, mask); }
+  SweepCallback(const Impl& w, int mask, const CastFilter& filter, const btVector3& from, const btVector3& to)
+      : ClosestConvexResultCallback(from, to), w(w), mask(mask), filter(filter) {}
+  bool passesThrough(const SceneObject& o) const {
+    return filter.ignore && o.transform().isChildOf(filter.ignore->transform());
+  }
+  bool meets(const ColliderRecord* r) const {
+    return accepts(w, r, mask) && !(filter.ignoreTriggers && r->collider->isTrigger()) &&
+           !passesThrough(r->collider->object());
+  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() != static_cast<int>(OwnerKind::Body)) return meets(w.colliderOf(o, -1));
+    const BodyRecord* b = w.bodyOf(o);
+    return !b->solids.empty() && !passesThrough(b->rigidbody->object());
+  }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     ColliderRecord* rec = w.colliderOf(r.m_hitCollisionObject, childIndex(r.m_localShapeInfo));
-    // Bullet reports a shape the sphere overlaps at its start as a hit at 0.
-    if (!accepts(w, rec, mask) || r.m_hitFraction <= 0) return m_closestHitFraction;
+    // Bullet reports a shape the caster overlaps at its start as a hit at 0.
+    if (!meets(rec) || r.m_hitFraction <= 0) return m_closestHitFraction;
     hit = rec;
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
   }
   const Impl& w;
   int mask;
+  const CastFilter& filter;
   ColliderRecord* hit = nullptr;
 };
 
@@ -304,6 +317,35 @@ void fill(RaycastHit& hit, const ColliderRecord& rec, const btVector3& point, co
   hit.point = fromBt(point);
   hit.normal = fromBt(normal).normalized();
   hit.distance = distance;
+}
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A sphere sweep is a capsule's of no length.
+bool sweepCapsule(const char* query, Vec3 point1, Vec3 point2, float radius, Vec3 direction, RaycastHit& hit,
+                  float maxDistance, int layerMask, const CastFilter& filter) {
+  Impl* w = &queryWorld();
+  if (!finite(point1) || !finite(point2) || !finite(direction) || std::isnan(radius) || std::isnan(maxDistance)) {
+    Log::error(std::string(query) +
+               ": a point, the radius, the direction or the distance is not a number; it hits nothing");
+    return false;
+  }
+  Vec3 dir = direction.normalized();
+  if (dir == Vec3::zero() || !(maxDistance > 0) || !(radius > 0) || !std::isfinite(radius)) return false;
+  Vec3 axis = point2 - point1;
+  float half = axis.length() / 2;
+  btVector3 from = toBt((point1 + point2) / 2);
+  btScalar length = reach(*w, from, maxDistance, radius + half);
+  btVector3 to = from + toBt(dir) * length;
+  // Bullet's capsule lies along its y axis.
+  btQuaternion turn =
+      half > 0 ? shortestArcQuat(btVector3(0, 1, 0), toBt(axis / (2 * half))) : btQuaternion::getIdentity();
+  btCapsuleShape capsule(radius, 2 * half);
+  SweepCallback cb(*w, layerMask, filter, from, to);
+  w->world.convexSweepTest(&capsule, btTransform(turn, from), btTransform(turn, to), cb);
+  if (!cb.hit) return false;
+  fill(hit, *cb.hit, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * length);
+  return true;
 }
 
 }  // namespace
@@ -371,19 +413,12 @@ bool linecast(Vec3 start, Vec3 end, RaycastHit& hit, int layerMask) {
 }
 
 bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
-  Vec3 dir = direction.normalized();
-  Impl* w = &queryWorld();
-  if (dir == Vec3::zero() || !(maxDistance > 0) || !(radius > 0)) return false;
-  btVector3 from = toBt(origin);
-  btScalar length = reach(*w, from, maxDistance, radius);
-  btVector3 to = from + toBt(dir) * length;
-  btSphereShape sphere(radius);
-  SweepCallback cb(*w, layerMask, from, to);
-  w->world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                           btTransform(btQuaternion::getIdentity(), to), cb);
-  if (!cb.hit) return false;
-  fill(hit, *cb.hit, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * length);
-  return true;
+  return sweepCapsule("sphereCast", origin, origin, radius, direction, hit, maxDistance, layerMask, {});
+}
+
+bool capsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                 int layerMask, const CastFilter& filter) {
+  return sweepCapsule("capsuleCast", point1, point2, radius, direction, hit, maxDistance, layerMask, filter);
 }
 
 std::vector<Collider*> overlapSphere(Vec3 center, float radius, int layerMask) {
@@ -426,6 +461,11 @@ void ignoreLayerCollision(int layerA, int layerB, bool ignore) {
   Impl& w = world();
   w.setLayerPair(layerA, layerB, ignore);
   w.readdAll();
+}
+
+int collisionMask(int layer) {
+  if (layer < 0 || layer >= Layers::kCount) return 0;
+  return static_cast<int>(~world().ignoredLayers[static_cast<std::size_t>(layer)]);
 }
 
 bool getIgnoreLayerCollision(int layerA, int layerB) {
