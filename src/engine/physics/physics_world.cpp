@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/content.h"
@@ -23,6 +24,12 @@ bool samePose(const btTransform& a, const btTransform& b) {
   constexpr btScalar kEps = 1e-5f;
   return (a.getOrigin() - b.getOrigin()).length2() < kEps * kEps &&
          std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1) < kEps;
+}
+
+// Equal to the bit, so that -0 and 0 differ as they do to whoever reads them.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 btTransform colliderPose(const Collider& c) {
@@ -560,7 +567,17 @@ void PhysicsWorld::Impl::writeBack() {
     if (!b.inWorld || (kinematic ? !moved : !b.body->isActive())) continue;
     btTransform pose = b.body->getWorldTransform() * b.principal.inverse();
     Transform& t = b.rigidbody->transform();
-    t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
+    // The local values setPositionAndRotation would store. A body that stands still writes
+    // nothing, so its object and the colliders under it stay out of the next sync.
+    const Transform* parent = t.parent();
+    Vec3 position = fromBt(pose.getOrigin());
+    Quat rotation = fromBt(pose.getRotation());
+    if (parent) {
+      position = parent->inverseTransformPoint(position);
+      rotation = parent->rotation().inverse() * rotation;
+    }
+    if (!sameBits(position, t.localPosition())) t.setLocalPosition(position);
+    if (!sameBits(rotation.normalized(), t.localRotation())) t.setLocalRotation(rotation);
     b.seenVersion = t.version();
   }
   vehiclesStepped();
