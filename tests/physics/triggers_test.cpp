@@ -169,6 +169,28 @@ TEST(Triggers, OverlapNeedsTheSurfacesToMeet) {
 }
 
 // Collisions: a dropped crate begins touching the ground once and ends when lifted away.
+// A pair that stands still keeps its answer until a shape changes: a zone grown or shrunk
+// around a body that does not move reports at once.
+TEST(Triggers, AReshapedZoneMeetsABodyStandingStill) {
+  PhysicsScene s(R"(
+    {"name":"Zone","components":[{"type":"SphereCollider","radius":1,"isTrigger":true}]},
+    {"name":"Mover","position":[0.9,0.9,0],"components":[{"type":"BoxCollider","size":[0.2,0.2,0.2]},
+                                                       {"type":"Rigidbody","isKinematic":true}]})");
+  s.record("Zone");
+  auto& zone = s.component<SphereCollider>("Zone");
+  s.step(3);
+  EXPECT_TRUE(takeMoments().empty()) << "the box's near corner is 1.13 from the centre";
+  zone.setRadius(1.5f);
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerEnter Mover"}));
+  zone.setCenter({-1, 0, 0});
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerExit Mover"}));
+  zone.setCenter({});
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerEnter Mover"}));
+}
+
 TEST(Collisions, BeginAndEndWithContactNormal) {
   PhysicsScene s(R"(
     {"name":"Ground","components":[{"type":"BoxCollider","size":[20,1,20],"center":[0,-0.5,0]}]},

@@ -83,8 +83,6 @@ struct AgentRecord {
 };
 
 struct NavigationSystem::Impl {
-  explicit Impl(PhysicsWorld& physics) : physics(physics) {}
-  PhysicsWorld& physics;  // installed before navigation, so it outlives it
   SharedNavMesh mesh;
   std::uint64_t meshKey = 0;
   std::unique_ptr<dtNavMeshQuery, MeshDeleter> query;
@@ -208,8 +206,8 @@ struct NavigationSystem::Impl {
   }
 };
 
-NavigationSystem::NavigationSystem() : impl_(std::make_unique<Impl>(Engine::current().system<PhysicsWorld>())) {
-  impl_->physics.addPreStep([this](float dt) { step(dt); });
+NavigationSystem::NavigationSystem() : impl_(std::make_unique<Impl>()) {
+  Engine::current().system<PhysicsWorld>().addPreStep([this](float dt) { step(dt); });
 }
 NavigationSystem::~NavigationSystem() = default;
 
@@ -262,6 +260,7 @@ void NavigationSystem::step(float dt) {
       agent->resetPath();
   }
   bool walking = false;
+  PhysicsWorld& physics = Engine::current().system<PhysicsWorld>();
   for (auto& rec : n.agents) {
     AgentRecord& r = *rec;
     const Transform& t = r.agent->transform();
@@ -297,7 +296,7 @@ void NavigationSystem::step(float dt) {
     Rigidbody* body = r.agent->object().getComponent<Rigidbody>();
     if (body && body->isActiveAndEnabled() && !body->isKinematic()) {
       Vec3 from = t.position();
-      n.physics.walk(*body, {(at.x - from.x) / dt, body->velocity().y, (at.z - from.z) / dt});
+      physics.walk(*body, {(at.x - from.x) / dt, body->velocity().y, (at.z - from.z) / dt});
     } else {
       t.setPosition(at);
     }

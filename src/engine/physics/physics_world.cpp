@@ -32,6 +32,16 @@ bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// The same pose to the bit, as a test of it would see it.
+bool identicalPose(const btTransform& a, const btTransform& b) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (!sameBits(a.getBasis()[i][j], b.getBasis()[i][j])) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!sameBits(a.getOrigin()[i], b.getOrigin()[i])) return false;
+  return true;
+}
+
 btTransform colliderPose(const Collider& c) {
   const Transform& t = c.transform();
   return btTransform(toBt(t.rotation()), toBt(t.transformPoint(c.center())));
@@ -164,6 +174,7 @@ void PhysicsWorld::Impl::sleepStatics() {
 void PhysicsWorld::Impl::removeObject(ColliderRecord& r) {
   btCollisionObject* o = r.object.get();
   if (!o || !o->getBroadphaseHandle()) return;
+  ++shapeGeneration;
   untrack(r.rayLeaf);
   unindex(r);
   if (o->getWorldArrayIndex() >= 0) {
@@ -249,6 +260,7 @@ void PhysicsWorld::Impl::rebuildShape(ColliderRecord& r) {
     }
   }
   r.shapeDirty = false;
+  ++shapeGeneration;
   if (r.solidChild())
     rebuildLater(*r.body);
   else
@@ -373,6 +385,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
     compound->recalculateLocalAabb();
   }
   b.compound = std::move(compound);
+  ++shapeGeneration;
   body.setCollisionShape(b.solids.empty() ? static_cast<btCollisionShape*>(&b.empty) : b.compound.get());
 
   int flags =
@@ -716,12 +729,21 @@ void PhysicsWorld::Impl::piecesNear(const btCollisionObject* o, const btVector3&
 }
 
 void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
-  std::vector<Piece> pa, pb;
+  TriggerTest& test = triggerTests[{a, b}];
+  test.step = steps;
+  if (test.shapes == shapeGeneration && identicalPose(test.poseA, a->getWorldTransform()) &&
+      identicalPose(test.poseB, b->getWorldTransform())) {
+    for (auto [x, y] : test.touching) triggerOverlaps.push_back({x, y, {}});
+    return;
+  }
+  std::vector<Piece>&pa = piecesA, &pb = piecesB;
+  pa.clear();
+  pb.clear();
   const btBroadphaseProxy* ha = a->getBroadphaseHandle();
   const btBroadphaseProxy* hb = b->getBroadphaseHandle();
   piecesNear(a, hb->m_aabbMin, hb->m_aabbMax, pa);
   piecesNear(b, ha->m_aabbMin, ha->m_aabbMax, pb);
-  std::size_t first = triggerOverlaps.size();
+  const std::size_t first = triggerOverlaps.size();
   for (const Piece& x : pa)
     for (const Piece& y : pb) {
       bool known = std::any_of(triggerOverlaps.begin() + static_cast<std::ptrdiff_t>(first), triggerOverlaps.end(),
@@ -734,6 +756,12 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCol
         continue;
       triggerOverlaps.push_back({x.owner, y.owner, {}});
     }
+  test.shapes = shapeGeneration;
+  test.poseA = a->getWorldTransform();
+  test.poseB = b->getWorldTransform();
+  test.touching.clear();
+  for (std::size_t i = first; i < triggerOverlaps.size(); ++i)
+    test.touching.emplace_back(triggerOverlaps[i].a, triggerOverlaps[i].b);
 }
 
 std::vector<Touch> PhysicsWorld::Impl::collectTouches() {
@@ -862,7 +890,9 @@ void PhysicsWorld::physicsStep(float dt) {
   Impl& w = *impl_;
   w.sync();
   w.triggerOverlaps.clear();
+  ++w.steps;
   w.world.stepSimulation(dt, 0);
+  std::erase_if(w.triggerTests, [&](const auto& entry) { return entry.second.step != w.steps; });  // pairs gone
   w.movingBoundsStale = true;
   w.sleepStatics();
   w.writeBack();
