@@ -191,6 +191,25 @@ TEST(Triggers, AReshapedZoneMeetsABodyStandingStill) {
   EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerEnter Mover"}));
 }
 
+// A wide sphere zone meets what lies inside it or reaches its surface, and not what stops short
+// of it, whether its bounds overlap the zone's or not.
+TEST(Triggers, AWideSphereMeetsWhatReachesItsSurface) {
+  std::string objects = R"({"name":"Zone","components":[{"type":"SphereCollider","radius":10,"isTrigger":true}]})";
+  auto box = [&](const char* name, const char* position) {
+    objects +=
+        std::string(R"(,{"name":")") + name + R"(","position":)" + position +
+        R"(,"components":[{"type":"BoxCollider","size":[0.4,0.4,0.4]},{"type":"Rigidbody","isKinematic":true}]})";
+  };
+  box("Inside", "[5,0,0]");
+  box("Corner", "[7.2,7.2,0]");         // its nearest corner 9.9 from the centre
+  box("ShortOfCorner", "[7.3,7.3,0]");  // 10.04
+  box("ShortOfFace", "[0,0,10.25]");    // 10.05
+  PhysicsScene s(objects);
+  s.record("Zone");
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerEnter Inside", "Zone.onTriggerEnter Corner"}));
+}
+
 TEST(Collisions, BeginAndEndWithContactNormal) {
   PhysicsScene s(R"(
     {"name":"Ground","components":[{"type":"BoxCollider","size":[20,1,20],"center":[0,-0.5,0]}]},

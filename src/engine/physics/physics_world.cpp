@@ -728,6 +728,30 @@ void PhysicsWorld::Impl::piecesNear(const btCollisionObject* o, const btVector3&
   for (int i : collect.found) addPieces(owner, c->getChildShape(i), pose * c->getChildTransform(i), out);
 }
 
+namespace {
+// What the distance test would say of two pieces, where their bounds settle it: bounds apart by
+// more than the contact offset hold surfaces farther apart (the test never finds them nearer
+// than they are), and a piece whose bounds lie well inside a sphere is inside it. The slack
+// keeps clear of the test's tolerance.
+enum class Bounds { Apart, Touching, Unsure };
+Bounds byBounds(const Piece& x, const Piece& y) {
+  btVector3 xlo, xhi, ylo, yhi;
+  x.shape->getAabb(x.pose, xlo, xhi);
+  y.shape->getAabb(y.pose, ylo, yhi);
+  for (int i = 0; i < 3; ++i)
+    if (ylo[i] - xhi[i] > 2 * kContactOffset || xlo[i] - yhi[i] > 2 * kContactOffset) return Bounds::Apart;
+  auto inside = [](const btVector3& lo, const btVector3& hi, const Piece& sphere) {
+    if (sphere.shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+    const btVector3& c = sphere.pose.getOrigin();
+    btVector3 farthest(std::max(c.x() - lo.x(), hi.x() - c.x()), std::max(c.y() - lo.y(), hi.y() - c.y()),
+                       std::max(c.z() - lo.z(), hi.z() - c.z()));
+    btScalar radius = static_cast<const btSphereShape*>(sphere.shape)->getRadius();
+    return farthest.length() < radius * 0.99f - kContactOffset;
+  };
+  return inside(ylo, yhi, x) || inside(xlo, xhi, y) ? Bounds::Touching : Bounds::Unsure;
+}
+}  // namespace
+
 void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
   TriggerTest& test = triggerTests[{a, b}];
   test.step = steps;
@@ -749,9 +773,12 @@ void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCol
       bool known = std::any_of(triggerOverlaps.begin() + static_cast<std::ptrdiff_t>(first), triggerOverlaps.end(),
                                [&](const Contact& c) { return c.a == x.owner && c.b == y.owner; });
       if (known || x.owner == y.owner) continue;
+      Bounds verdict = byBounds(x, y);
+      if (verdict == Bounds::Apart) continue;
       // Distance works on the shapes' cores; their margins are the rest of the surface.
       btGjkEpaSolver2::sResults r;
-      if (btGjkEpaSolver2::Distance(x.shape, x.pose, y.shape, y.pose, y.pose.getOrigin() - x.pose.getOrigin(), r) &&
+      if (verdict == Bounds::Unsure &&
+          btGjkEpaSolver2::Distance(x.shape, x.pose, y.shape, y.pose, y.pose.getOrigin() - x.pose.getOrigin(), r) &&
           r.distance - x.shape->getMargin() - y.shape->getMargin() > kContactOffset)
         continue;
       triggerOverlaps.push_back({x.owner, y.owner, {}});
