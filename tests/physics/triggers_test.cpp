@@ -210,6 +210,30 @@ TEST(Triggers, AWideSphereMeetsWhatReachesItsSurface) {
   EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerEnter Inside", "Zone.onTriggerEnter Corner"}));
 }
 
+// A body's trigger rests between moves; moved with its body, rays and statics meet it where it
+// now stands.
+TEST(Triggers, ABodysTriggerIsMetWhereItsBodyMovedIt) {
+  PhysicsScene s(R"(
+    {"name":"Wall","position":[10,0,0],"components":[{"type":"BoxCollider","size":[1,4,4]}]},
+    {"name":"Carrier","components":[{"type":"Rigidbody","isKinematic":true}],"children":[
+      {"name":"Sense","position":[0,0,0],"components":[{"type":"SphereCollider","radius":1,"isTrigger":true}]}]})");
+  s.record("Sense");
+  s.step(3);
+  EXPECT_TRUE(takeMoments().empty());
+  s.object("Carrier").transform().setPosition({9, 0, 0});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({9, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(&hit.collider->object(), &s.object("Sense"));
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Sense.onTriggerEnter Wall"}));
+  s.step(3);
+  takeMoments();
+  s.object("Carrier").transform().setPosition({0, 0, 0});
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Sense.onTriggerExit Wall"}));
+  EXPECT_FALSE(Physics::raycast({9, 5, 0}, {0, -1, 0}, hit, 4.5f));
+}
+
 TEST(Collisions, BeginAndEndWithContactNormal) {
   PhysicsScene s(R"(
     {"name":"Ground","components":[{"type":"BoxCollider","size":[20,1,20],"center":[0,-0.5,0]}]},

@@ -281,10 +281,10 @@ void PhysicsWorld::Impl::placeObject(ColliderRecord& r) {
   o.setCollisionFlags(flags);
   o.setWorldTransform(colliderPose(*r.collider));
   o.setInterpolationWorldTransform(o.getWorldTransform());
-  if (r.body) {
-    o.forceActivationState(DISABLE_DEACTIVATION);
-  } else {
-    o.forceActivationState(ISLAND_SLEEPING);
+  // Asleep, Bullet leaves the object's bounds alone; the sync bounds it whenever it moves. A
+  // body's trigger meets everything asleep or not (its pairs never reach Bullet's contacts).
+  o.forceActivationState(ISLAND_SLEEPING);
+  if (!r.body) {
     wake(r);
     unindex(r);
   }
