@@ -116,6 +116,31 @@ TEST(Navigation, AgentWithABodyKeepsTriggersWorking) {
   EXPECT_EQ(log.front(), "Door.onTriggerEnter Agent");
 }
 
+// A body its agent leaves standing is let fall asleep; a body that hits it, or a walk, wakes it.
+TEST(Navigation, AStandingBodyWakesWhenHitOrSentOff) {
+  PhysicsScene s(yard(
+      R"({"type":"NavMeshAgent"},{"type":"CapsuleCollider","center":[0,1,0]},
+          {"type":"Rigidbody","mass":70,"freezeRotation":true})",
+      R"(,{"name":"Ball","position":[6,1,-5],"components":[{"type":"SphereCollider","radius":0.3},
+                                                          {"type":"Rigidbody","mass":50,"useGravity":false}]})"));
+  Transform& agent = s.object("Agent").transform();
+  s.step(200);  // four seconds standing
+  const Vec3 stood = agent.position();
+  const std::uint64_t version = agent.version();
+  s.step(10);
+  EXPECT_EQ(agent.version(), version) << "standing still";
+  s.object("Ball").getComponent<Rigidbody>()->setVelocity({-10, 0, 0});
+  float pushed = 0;
+  for (int i = 0; i < 60; ++i) {
+    s.step();
+    pushed = std::max(pushed, flat(agent.position(), stood));
+  }
+  EXPECT_GT(pushed, 0.05f) << "the ball moves it";
+  ASSERT_TRUE(s.component<NavMeshAgent>("Agent").setDestination({-8, 0, -8}));
+  s.step(200);
+  EXPECT_LT(flat(agent.position(), {-8, 0, -8}), 0.5f) << "walked off";
+}
+
 TEST(Navigation, MissingMeshOrAgentIsReported) {
   std::vector<std::string> errors;
   PhysicsScene s(R"({"name":"Ground","components":[{"type":"BoxCollider","size":[40,1,40],"center":[0,-0.5,0]}]},

@@ -150,6 +150,29 @@ TEST(Bodies, AKinematicBodyMadeDynamicOnItsFirstStepStartsAtRest) {
   EXPECT_LT(body.velocity().length(), 0.5f);
 }
 
+// A body that stands still writes nothing to its object: under a turned and scaled parent too,
+// its transform keeps its values and its version. Once moving, it writes again.
+TEST(Bodies, ABodyAtRestLeavesItsTransformUntouched) {
+  PhysicsScene s(R"(
+    {"name":"Parent","position":[1,2,3],"rotation":[0,30,0],"scale":[2,2,2],"children":[
+      {"name":"Floater","position":[1,0,0],"components":[
+        {"type":"SphereCollider","radius":0.3},{"type":"SphereCollider","isTrigger":true,"radius":0.6},
+        {"type":"Rigidbody","useGravity":false}]}]})");
+  Transform& t = s.object("Floater").transform();
+  s.step(2);
+  const std::uint64_t version = t.version();
+  const Vec3 local = t.localPosition();
+  s.step(20);
+  EXPECT_EQ(t.version(), version);
+  EXPECT_EQ(t.localPosition(), local);
+  Vec3 before = t.position();
+  s.object("Floater").getComponent<Rigidbody>()->setVelocity({1, 0, 0});
+  s.step(10);
+  EXPECT_NE(t.version(), version);
+  EXPECT_NEAR(t.position().x - before.x, 0.2f, 1e-3f);
+  EXPECT_NEAR(t.position().z - before.z, 0, 1e-4f);
+}
+
 TEST(Bodies, RunsAreDeterministic) {
   auto run = [] {
     std::string objects =

@@ -169,6 +169,71 @@ TEST(Triggers, OverlapNeedsTheSurfacesToMeet) {
 }
 
 // Collisions: a dropped crate begins touching the ground once and ends when lifted away.
+// A pair that stands still keeps its answer until a shape changes: a zone grown or shrunk
+// around a body that does not move reports at once.
+TEST(Triggers, AReshapedZoneMeetsABodyStandingStill) {
+  PhysicsScene s(R"(
+    {"name":"Zone","components":[{"type":"SphereCollider","radius":1,"isTrigger":true}]},
+    {"name":"Mover","position":[0.9,0.9,0],"components":[{"type":"BoxCollider","size":[0.2,0.2,0.2]},
+                                                       {"type":"Rigidbody","isKinematic":true}]})");
+  s.record("Zone");
+  auto& zone = s.component<SphereCollider>("Zone");
+  s.step(3);
+  EXPECT_TRUE(takeMoments().empty()) << "the box's near corner is 1.13 from the centre";
+  zone.setRadius(1.5f);
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerEnter Mover"}));
+  zone.setCenter({-1, 0, 0});
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerExit Mover"}));
+  zone.setCenter({});
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerEnter Mover"}));
+}
+
+// A wide sphere zone meets what lies inside it or reaches its surface, and not what stops short
+// of it, whether its bounds overlap the zone's or not.
+TEST(Triggers, AWideSphereMeetsWhatReachesItsSurface) {
+  std::string objects = R"({"name":"Zone","components":[{"type":"SphereCollider","radius":10,"isTrigger":true}]})";
+  auto box = [&](const char* name, const char* position) {
+    objects +=
+        std::string(R"(,{"name":")") + name + R"(","position":)" + position +
+        R"(,"components":[{"type":"BoxCollider","size":[0.4,0.4,0.4]},{"type":"Rigidbody","isKinematic":true}]})";
+  };
+  box("Inside", "[5,0,0]");
+  box("Corner", "[7.2,7.2,0]");         // its nearest corner 9.9 from the centre
+  box("ShortOfCorner", "[7.3,7.3,0]");  // 10.04
+  box("ShortOfFace", "[0,0,10.25]");    // 10.05
+  PhysicsScene s(objects);
+  s.record("Zone");
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerEnter Inside", "Zone.onTriggerEnter Corner"}));
+}
+
+// A body's trigger rests between moves; moved with its body, rays and statics meet it where it
+// now stands.
+TEST(Triggers, ABodysTriggerIsMetWhereItsBodyMovedIt) {
+  PhysicsScene s(R"(
+    {"name":"Wall","position":[10,0,0],"components":[{"type":"BoxCollider","size":[1,4,4]}]},
+    {"name":"Carrier","components":[{"type":"Rigidbody","isKinematic":true}],"children":[
+      {"name":"Sense","position":[0,0,0],"components":[{"type":"SphereCollider","radius":1,"isTrigger":true}]}]})");
+  s.record("Sense");
+  s.step(3);
+  EXPECT_TRUE(takeMoments().empty());
+  s.object("Carrier").transform().setPosition({9, 0, 0});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::raycast({9, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(&hit.collider->object(), &s.object("Sense"));
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Sense.onTriggerEnter Wall"}));
+  s.step(3);
+  takeMoments();
+  s.object("Carrier").transform().setPosition({0, 0, 0});
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Sense.onTriggerExit Wall"}));
+  EXPECT_FALSE(Physics::raycast({9, 5, 0}, {0, -1, 0}, hit, 4.5f));
+}
+
 TEST(Collisions, BeginAndEndWithContactNormal) {
   PhysicsScene s(R"(
     {"name":"Ground","components":[{"type":"BoxCollider","size":[20,1,20],"center":[0,-0.5,0]}]},

@@ -260,6 +260,7 @@ void NavigationSystem::step(float dt) {
       agent->resetPath();
   }
   bool walking = false;
+  PhysicsWorld& physics = Engine::current().system<PhysicsWorld>();
   for (auto& rec : n.agents) {
     AgentRecord& r = *rec;
     const Transform& t = r.agent->transform();
@@ -295,7 +296,7 @@ void NavigationSystem::step(float dt) {
     Rigidbody* body = r.agent->object().getComponent<Rigidbody>();
     if (body && body->isActiveAndEnabled() && !body->isKinematic()) {
       Vec3 from = t.position();
-      body->setVelocity({(at.x - from.x) / dt, body->velocity().y, (at.z - from.z) / dt});
+      physics.walk(*body, {(at.x - from.x) / dt, body->velocity().y, (at.z - from.z) / dt});
     } else {
       t.setPosition(at);
     }

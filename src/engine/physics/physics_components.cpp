@@ -268,6 +268,12 @@ void Rigidbody::setVelocity(Vec3 v) {
   record_->body->setLinearVelocity(toBt(v));
   record_->body->activate(true);
 }
+void PhysicsWorld::walk(Rigidbody& rb, Vec3 v) {
+  if (!rb.record_ || !finite(rb, "velocity", v)) return;
+  btRigidBody& body = *rb.record_->body;
+  body.setLinearVelocity(toBt(v));
+  if (v.x != 0 || v.z != 0) body.activate(true);
+}
 Vec3 Rigidbody::angularVelocity() const { return record_ ? fromBt(record_->body->getAngularVelocity()) : Vec3{}; }
 void Rigidbody::setAngularVelocity(Vec3 w) {
   if (!record_ || !finite(*this, "angular velocity", w)) return;

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/physics_world.h"
@@ -163,6 +165,26 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<VehicleRecord>> vehicles;
   std::vector<Touch> touching;           // after the last step, by key
   std::vector<Contact> triggerOverlaps;  // found in the current step
+
+  // A trigger pair's last answer. Whether two objects touch depends on their shapes and poses
+  // alone, so a pair whose objects stand as they did, with no shape built since, answers as it
+  // did without testing again.
+  using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
+  struct ObjectPairHash {
+    std::size_t operator()(const ObjectPair& p) const {
+      return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+    }
+  };
+  struct TriggerTest {
+    btTransform poseA, poseB;
+    std::uint64_t shapes = 0;  // shapeGeneration when tested
+    std::uint64_t step = 0;    // the last step that asked
+    std::vector<std::pair<ColliderRecord*, ColliderRecord*>> touching;
+  };
+  std::unordered_map<ObjectPair, TriggerTest, ObjectPairHash> triggerTests;
+  std::uint64_t shapeGeneration = 1;  // counts up whenever a shape is built or an object leaves
+  std::uint64_t steps = 0;
+  std::vector<Piece> piecesA, piecesB;  // kept for their storage
   std::uint32_t nextSerial = 0;
   std::uint32_t nextBodySerial = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/content.h"
@@ -23,6 +24,22 @@ bool samePose(const btTransform& a, const btTransform& b) {
   constexpr btScalar kEps = 1e-5f;
   return (a.getOrigin() - b.getOrigin()).length2() < kEps * kEps &&
          std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1) < kEps;
+}
+
+// Equal to the bit, so that -0 and 0 differ as they do to whoever reads them.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The same pose to the bit, as a test of it would see it.
+bool identicalPose(const btTransform& a, const btTransform& b) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (!sameBits(a.getBasis()[i][j], b.getBasis()[i][j])) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!sameBits(a.getOrigin()[i], b.getOrigin()[i])) return false;
+  return true;
 }
 
 btTransform colliderPose(const Collider& c) {
@@ -157,6 +174,7 @@ void PhysicsWorld::Impl::sleepStatics() {
 void PhysicsWorld::Impl::removeObject(ColliderRecord& r) {
   btCollisionObject* o = r.object.get();
   if (!o || !o->getBroadphaseHandle()) return;
+  ++shapeGeneration;
   untrack(r.rayLeaf);
   unindex(r);
   if (o->getWorldArrayIndex() >= 0) {
@@ -242,6 +260,7 @@ void PhysicsWorld::Impl::rebuildShape(ColliderRecord& r) {
     }
   }
   r.shapeDirty = false;
+  ++shapeGeneration;
   if (r.solidChild())
     rebuildLater(*r.body);
   else
@@ -262,10 +281,10 @@ void PhysicsWorld::Impl::placeObject(ColliderRecord& r) {
   o.setCollisionFlags(flags);
   o.setWorldTransform(colliderPose(*r.collider));
   o.setInterpolationWorldTransform(o.getWorldTransform());
-  if (r.body) {
-    o.forceActivationState(DISABLE_DEACTIVATION);
-  } else {
-    o.forceActivationState(ISLAND_SLEEPING);
+  // Asleep, Bullet leaves the object's bounds alone; the sync bounds it whenever it moves. A
+  // body's trigger meets everything asleep or not (its pairs never reach Bullet's contacts).
+  o.forceActivationState(ISLAND_SLEEPING);
+  if (!r.body) {
     wake(r);
     unindex(r);
   }
@@ -366,6 +385,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyRecord& b) {
     compound->recalculateLocalAabb();
   }
   b.compound = std::move(compound);
+  ++shapeGeneration;
   body.setCollisionShape(b.solids.empty() ? static_cast<btCollisionShape*>(&b.empty) : b.compound.get());
 
   int flags =
@@ -560,7 +580,17 @@ void PhysicsWorld::Impl::writeBack() {
     if (!b.inWorld || (kinematic ? !moved : !b.body->isActive())) continue;
     btTransform pose = b.body->getWorldTransform() * b.principal.inverse();
     Transform& t = b.rigidbody->transform();
-    t.setPositionAndRotation(fromBt(pose.getOrigin()), fromBt(pose.getRotation()));
+    // The local values setPositionAndRotation would store. A body that stands still writes
+    // nothing, so its object and the colliders under it stay out of the next sync.
+    const Transform* parent = t.parent();
+    Vec3 position = fromBt(pose.getOrigin());
+    Quat rotation = fromBt(pose.getRotation());
+    if (parent) {
+      position = parent->inverseTransformPoint(position);
+      rotation = parent->rotation().inverse() * rotation;
+    }
+    if (!sameBits(position, t.localPosition())) t.setLocalPosition(position);
+    if (!sameBits(rotation.normalized(), t.localRotation())) t.setLocalRotation(rotation);
     b.seenVersion = t.version();
   }
   vehiclesStepped();
@@ -698,25 +728,67 @@ void PhysicsWorld::Impl::piecesNear(const btCollisionObject* o, const btVector3&
   for (int i : collect.found) addPieces(owner, c->getChildShape(i), pose * c->getChildTransform(i), out);
 }
 
+namespace {
+// What the distance test would say of two pieces, where their bounds settle it: bounds apart by
+// more than the contact offset hold surfaces farther apart (the test never finds them nearer
+// than they are), and a piece whose bounds lie well inside a sphere is inside it. The slack
+// keeps clear of the test's tolerance.
+enum class Bounds { Apart, Touching, Unsure };
+Bounds byBounds(const Piece& x, const Piece& y) {
+  btVector3 xlo, xhi, ylo, yhi;
+  x.shape->getAabb(x.pose, xlo, xhi);
+  y.shape->getAabb(y.pose, ylo, yhi);
+  for (int i = 0; i < 3; ++i)
+    if (ylo[i] - xhi[i] > 2 * kContactOffset || xlo[i] - yhi[i] > 2 * kContactOffset) return Bounds::Apart;
+  auto inside = [](const btVector3& lo, const btVector3& hi, const Piece& sphere) {
+    if (sphere.shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+    const btVector3& c = sphere.pose.getOrigin();
+    btVector3 farthest(std::max(c.x() - lo.x(), hi.x() - c.x()), std::max(c.y() - lo.y(), hi.y() - c.y()),
+                       std::max(c.z() - lo.z(), hi.z() - c.z()));
+    btScalar radius = static_cast<const btSphereShape*>(sphere.shape)->getRadius();
+    return farthest.length() < radius * 0.99f - kContactOffset;
+  };
+  return inside(ylo, yhi, x) || inside(xlo, xhi, y) ? Bounds::Touching : Bounds::Unsure;
+}
+}  // namespace
+
 void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
-  std::vector<Piece> pa, pb;
+  TriggerTest& test = triggerTests[{a, b}];
+  test.step = steps;
+  if (test.shapes == shapeGeneration && identicalPose(test.poseA, a->getWorldTransform()) &&
+      identicalPose(test.poseB, b->getWorldTransform())) {
+    for (auto [x, y] : test.touching) triggerOverlaps.push_back({x, y, {}});
+    return;
+  }
+  std::vector<Piece>&pa = piecesA, &pb = piecesB;
+  pa.clear();
+  pb.clear();
   const btBroadphaseProxy* ha = a->getBroadphaseHandle();
   const btBroadphaseProxy* hb = b->getBroadphaseHandle();
   piecesNear(a, hb->m_aabbMin, hb->m_aabbMax, pa);
   piecesNear(b, ha->m_aabbMin, ha->m_aabbMax, pb);
-  std::size_t first = triggerOverlaps.size();
+  const std::size_t first = triggerOverlaps.size();
   for (const Piece& x : pa)
     for (const Piece& y : pb) {
       bool known = std::any_of(triggerOverlaps.begin() + static_cast<std::ptrdiff_t>(first), triggerOverlaps.end(),
                                [&](const Contact& c) { return c.a == x.owner && c.b == y.owner; });
       if (known || x.owner == y.owner) continue;
+      Bounds verdict = byBounds(x, y);
+      if (verdict == Bounds::Apart) continue;
       // Distance works on the shapes' cores; their margins are the rest of the surface.
       btGjkEpaSolver2::sResults r;
-      if (btGjkEpaSolver2::Distance(x.shape, x.pose, y.shape, y.pose, y.pose.getOrigin() - x.pose.getOrigin(), r) &&
+      if (verdict == Bounds::Unsure &&
+          btGjkEpaSolver2::Distance(x.shape, x.pose, y.shape, y.pose, y.pose.getOrigin() - x.pose.getOrigin(), r) &&
           r.distance - x.shape->getMargin() - y.shape->getMargin() > kContactOffset)
         continue;
       triggerOverlaps.push_back({x.owner, y.owner, {}});
     }
+  test.shapes = shapeGeneration;
+  test.poseA = a->getWorldTransform();
+  test.poseB = b->getWorldTransform();
+  test.touching.clear();
+  for (std::size_t i = first; i < triggerOverlaps.size(); ++i)
+    test.touching.emplace_back(triggerOverlaps[i].a, triggerOverlaps[i].b);
 }
 
 std::vector<Touch> PhysicsWorld::Impl::collectTouches() {
@@ -845,7 +917,9 @@ void PhysicsWorld::physicsStep(float dt) {
   Impl& w = *impl_;
   w.sync();
   w.triggerOverlaps.clear();
+  ++w.steps;
   w.world.stepSimulation(dt, 0);
+  std::erase_if(w.triggerTests, [&](const auto& entry) { return entry.second.step != w.steps; });  // pairs gone
   w.movingBoundsStale = true;
   w.sleepStatics();
   w.writeBack();

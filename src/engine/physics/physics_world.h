@@ -20,6 +20,10 @@ class PhysicsWorld : public EngineSystem {
   // Runs inside each physics step before the simulation (navigation moves its agents here).
   void addPreStep(std::function<void(float)> f) { preSteps_.push_back(std::move(f)); }
 
+  // The velocity an agent walks its dynamic body at. Unlike Rigidbody::setVelocity it wakes the
+  // body only when the walk moves it across the ground: a character left standing may sleep.
+  void walk(Rigidbody& body, Vec3 velocity);
+
   void sceneLoaded() override;
   void physicsStep(float dt) override;
   void input() override;
