@@ -16,9 +16,9 @@
 #include "platform/sound.h"
 #include "platform/trace.h"
 #include "platform/widgets.h"
+#include "player/AttackZone.h"
 #include "player/PlayerAttackCheck.h"
 #include "player/PlayerWeaponScript.h"
-#include "player/SpecialAttackZoneScript.h"
 
 namespace aw {
 

@@ -2,6 +2,7 @@
 
 #include "platform/animation.h"
 #include "platform/reflection.h"
+#include "player/AttackZone.h"
 #include "player/GenericExplosion.h"
 #include "player/MeleeAttack_StateScript.h"
 #include "player/MoneyScript.h"
@@ -11,7 +12,6 @@
 #include "player/PlayerScript.h"
 #include "player/PlayerWeaponScript.h"
 #include "player/RangeThrowAttack_StateScript.h"
-#include "player/SpecialAttackZoneScript.h"
 #include "player/vCharacterStandalone.h"
 #include "player/vHealthItem.h"
 

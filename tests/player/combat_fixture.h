@@ -11,10 +11,10 @@
 #include "mission/mission_fixture.h"
 #include "platform/animation.h"
 #include "platform/widgets.h"
+#include "player/AttackZone.h"
 #include "player/PlayerAttackCheck.h"
 #include "player/PlayerScript.h"
 #include "player/PlayerWeaponScript.h"
-#include "player/SpecialAttackZoneScript.h"
 
 namespace aw::test {
 

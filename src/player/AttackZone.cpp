@@ -1,4 +1,4 @@
-#include "player/SpecialAttackZoneScript.h"
+#include "player/AttackZone.h"
 
 #include <algorithm>
 
