@@ -14,9 +14,8 @@ using test::json;
 // Water to the north, a barrier to the east, a crate to the west, two story volumes to the south;
 // the action button picks up and drops.
 void addWorld(json& scene) {
-  json& objects = scene["objects"];
-  for (
-      const char* o :
+  test::addObjects(
+      scene,
       {R"({"name":"Harbour","tag":"Water","position":[0,-0.2,20],"components":[{"type":"BoxCollider","size":[6,1,6]}]})",
        R"({"name":"Pier is closed","tag":"blockedArea","position":[20,1,0],"components":[{"type":"BoxCollider","size":[1,2,4]}]})",
        R"({"name":"D_Crate","position":[-20,0.5,1.2],"components":[{"type":"BoxCollider","size":[0.8,0.8,0.8]},{"type":"Rigidbody"}]})",
@@ -24,12 +23,8 @@ void addWorld(json& scene) {
        R"({"name":"StoryA","position":[0,0,-20],"components":[{"type":"BoxCollider","isTrigger":true,"center":[0,1,0],"size":[4,2,4]},
                {"type":"TriggerActionScript_Old","activatorTags":["Player"]}]})",
        R"({"name":"StoryB","position":[0,0,-23],"components":[{"type":"BoxCollider","isTrigger":true,"center":[0,1,0],"size":[4,2,4]},
-               {"type":"TriggerActionScript_Old","activatorTags":["Player"]}]})"})
-    objects.push_back(json::parse(o));
-  for (json& o : objects)
-    if (o["name"] == "UIController")
-      for (json& c : o["components"])
-        if (c["type"] == "UIController") c["blockedAreaText"] = "blocked";
+               {"type":"TriggerActionScript_Old","activatorTags":["Player"]}]})"});
+  test::setFields(scene, "UIController", "UIController", R"({"blockedAreaText":"blocked"})");
   std::function<void(json&)> wire = [&](json& list) {
     for (json& o : list) {
       if (o["name"] == "ActionButton")
@@ -39,7 +34,7 @@ void addWorld(json& scene) {
       if (o.contains("children")) wire(o["children"]);
     }
   };
-  wire(objects);
+  wire(scene["objects"]);
 }
 
 class PlayerWorld : public ::testing::Test {

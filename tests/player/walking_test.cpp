@@ -16,20 +16,15 @@ using test::json;
 // face), a trigger volume and a kerb to the west, a step too high for him to the east, a crate
 // 9.5 away to his right.
 void addWorld(json& scene) {
-  json& objects = scene["objects"];
-  for (
-      const char* o :
+  test::addObjects(
+      scene,
       {R"({"name":"Barrier","tag":"blockedArea","position":[0,1.5,3],"components":[{"type":"BoxCollider","size":[20,3,1]}]})",
        R"({"id":"blocked","name":"BlockedAreaText","active":false,"children":[{"name":"Text","components":[{"type":"Text"}]}]})",
        R"({"name":"Zone","position":[-5,1,-4],"components":[{"type":"BoxCollider","isTrigger":true,"size":[4,2,2]}]})",
        R"({"name":"Kerb","position":[-5,0.15,-8],"components":[{"type":"BoxCollider","size":[4,0.3,1]}]})",
        R"({"name":"Step","position":[5,0.25,-4],"components":[{"type":"BoxCollider","size":[4,0.5,1]}]})",
-       R"({"name":"Crate","position":[10,0.5,0],"components":[{"type":"BoxCollider"},{"type":"Rigidbody","mass":20}]})"})
-    objects.push_back(json::parse(o));
-  for (json& o : objects)
-    if (o["name"] == "UIController")
-      for (json& c : o["components"])
-        if (c["type"] == "UIController") c["blockedAreaText"] = "blocked";
+       R"({"name":"Crate","position":[10,0.5,0],"components":[{"type":"BoxCollider"},{"type":"Rigidbody","mass":20}]})"});
+  test::setFields(scene, "UIController", "UIController", R"({"blockedAreaText":"blocked"})");
   // A solid piece he carries in front of his capsule, in the way of every sweep.
   test::sceneObject(scene, "Player")["children"].push_back(json::parse(
       R"({"name":"Pack","position":[0,1,0.6],"components":[{"type":"BoxCollider","size":[0.3,0.3,0.3]}]})"));

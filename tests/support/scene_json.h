@@ -1,10 +1,11 @@
 // Scene files as JSON for tests to vary before loading: read a file of the source tree, find an
-// object anywhere in a scene's tree, merge fields into one of its components.
+// object anywhere in a scene's tree, add objects, merge fields into one of its components.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -38,6 +39,11 @@ inline nlohmann::json& sceneObject(nlohmann::json& scene, std::string_view name)
   ADD_FAILURE() << "the scene has no object named " << name;
   static nlohmann::json dummy;
   return dummy = nlohmann::json::object();
+}
+
+// Appends objects, each written as JSON, at the top of the scene.
+inline void addObjects(nlohmann::json& scene, std::initializer_list<const char*> objects) {
+  for (const char* o : objects) scene["objects"].push_back(nlohmann::json::parse(o));
 }
 
 // Merges `fields` into the component of that type on the object of that name.

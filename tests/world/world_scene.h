@@ -16,7 +16,7 @@ inline nlohmann::json worldScene(std::initializer_list<const char*> objects) {
       o["components"].push_back(
           nlohmann::json::parse(R"({"type":"CapsuleCollider","center":[0,1,0],"radius":0.4,"height":1.8})"));
     }
-  for (const char* o : objects) scene["objects"].push_back(nlohmann::json::parse(o));
+  addObjects(scene, objects);
   return scene;
 }
 
