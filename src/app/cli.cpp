@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/game_types.h"
+#include "app/interface_check.h"
 #include "engine/content.h"
 #include "engine/engine.h"
 #include "mission/GameManager.h"
@@ -41,7 +42,9 @@ const char* kUsage =
     "  alleyway play [--scene N] [--seed N] [--data-dir DIR] [--content DIR] [--trace]\n"
     "                [--record FILE] [--screenshot FILE] [--frames N]\n"
     "                                open a window and play (see docs/viewer.md)\n"
-    "  alleyway check [DIR]          validate content (default: the bundled content)\n";
+    "  alleyway check [DIR] [--layout]\n"
+    "                                validate content (default: the bundled content); --layout also\n"
+    "                                lays out every screen and reports what overlaps or does not fit\n";
 
 // The window viewer's executable, installed beside this one.
 constexpr const char* kViewerExecutable = "alleyway-play";
@@ -303,22 +306,39 @@ int demo(std::ostream& out, std::ostream& err) {
 }
 
 int check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() > 2) {
-    err << "alleyway: check takes at most one folder\n" << kUsage;
-    return kUsageError;
-  }
   std::optional<fs::path> dir;
-  if (args.size() == 2) dir = args[1];
+  bool layout = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--layout") {
+      layout = true;
+    } else if (args[i].starts_with("--") || dir) {
+      err << "alleyway: check takes at most one folder and --layout, not \"" << args[i] << "\"\n" << kUsage;
+      return kUsageError;
+    } else {
+      dir = args[i];
+    }
+  }
   ContentSource source;
   if (!loadSource(dir, source, err)) return kUsageError;
   registerGameTypes();
-  std::vector<ContentError> errors = Content::check(source);
+  InterfaceFindings findings;
+  std::vector<ContentError> errors =
+      Content::check(source, [&](const std::string& file, const std::vector<SceneObject*>& roots, bool scene) {
+        inspectInterface(file, roots, scene, layout, findings);
+      });
   for (auto& e : errors) err << e.text() << '\n';
+  for (auto& w : findings.warnings) err << "warning: " << w << '\n';
   if (!errors.empty()) {
     err << errors.size() << (errors.size() == 1 ? " error" : " errors") << " in the content\n";
     return kContentError;
   }
-  out << "content is valid (" << source.files.size() << " files)\n";
+  for (auto& f : findings.layout) err << f << '\n';
+  if (!findings.layout.empty()) {
+    err << findings.layout.size() << (findings.layout.size() == 1 ? " layout finding" : " layout findings") << '\n';
+    return kContentError;
+  }
+  out << "content is valid (" << source.files.size() << " files" << (layout ? ", every screen laid out clear" : "")
+      << ")\n";
   return kOk;
 }
 
