@@ -40,7 +40,7 @@ const char* kUsage =
     "  alleyway run [--scene N] [--seconds S] [--input FILE] [--seed N] [--data-dir DIR]\n"
     "               [--content DIR] [--trace]\n"
     "  alleyway play [--scene N] [--seed N] [--data-dir DIR] [--content DIR] [--trace]\n"
-    "                [--record FILE] [--screenshot FILE] [--frames N]\n"
+    "                [--input FILE] [--record FILE] [--screenshot FILE] [--frames N]\n"
     "                                open a window and play (see docs/viewer.md)\n"
     "  alleyway check [DIR] [--layout]\n"
     "                                validate content (default: the bundled content); --layout also\n"
@@ -56,7 +56,7 @@ bool parseNumber(const std::string& s, T& out) {
   return res.ec == std::errc() && res.ptr == end;
 }
 
-// `play` takes the window's options in place of --seconds and --input.
+// `play` takes the window's options in place of --seconds.
 bool parseSessionOptions(const std::vector<std::string>& args, SessionOptions& o, bool play, std::string& error) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -91,7 +91,7 @@ bool parseSessionOptions(const std::vector<std::string>& args, SessionOptions& o
     } else if (a == "--content") {
       if (!value(v)) return false;
       o.content = v;
-    } else if (a == "--input" && !play) {
+    } else if (a == "--input") {
       if (!value(v)) return false;
       o.input = v;
     } else if (a == "--record" && play) {
@@ -176,6 +176,8 @@ class EventCounter : public std::stringbuf {
 
 }  // namespace
 
+std::optional<fs::path> dataDirectory(const SessionOptions& o) { return o.dataDir ? o.dataDir : defaultDataDir(); }
+
 std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace, std::ostream& err, int& exitCode) {
   exitCode = kUsageError;
   ContentSource source;
@@ -207,7 +209,7 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
   EngineOptions eo;
   eo.seed = o.seed;
   if (o.keepSettings) {
-    std::optional<fs::path> dataDir = o.dataDir ? o.dataDir : defaultDataDir();
+    std::optional<fs::path> dataDir = dataDirectory(o);
     if (dataDir)
       eo.settingsPath = *dataDir / "settings.json";
     else

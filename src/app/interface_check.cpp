@@ -45,7 +45,8 @@ std::string pixels(float v) {
 bool pressable(const SceneObject& o) {
   if (!o.getComponent<RectTransform>()) return false;
   for (const auto& c : o.components())
-    if (c->enabled() && (dynamic_cast<const Selectable*>(c.get()) || dynamic_cast<const PointerDragHandler*>(c.get())))
+    if (c->enabled() && (dynamic_cast<const Selectable*>(c.get()) || dynamic_cast<const PointerDragHandler*>(c.get()) ||
+                         dynamic_cast<const OnScreenStick*>(c.get())))
       return true;
   return false;
 }

@@ -112,6 +112,13 @@ class Icon : public Component {
   IconKind kind = IconKind::System;
 };
 
+// An on-screen stick, on a widget with a RectTransform: in the window a drag on it holds the
+// "Horizontal" and "Vertical" axes, which is what a recording keeps. The viewer draws it; headless
+// it does nothing.
+class OnScreenStick : public Component {
+  AW_TYPE(OnScreenStick, Component)
+};
+
 // A widget the player can press, by name (the input timeline) or with the pointer: a press and
 // release inside its rectangle, the topmost under the pointer, clicks it. Needs a RectTransform on
 // its own object to be reached by the pointer. A click reaches a switched-off or non-interactable

@@ -151,6 +151,8 @@ void Text::reflect(Reflect<Text>& r) {
 
 void Icon::reflect(Reflect<Icon>& r) { AW_FIELDS(shape, kind); }
 
+void OnScreenStick::reflect(Reflect<OnScreenStick>&) {}
+
 void Image::setFillAmount(float amount) { fillAmount_ = math::clamp01(amount); }
 
 void Image::reflect(Reflect<Image>& r) {
