@@ -12,8 +12,8 @@ namespace aw {
 class SceneObject;
 
 // The average advance of a glyph of the viewer's font (DejaVu Sans Bold), as a fraction of the
-// font size: the layout check measures texts with it.
-inline constexpr float kAverageGlyphWidth = 0.68f;
+// font size, over the printable ASCII characters: the layout check measures texts with it.
+inline constexpr float kAverageGlyphWidth = 0.57f;
 
 struct InterfaceFindings {
   std::vector<std::string> warnings;  // buttons that show nothing of what they do

@@ -5,8 +5,10 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <sstream>
 
 #include "app/cli.h"
+#include "app/interface_check.h"
 #include "engine/content.h"
 #include "engine/engine.h"
 #include "platform/rendering.h"
@@ -632,6 +635,19 @@ TEST(ViewerTest, ADragInTheWindowMovesACrateAndItsRecordingReplaysHeadless) {
   replayed.engine->runFrames(static_cast<int>(frames));
   EXPECT_EQ(replayed.trace.str(), trace);
   EXPECT_EQ(crates(), after);
+}
+
+TEST(ViewerTest, TheLayoutChecksGlyphWidthIsTheAverageOfTheViewersFont) {
+  auto window = openWindow();
+  ASSERT_TRUE(window);
+  std::string printable;
+  for (char c = ' '; c <= '~'; ++c) printable += c;
+  window->beginFrame();  // builds the font atlas
+  float size = 40;
+  float average = window->textFont()->CalcTextSizeA(size, FLT_MAX, 0, printable.c_str()).x /
+                  static_cast<float>(printable.size()) / size;
+  window->renderImGui();
+  EXPECT_NEAR(average, kAverageGlyphWidth, 0.01f);
 }
 
 // A behaviour that draws in the GUI pass: a label and a picture.
