@@ -93,6 +93,8 @@ struct Commands {
   Commands() {
     // Unknown words are collected, not thrown, so that they are named in our own words.
     app.allow_extras();
+    // An option given twice takes its last value.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("--version", versionText, "print the version and the content folder on disk, and exit");
     app.require_subcommand(0, 1);
@@ -163,7 +165,7 @@ std::optional<int> parse(const std::vector<std::string>& args, Commands& command
   try {
     commands.app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
   } catch (const CLI::ArgumentMismatch& e) {
-    // The only mismatch a single-value option meets: the command line ended where its value was due.
+    // The only mismatch an option of one value meets: the command line ended where its value was due.
     if (!args.empty() && args.back().starts_with("-")) return refuse(args.back() + " needs a value");
     return refuse(e.what());
   } catch (const CLI::ParseError& e) {

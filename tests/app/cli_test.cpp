@@ -93,7 +93,7 @@ TEST_F(CommandLine, SameContentSeedAndInputGiveTheSameTraceByteForByte) {
   }
 }
 
-TEST_F(CommandLine, WithoutSecondsARunLastsTenSecondsOrFivePastTheInputsLastAction) {
+TEST_F(CommandLine, ARunLastsItsSecondsElseTenOrFivePastTheInputsLastAction) {
   auto lastFrame = [this] {
     std::string text = out.str();
     std::string last = text.substr(text.rfind("{\"frame\":"));
@@ -111,6 +111,10 @@ TEST_F(CommandLine, WithoutSecondsARunLastsTenSecondsOrFivePastTheInputsLastActi
     EXPECT_NEAR(lastFrame(), frames, 30) << "last action at " << at;
     args.resize(args.size() - 2);
   }
+  // --seconds given twice, the second time after "=": the last value counts.
+  args.insert(args.end(), {"--seconds", "9", "--seconds=2"});
+  ASSERT_EQ(run(args), 0) << err.str();
+  EXPECT_NEAR(lastFrame(), 120, 30) << "2 s";
 }
 
 struct UsageCase {
@@ -156,6 +160,7 @@ TEST_F(CommandLine, BadArgumentsAndInputFilesExitWithTwoAndSayWhy) {
       {{"play", "--screenshot"}, "--screenshot needs a value"},
       {{"run", "--seed", "0x10"}, "--seed: must be a non-negative integer, not \"0x10\""},
       {{"run", "--scene", "--trace"}, "--scene: must be a build index >= 0, not \"--trace\""},
+      {{"run", "--scene", "1", "--scene", "-1", "--trace"}, "--scene: must be a build index >= 0, not \"-1\""},
       {{"check", "a", "b"}, "unknown argument \"b\""},
       {{"help", "fly"}, "unknown command \"fly\""},
       {{"--trace"}, "unknown argument \"--trace\""},
