@@ -403,6 +403,7 @@ TEST_F(CommandLine, ContentFolderLinksStayInsideTheFolder) {
 TEST_F(CommandLine, TheBundledContentIsValidAndPlaysWithASummary) {
   ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);  // the user's settings stay out of it
   EXPECT_EQ(run({"check"}), 0) << err.str();
+  EXPECT_EQ(err.str().find("warning"), std::string::npos) << "every button shows what it does\n" << err.str();
   // Through the menus into mission 1 and through it by its winning playthrough.
   EXPECT_EQ(run({}), 0) << err.str();
   std::string summary = out.str();
