@@ -137,7 +137,13 @@ int keyOfPadButton(int button) {
 
 int keyOfPadTrigger(int axis) { return keyOfPadButton(kTriggers + axis); }
 
-std::string keyCapText(int scancode) { return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode)); }
+std::string keyCapText(int scancode) {
+  // "Left Shift" reads as "Shift" on a small cap.
+  std::string name = SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+  for (std::string side : {"Left ", "Right "})
+    if (name.starts_with(side)) return name.substr(side.size());
+  return name;
+}
 
 std::string padGlyphText(int scancode) {
   for (const PadKey& k : kPadKeys)
