@@ -66,9 +66,9 @@ ScreenView Viewer::view() const {
 bool Viewer::pressable(const std::string& name) {
   for (const auto& o : Engine::current().objects())
     if (o->activeInHierarchy() && !o->destroyRequested() && o->name() == name)
-      if (o->getComponent<Pressable>()) {
-        const Selectable* s = o->getComponent<Selectable>();
-        return s && s->isActiveAndEnabled() && s->interactable;
+      if (const Pressable* p = o->getComponent<Pressable>()) {
+        const auto* s = dynamic_cast<const Selectable*>(p);
+        return !s || (s->isActiveAndEnabled() && s->interactable);
       }
   return false;
 }
