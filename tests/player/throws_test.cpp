@@ -51,15 +51,26 @@ json thrown(CombatFixture& f) {
 }
 
 TEST(Throws, TheThrowAimsAtTheEnemyInSightOrTenUnitsAhead) {
-  for (bool enemy : {false, true}) {
-    SCOPED_TRACE(enemy ? "an enemy 6 ahead" : "no enemy in sight");
+  struct Case {
+    const char* why;
+    bool enemy, deadAfterIt;
+    double distance;
+  };
+  for (Case c : {Case{"no enemy in sight", false, false, 10}, Case{"an enemy 6 ahead", true, false, 6},
+                 Case{"an enemy 6 ahead, a dead one listed after it", true, true, 10}}) {
+    SCOPED_TRACE(c.why);
     CombatFixture f(owning({"blades"}));
-    if (enemy) f.ps->enemiesInSight.push_back(&f.spawn("FistFighter", {0, 0, 6}, 180));
+    if (c.enemy) f.ps->enemiesInSight.push_back(&f.spawn("FistFighter", {0, 0, 6}, 180));
+    if (c.deadAfterIt) {
+      SceneObject& dead = f.spawn("FistFighter", {3, 0, 0});
+      f.ps->enemiesInSight.push_back(&dead);
+      dead.getComponent<EnemyAI_Alternate>()->isDead = true;
+    }
     f.press("SwitchThrowableButton");
     f.press("ThrowButton");
     f.runSeconds(0.5);
     json t = thrown(f);
-    EXPECT_NEAR(t.value("distance", 0.0), enemy ? 6 : 10, 1e-4);
+    EXPECT_NEAR(t.value("distance", 0.0), c.distance, 1e-4);
     EXPECT_EQ(t["speed"], 20);
     EXPECT_EQ(t["roundLeft"], 2);
     EXPECT_EQ(f.text("ThrowText"), "2");
