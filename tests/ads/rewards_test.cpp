@@ -19,6 +19,8 @@ class BonusFixture : public AdsFixture {
   explicit BonusFixture(const std::string& network, const std::string& script = "")
       : AdsFixture({{0, R"({"rewardedAds":[")" + network + R"("]})"}}, bonusScript(network, script)) {
     ads().Initialize(true);
+    // ProviderC starts on the first use of its interstitial, which a mission's ads have made.
+    if (network == "ProviderC") ads().ProviderCInit();
     runFrame();
   }
 };
