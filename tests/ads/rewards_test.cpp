@@ -69,6 +69,24 @@ TEST(RewardedAds, TheBonusIsPaidOneSecondAfterItsReleaseAndSpentEvenWhenRefused)
   }
 }
 
+// The second completion comes after the first has been paid, when the bonus would pay again.
+TEST(RewardedAds, ACompletionReportedTwicePaysOnce) {
+  for (auto [network, completion] :
+       {std::pair{"ProviderA", "Rewarded"}, std::pair{"ProviderB", "Finished"}, std::pair{"ProviderC", "Rewarded"}}) {
+    SCOPED_TRACE(network);
+    std::string twice =
+        std::string(R"([{"event":")") + completion + R"(","after":1},{"event":")" + completion + R"(","after":2}])";
+    BonusFixture f(network, twice);
+    f.rewards().ShowRewardedAd(1);
+    f.runSeconds(2.5);
+    EXPECT_EQ(f.gm().cashEarned, 550);
+    f.runSeconds(3);
+    EXPECT_EQ(f.count("ad_reward"), 1u);
+    EXPECT_EQ(f.gm().cashEarned, 550);
+    EXPECT_FALSE(RewardedAdManager::isAdAvailable) << "no second release";
+  }
+}
+
 TEST(RewardedAds, RepeatedSetUpAndSceneVisitsStillPayOnce) {
   AdsFixture f({{0, R"({"rewardedAds":["ProviderA"]})"}}, R"({"ProviderA":{"latency":0}})", 2);
   f.ads().Initialize(true);
