@@ -398,6 +398,31 @@ TEST(PlayTest, WithoutADisplayExitsWithTwoAndPointsToTheHeadlessRunner) {
   EXPECT_NE(said.find("exit 2"), std::string::npos) << said;
 }
 
+TEST(PlayTest, PlaysATimelineInTheWindowAndRecordsItWithABadKeysFileNamed) {
+  TempDir dir;
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data/keys.json") << "{\n  \"Jx\": [\"AttackButton\"]\n}\n";
+  std::ofstream(dir / "timeline.json") << R"([{"at":0.2,"action":"hold","axis":"Vertical","value":1},
+    {"at":0.5,"action":"press","button":"PauseButton"}])";
+  std::ostringstream out, err;
+  int code = runCommandLine({"play", "--scene", "1", "--frames", "60", "--trace", "--data-dir", (dir / "data").string(),
+                             "--input", (dir / "timeline.json").string(), "--record", (dir / "rec.json").string()},
+                            out, err, &viewer::play);
+  EXPECT_EQ(code, 0) << err.str();
+  EXPECT_NE(err.str().find("keys.json: line 2: unknown key \"Jx\""), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("the default keys apply"), std::string::npos) << err.str();
+  EXPECT_NE(out.str().find(R"("event":"click","object":"Canvas/InGameUI/Controls/PauseButton")"), std::string::npos);
+  std::ifstream in(dir / "rec.json");
+  std::stringstream recorded;
+  recorded << in.rdbuf();
+  std::vector<InputAction> actions;
+  std::string error;
+  ASSERT_TRUE(parseInputTimeline(recorded.str(), actions, error)) << error;
+  ASSERT_EQ(actions.size(), 2u) << "the timeline's actions, at their own times";
+  EXPECT_EQ(actions[0].at, 0.2);
+  EXPECT_EQ(actions[1].name, "PauseButton");
+}
+
 TEST(PlayTest, TheHeadlessRunnerLinksNoWindowingLibrary) {
   std::string libraries;
   if (FILE* p = ::popen("ldd " ALLEYWAY_EXECUTABLE, "r")) {
