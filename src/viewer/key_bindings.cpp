@@ -66,7 +66,8 @@ KeyBindings defaultKeyBindings() {
       {SDL_SCANCODE_J, {{"AttackButton", "MeleeAttackButton"}, {}}},
       {SDL_SCANCODE_K, {{"SpecialAttackButton"}, {}}},
       {SDL_SCANCODE_L, {{"FireButton", "ThrowButton"}, {"CeaseFireButton"}}},
-      {SDL_SCANCODE_SPACE, {{"JumpButton"}, {}}},
+      // Jumps in play, and answers the dialogs (also for the gamepad's A).
+      {SDL_SCANCODE_SPACE, {{"JumpButton", "TutorialOkButton", "NextButton", "Next", "OK"}, {}}},
       {SDL_SCANCODE_C, {{"CrouchButton"}, {}}},
       {SDL_SCANCODE_E,
        {{"EnterCarDoor_UI", "ExitCarDoor_UI", "BuyButton", "LockPick_UI", "OpenSafeButton", "OpenCashBoxButton",
@@ -78,7 +79,6 @@ KeyBindings defaultKeyBindings() {
       {SDL_SCANCODE_LSHIFT, {{"WalkRunButton"}, {}}},
       {SDL_SCANCODE_TAB, {{"InventoryButton", "InventoryCloseButton"}, {}}},
       {SDL_SCANCODE_P, {{"PauseButton", "ResumeButton"}, {}}},
-      {SDL_SCANCODE_N, {{"TutorialOkButton", "NextButton", "Next", "OK"}, {}}},
   };
 }
 
