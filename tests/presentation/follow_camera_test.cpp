@@ -1,6 +1,6 @@
 // The follow camera: it closes in on a seat held in its target's frame, looks at the target,
 // glides over when retargeted, holds while play is frozen and stands without a target; the
-// player's third-person camera.
+// player's third-person camera, which a wall between it and the player pulls in.
 #include <gtest/gtest.h>
 
 #include "platform/camera_rig.h"
@@ -86,6 +86,73 @@ TEST(ThirdPersonCamera, FollowsAtAWorldOffsetKeepsItsHeadingAndStopsWhenDisabled
   f.object("Player").transform().setPosition({20, 0, 0});
   f.runFrames(3);
   EXPECT_LT(distance(cam.transform().position(), {5, 4, -2}), 1e-4f);
+}
+
+// The player at the origin, his camera's seat at (0, 4, -7) and, between them, a wall whose face
+// toward the player lies at z = -2.75.
+std::string wallScene(const std::string& wall, const std::string& wallLayers = R"(["Default","Ground"])") {
+  return R"({"objects":[
+    {"id":"p","name":"Player","components":[{"type":"CapsuleCollider","center":[0,1,0],"radius":0.4,"height":1.8}]},
+    {"name":"Wall","position":[0,2,-3],)" +
+         wall + R"(},
+    {"name":"Cam","position":[0,4,-7],"rotation":[20,0,0],"components":[{"type":"Camera"},
+      {"type":"ThirdPersonCamera","target":"p","offset":[0,4,-7],"lookOffset":[0,1.5,0],"followSpeed":0,
+       "wallLayers":)" +
+         wallLayers + "}]}]}";
+}
+
+constexpr float kWallFace = -2.75f;
+const std::string kSolidWall = R"("components":[{"type":"BoxCollider","size":[6,4,0.5]}])";
+
+struct WallCase {
+  const char* what;
+  std::string wall, wallLayers;
+  bool pullsIn;
+};
+
+TEST(ThirdPersonCamera, AWallBetweenItAndThePlayerPullsItInToThePlayersSide) {
+  const WallCase cases[] = {
+      {"a solid wall", kSolidWall, R"(["Default","Ground"])", true},
+      {"a wall on the ground layer", R"("layer":"Ground",)" + kSolidWall, R"(["Ground"])", true},
+      {"a wall on a layer it leaves out", kSolidWall, R"(["Ground"])", false},
+      {"a wall that does not clip the camera", R"("layer":"IgnoreWallClipping",)" + kSolidWall,
+       R"(["Default","IgnoreWallClipping"])", false},
+      {"a trigger volume", R"("components":[{"type":"BoxCollider","isTrigger":true,"size":[6,4,0.5]}])",
+       R"(["Default"])", false},
+  };
+  for (const WallCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::SceneFixture f({wallScene(c.wall, c.wallLayers)});
+    ASSERT_TRUE(f.load());
+    f.runFrame();
+    Vec3 at = f.object("Cam").transform().position();
+    if (!c.pullsIn) {
+      EXPECT_LT(distance(at, {0, 4, -7}), 1e-4f);
+      continue;
+    }
+    EXPECT_GT(at.z, kWallFace + 0.25f) << "the camera and its near plane stay on the player's side";
+    EXPECT_LT(at.z, kWallFace + 0.5f) << "it comes no nearer than the wall makes it";
+    Vec3 towardSeat = (Vec3{0, 4, -7} - Vec3{0, 1.5f, 0}).normalized();
+    EXPECT_GT(Vec3::dot((at - Vec3{0, 1.5f, 0}).normalized(), towardSeat), 0.9999f)
+        << "pulled in along its line of sight";
+  }
+}
+
+TEST(ThirdPersonCamera, ClearOfTheWallItGlidesBackOutToItsSeat) {
+  test::SceneFixture f({wallScene(kSolidWall)});
+  ASSERT_TRUE(f.load());
+  auto& cam = f.component<ThirdPersonCamera>("Cam");
+  cam.followSpeed = 3;
+  f.runFrame();
+  float pulled = f.object("Cam").transform().position().z;
+  ASSERT_GT(pulled, kWallFace);
+
+  // The player walks through a doorway: past the wall's end the camera is free again.
+  f.object("Player").transform().setPosition({6, 0, 0});
+  f.runFrame();
+  EXPECT_GT(distance(cam.transform().position(), {6, 4, -7}), 1) << "it glides, it does not jump";
+  f.runSeconds(4);
+  EXPECT_LT(distance(cam.transform().position(), {6, 4, -7}), 0.01f);
 }
 
 }  // namespace

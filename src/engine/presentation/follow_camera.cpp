@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "platform/camera_rig.h"
+#include "platform/physics.h"
 #include "platform/time.h"
 
 namespace aw {
@@ -21,7 +22,31 @@ void FollowCamera::closeIn(Vec3 seat) {
 }
 
 void ThirdPersonCamera::lateUpdate() {
-  if (SceneObject* t = target.get()) closeIn(t->transform().position() + offset);
+  SceneObject* t = target.get();
+  if (!t) return;
+  Vec3 at = t->transform().position();
+  closeIn(at + offset);
+  transform().setPosition(clearOfWalls(at + lookOffset, transform().position(), *t));
+}
+
+namespace {
+// The cast is a sphere about as wide as the camera's near plane, so that the plane stays out of
+// the wall too; smaller than the player's capsule, so that it never starts inside a wall he
+// stands against.
+constexpr float kWallClearance = 0.3f;
+}  // namespace
+
+Vec3 ThirdPersonCamera::clearOfWalls(Vec3 pivot, Vec3 seat, const SceneObject& player) const {
+  Vec3 away = seat - pivot;
+  float length = away.length();
+  if (length < 1e-4f) return seat;
+  Vec3 dir = away / length;
+  RaycastHit hit;
+  CastFilter filter{.ignoreTriggers = true, .ignore = &player};
+  if (!Physics::capsuleCast(pivot, pivot, kWallClearance, dir, hit, length,
+                            wallLayers.bits & ~(1 << Layers::kIgnoreWallClipping), filter))
+    return seat;
+  return pivot + dir * hit.distance;
 }
 
 void FollowCamera::reflect(Reflect<FollowCamera>& r) {
@@ -29,6 +54,6 @@ void FollowCamera::reflect(Reflect<FollowCamera>& r) {
   AW_OPS(SetTarget);
 }
 
-void ThirdPersonCamera::reflect(Reflect<ThirdPersonCamera>&) {}
+void ThirdPersonCamera::reflect(Reflect<ThirdPersonCamera>& r) { AW_FIELDS(wallLayers); }
 
 }  // namespace aw
