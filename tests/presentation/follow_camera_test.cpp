@@ -1,9 +1,11 @@
 // The follow camera: it closes in on a seat held in its target's frame, looks at the target,
 // glides over when retargeted, holds while play is frozen and stands without a target; the
-// player's third-person camera, which a wall between it and the player pulls in.
+// player's third-person camera, which swings round behind him while he stands and which a wall
+// between it and the player pulls in.
 #include <gtest/gtest.h>
 
 #include "platform/camera_rig.h"
+#include "platform/input.h"
 #include "platform/time.h"
 #include "support/fixture.h"
 
@@ -86,6 +88,41 @@ TEST(ThirdPersonCamera, FollowsAtAWorldOffsetKeepsItsHeadingAndStopsWhenDisabled
   f.object("Player").transform().setPosition({20, 0, 0});
   f.runFrames(3);
   EXPECT_LT(distance(cam.transform().position(), {5, 4, -2}), 1e-4f);
+}
+
+float headingOf(const Transform& t) {
+  Vec3 f = t.forward();
+  return std::atan2(f.x, f.z) * math::kRadToDeg;
+}
+
+// While the player walks, the stick's directions stay where they are on the screen; once he stands,
+// the camera swings round behind him at its turn speed, its seat going round with it.
+TEST(ThirdPersonCamera, SwingsRoundBehindThePlayerWhileHeStandsAndHoldsWhileHeWalks) {
+  test::SceneFixture f({R"({"objects":[
+    {"id":"p","name":"Player","rotation":[0,90,0],"components":[{"type":"ThirdPersonController"}]},
+    {"name":"Cam","tag":"MainCamera","position":[0,4,-7],"rotation":[20,0,0],"components":[{"type":"Camera"},
+      {"type":"ThirdPersonCamera","target":"p","offset":[0,4,-7],"followSpeed":0,"turnSpeed":90}]}]})"});
+  ASSERT_TRUE(f.load());
+  const Transform& cam = f.object("Cam").transform();
+  Transform& player = f.object("Player").transform();
+  f.runSeconds(0.5);
+  EXPECT_NEAR(headingOf(cam), 45, 2) << "it turns at its speed";
+  f.runSeconds(1);
+  EXPECT_NEAR(headingOf(cam), 90, 1e-3);
+  EXPECT_LT(distance(cam.position(), {-7, 4, 0}), 1e-3f) << "seated behind him";
+  EXPECT_NEAR(Vec3::angle(cam.forward(), Vec3::up()), 110, 1e-2) << "it keeps its pitch";
+
+  // The stick's right is now the world's -z: he turns and walks that way, the camera holds.
+  Input::setAxis("Horizontal", 1);
+  f.runSeconds(1);
+  EXPECT_NEAR(std::abs(headingOf(player)), 180, 1);
+  EXPECT_LT(player.position().z, -3);
+  EXPECT_NEAR(player.position().x, 0, 1e-3);
+  EXPECT_NEAR(headingOf(cam), 90, 1e-3);
+  Input::setAxis("Horizontal", 0);
+  f.runSeconds(1.5);
+  EXPECT_NEAR(std::abs(headingOf(cam)), 180, 1e-3);
+  EXPECT_LT(distance(cam.position(), player.position() + Vec3{0, 4, 7}), 1e-3f);
 }
 
 // The player at the origin, his camera's seat at (0, 4, -7) and, between them, a wall whose face

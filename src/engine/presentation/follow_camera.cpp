@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "platform/camera_rig.h"
+#include "platform/character.h"
 #include "platform/physics.h"
 #include "platform/time.h"
 
@@ -24,9 +25,31 @@ void FollowCamera::closeIn(Vec3 seat) {
 void ThirdPersonCamera::lateUpdate() {
   SceneObject* t = target.get();
   if (!t) return;
+  if (turnSpeed > 0) swingBehind(*t);
   Vec3 at = t->transform().position();
-  closeIn(at + offset);
+  closeIn(at + swung_ * offset);
   transform().setPosition(clearOfWalls(at + lookOffset, transform().position(), *t));
+}
+
+namespace {
+// Degrees about the vertical from +z, of a direction that is not vertical.
+float headingOf(Vec3 v) { return std::atan2(v.x, v.z) * math::kRadToDeg; }
+bool level(Vec3 v) { return v.x * v.x + v.z * v.z > 1e-6f; }
+}  // namespace
+
+// A player walking keeps the stick's directions where they are on the screen; one standing (or a
+// target that does not walk) gets the camera behind him.
+void ThirdPersonCamera::swingBehind(const SceneObject& player) {
+  auto* walker = player.getComponent<ThirdPersonController>();
+  if (walker && walker->speed() > 0) return;
+  Vec3 faces = player.transform().forward(), looks = transform().forward();
+  if (!level(faces) || !level(looks)) return;
+  float from = headingOf(looks);
+  float step = math::moveTowardsAngle(from, headingOf(faces), turnSpeed * Time::deltaTime()) - from;
+  if (step == 0) return;
+  Quat turn = Quat::angleAxis(step, Vec3::up());
+  transform().setRotation(turn * transform().rotation());
+  swung_ = turn * swung_;
 }
 
 namespace {
@@ -54,6 +77,6 @@ void FollowCamera::reflect(Reflect<FollowCamera>& r) {
   AW_OPS(SetTarget);
 }
 
-void ThirdPersonCamera::reflect(Reflect<ThirdPersonCamera>& r) { AW_FIELDS(wallLayers); }
+void ThirdPersonCamera::reflect(Reflect<ThirdPersonCamera>& r) { AW_FIELDS(wallLayers, turnSpeed); }
 
 }  // namespace aw
