@@ -35,6 +35,10 @@ namespace {
 // Degrees about the vertical from +z, of a direction that is not vertical.
 float headingOf(Vec3 v) { return std::atan2(v.x, v.z) * math::kRadToDeg; }
 bool level(Vec3 v) { return v.x * v.x + v.z * v.z > 1e-6f; }
+// The wall cast is a sphere about as wide as the camera's near plane, so that the plane stays out
+// of the wall too; smaller than the player's capsule, so that it never starts inside a wall he
+// stands against.
+constexpr float kWallClearance = 0.3f;
 }  // namespace
 
 // A player walking keeps the stick's directions where they are on the screen; one standing (or a
@@ -47,17 +51,11 @@ void ThirdPersonCamera::swingBehind(const SceneObject& player) {
   float from = headingOf(looks);
   float step = math::moveTowardsAngle(from, headingOf(faces), turnSpeed * Time::deltaTime()) - from;
   if (step == 0) return;
+  // Renormalised: many small turns would otherwise drift from unit length.
   Quat turn = Quat::angleAxis(step, Vec3::up());
-  transform().setRotation(turn * transform().rotation());
-  swung_ = turn * swung_;
+  transform().setRotation((turn * transform().rotation()).normalized());
+  swung_ = (turn * swung_).normalized();
 }
-
-namespace {
-// The cast is a sphere about as wide as the camera's near plane, so that the plane stays out of
-// the wall too; smaller than the player's capsule, so that it never starts inside a wall he
-// stands against.
-constexpr float kWallClearance = 0.3f;
-}  // namespace
 
 Vec3 ThirdPersonCamera::clearOfWalls(Vec3 pivot, Vec3 seat, const SceneObject& player) const {
   Vec3 away = seat - pivot;
