@@ -37,7 +37,7 @@ class ThirdPersonCamera : public FollowCamera {
   // The layers whose colliders pull the camera in ("IgnoreWallClipping" never does); `lookOffset`
   // is the point on the player the pull is measured from.
   LayerMask wallLayers{Layers::kDefaultQueryMask};
-  // Degrees per game second it swings round behind a player standing still; 0: never.
+  // Degrees per game second it swings round behind a player standing still; 0 or less: never.
   float turnSpeed = 0;
 
   ThirdPersonCamera() { offset = {0, 4, -7}; }
