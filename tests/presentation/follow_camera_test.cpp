@@ -171,7 +171,7 @@ TEST(ThirdPersonCamera, AWallBetweenItAndThePlayerPullsItInToThePlayersSide) {
     EXPECT_LT(at.z, kWallFace + 0.5f) << "it comes no nearer than the wall makes it";
     Vec3 towardSeat = (Vec3{0, 4, -7} - Vec3{0, 1.5f, 0}).normalized();
     EXPECT_GT(Vec3::dot((at - Vec3{0, 1.5f, 0}).normalized(), towardSeat), 0.9999f)
-        << "pulled in along its line of sight";
+        << "pulled in along the line from his head to its seat";
   }
 }
 
