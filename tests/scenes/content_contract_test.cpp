@@ -214,7 +214,8 @@ PlayerView viewOfThePlayer(const GameManager& gm) {
 
 // On foot the player is seen from behind, a good part of the screen high, with no wall between
 // him and the camera: when the intro ends, after a walk ahead and once the camera has swung round
-// behind him where he stopped. Missions 2 and 5 look down on their yards from overhead instead.
+// behind him where he stopped; the minimap under the camera still looks down on him from above.
+// Missions 2 and 5 look down on their yards from overhead instead.
 class FollowedMissions : public ::testing::TestWithParam<int> {};
 
 TEST_P(FollowedMissions, ShowThePlayerFromBehindClearOfTheWalls) {
@@ -236,6 +237,9 @@ TEST_P(FollowedMissions, ShowThePlayerFromBehindClearOfTheWalls) {
     EXPECT_LT(view.share, 0.6f);
     EXPECT_TRUE(view.clear) << "no wall in between";
   }
+  const Transform& minimap = gm.minimapCam->transform();
+  EXPECT_GT(Vec3::dot(minimap.forward(), Vec3::down()), 0.999f) << "the minimap looks straight down";
+  EXPECT_GT(minimap.position().y, gm.player->transform().position().y + 10) << "from above the markers";
   Vec3 behind = gm.player->transform().position() - gm.player_Cam->transform().position();
   EXPECT_GT(Vec3::dot(Vec3{behind.x, 0, behind.z}.normalized(), gm.player->transform().forward()), 0.99f)
       << "once he stands, the camera looks the way he faces";
