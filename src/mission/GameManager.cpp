@@ -25,6 +25,7 @@ void GameManager::start() {
   graphicsQuality = Store::getInt(StoredKeys::Graphics, 1);
   cashEarned = 500;
   if (uicontroller) uicontroller->DisplayCurrencyAmount(500);
+  if (uicontroller) uicontroller->ShowKills(enemiesDefeated, levelEnemies);
   // Scene 4's sun keeps the shadows its scene data gives.
   if (Scene::buildIndex() != 4 && directional_Light) {
     if (Light* sun = directional_Light->getComponent<Light>()) {
@@ -83,8 +84,7 @@ void GameManager::RemoveLockPick(int amount) {
 
 void GameManager::EnemyKilled() {
   ++enemiesDefeated;
-  if (Text* t = uicontroller ? componentOf<Text>(uicontroller->people_text_UI) : nullptr)
-    t->setText(std::to_string(enemiesDefeated) + " / " + std::to_string(levelEnemies));
+  if (uicontroller) uicontroller->ShowKills(enemiesDefeated, levelEnemies);
   CheckObjectives();
 }
 
@@ -110,6 +110,24 @@ Routine GameManager::LevelFailed(int delay) {
   if (!claimEnd()) co_return;
   Time::setPlayTimeScale(0);
   if (uicontroller) uicontroller->LevelFailed();
+}
+
+void GameManager::StartCountdown(int seconds) { startRoutine("Countdown", seconds); }
+
+// Each wait runs to the next whole second counted from the start, so the frames' overshoots do
+// not add up: the mission fails on the frame a single wait of `seconds` would end.
+Routine GameManager::Countdown(int seconds) {
+  const double end = Time::timeAsDouble() + seconds;
+  for (int left = seconds; left > 0; --left) {
+    if (uicontroller) uicontroller->ShowTimeLeft(left);
+    co_await waitSeconds(end - (left - 1) - Time::timeAsDouble());
+    if (missionEnded_) co_return;
+  }
+  if (uicontroller) {
+    uicontroller->ShowTimeLeft(0);
+    uicontroller->ShowFailReason("Out of time");
+  }
+  startRoutine("LevelFailed", 0);
 }
 
 void GameManager::LevelComplete_Direct(int delay) { startRoutine("LevelComplete", delay); }
@@ -176,10 +194,10 @@ void GameManager::reflect(Reflect<GameManager>& r) {
             cashRequired, healthRequired, lockpickCount, lockPickRequired, allKilledComplete, directional_Light,
             allowPublic_Firing, CharacterMeshes, CharacterHairProps, CharacterNPCs);
   AW_OPS(AddCash, RemoveCash, AddLockPick, RemoveLockPick, EnemyKilled, CheckObjectives, LevelComplete_Direct,
-         LevelFailed_Direct, UseItem, PauseGame, LockUnlockPlayerMovement, ConversationUpdate, ConversationComplete,
-         Switch_MeleeWeapon, Switch_RangedWeapon, Switch_ThrowableWeapon, SpecialAttack, WalkRun, Player_Firing,
-         Player_StopFiring, MeleeAttackStart, ThrowAttackStart);
-  AW_ROUTINES(LevelComplete, LevelFailed, Thunder);
+         LevelFailed_Direct, StartCountdown, UseItem, PauseGame, LockUnlockPlayerMovement, ConversationUpdate,
+         ConversationComplete, Switch_MeleeWeapon, Switch_RangedWeapon, Switch_ThrowableWeapon, SpecialAttack, WalkRun,
+         Player_Firing, Player_StopFiring, MeleeAttackStart, ThrowAttackStart);
+  AW_ROUTINES(LevelComplete, LevelFailed, Countdown, Thunder);
 }
 
 }  // namespace aw

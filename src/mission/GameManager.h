@@ -57,6 +57,9 @@ class GameManager : public Behaviour {
   void CheckObjectives();
   Routine LevelComplete(int delay);
   Routine LevelFailed(int delay);
+  // Fails the mission "Out of time" after `seconds` of game time, showing the time left.
+  void StartCountdown(int seconds);
+  Routine Countdown(int seconds);
   void LevelComplete_Direct(int delay);
   void LevelFailed_Direct(int delay);
   void UseItem();

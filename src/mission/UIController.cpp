@@ -1,5 +1,7 @@
 #include "mission/UIController.h"
 
+#include <cstdio>
+
 #include "ads/AdsManager.h"
 #include "frontend/MainMenuController.h"
 #include "frontend/StoredFlags.h"
@@ -39,6 +41,8 @@ void UIController::start() {
   findManager();
   isSteering = true;
   startRoutine("StartingShashka");
+  // Shown by a countdown only.
+  if (countdown_UI) countdown_UI->object().setActive(false);
   Cursor::setVisible(true);
   if (Image* img = componentOf<Image>(cash_image_UI)) img->sprite = CurrencyImage;
 }
@@ -52,25 +56,27 @@ void UIController::update() {
     PauseGame();
 }
 
+// The fade clears first, so the title card is seen over the world, then gives way to the tutorial.
 Routine UIController::StartingShashka() {
   Ref<CutSceneManager_New> cutscenes = gm ? gm->getComponent<CutSceneManager_New>() : nullptr;
-  bool hasCutscene = cutscenes && cutscenes->hasCutscene;
-  togglePanel(levelTitle);
-  co_await waitSeconds(kIntroWait);
-  if (!hasCutscene) {
+  if (cutscenes && cutscenes->hasCutscene) {
     togglePanel(levelTitle);
-    if (AudioSource* s = componentOf<AudioSource>(levelTitle)) s->play();
     co_await waitSeconds(kIntroWait);
-    togglePanel(FadePanel);
-    if (Camera* cam = gm ? componentOf<Camera>(gm->player_Cam) : nullptr) cam->setEnabled(true);
-    togglePanel(Tutorial_Intro_Panel);
-  } else {
     if (AudioSource* s = componentOf<AudioSource>(levelTitle)) s->play();
     togglePanel(levelTitle);
     co_await waitSeconds(kIntroWait);
     togglePanel(FadePanel);
     if (cutscenes) cutscenes->StartCutScenes(0);
+    co_return;
   }
+  togglePanel(FadePanel);
+  if (Camera* cam = gm ? componentOf<Camera>(gm->player_Cam) : nullptr) cam->setEnabled(true);
+  co_await waitSeconds(kIntroWait);
+  togglePanel(levelTitle);
+  if (AudioSource* s = componentOf<AudioSource>(levelTitle)) s->play();
+  co_await waitSeconds(kIntroWait);
+  togglePanel(levelTitle);
+  togglePanel(Tutorial_Intro_Panel);
 }
 
 void UIController::playButtonPress() {
@@ -126,6 +132,28 @@ void UIController::LevelFailed() {
   setActive(vehicleControls, false);
   togglePanel(LevelFailedPanel);
   AdsManager::requestInterstitial(5);
+}
+
+void UIController::ShowFailReason(std::string text) {
+  if (gm && gm->missionEnded()) return;
+  if (failReason_UI) failReason_UI->setText(std::move(text));
+}
+
+void UIController::ShowKills(int defeated, int target) {
+  if (target <= 0) {
+    setActive(people_text_UI, false);
+    return;
+  }
+  if (Text* t = componentOf<Text>(people_text_UI))
+    t->setText(std::to_string(defeated) + " / " + std::to_string(target));
+}
+
+void UIController::ShowTimeLeft(int seconds) {
+  if (!countdown_UI) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+  countdown_UI->setText(text);
+  countdown_UI->object().setActive(true);
 }
 
 void UIController::LoadNextLevel() {
@@ -186,11 +214,11 @@ void UIController::DisplayCurrencyAmount(float value) {
 void UIController::reflect(Reflect<UIController>& r) {
   AW_FIELDS(gm, controls, InGameUI, vehicleControls, steerUI_Car, buttonUI_Car, LevelCompletePanel, LevelFailedPanel,
             PausePanel, FadePanel, loading, levelTitle, Tutorial_Intro_Panel, blockedAreaText, cash_text_UI,
-            cash_image_UI, people_text_UI, lockPick_Count_UI, throw_Count_UI, gunAmmo_Count_UI, EnterCarDoor_UI,
-            ExitCarDoor_UI, LockPick_UI, isShop, CurrencyImage, Shops, InventoryPanel, Detail_Section, noWeaponImage,
-            NoThrowWeaponUIButtonImage, buttonPress);
-  AW_OPS(PauseGame, ResumeGame, OpenCloseInventory, CloseAllDetailPanels, LevelComplete, LevelFailed, LoadNextLevel,
-         Restart, GoToMainMenu, ChangeDriveInput, DisplayCurrencyAmount);
+            cash_image_UI, people_text_UI, failReason_UI, countdown_UI, lockPick_Count_UI, throw_Count_UI,
+            gunAmmo_Count_UI, EnterCarDoor_UI, ExitCarDoor_UI, LockPick_UI, isShop, CurrencyImage, Shops,
+            InventoryPanel, Detail_Section, noWeaponImage, NoThrowWeaponUIButtonImage, buttonPress);
+  AW_OPS(PauseGame, ResumeGame, OpenCloseInventory, CloseAllDetailPanels, LevelComplete, LevelFailed, ShowFailReason,
+         LoadNextLevel, Restart, GoToMainMenu, ChangeDriveInput, DisplayCurrencyAmount);
   AW_ROUTINES(StartingShashka, Loading, GameFinishLoading);
 }
 

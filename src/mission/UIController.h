@@ -2,6 +2,7 @@
 // input mode and the cash texts. One per mission scene, on the object named "UIController".
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/reflection.h"
@@ -36,6 +37,8 @@ class UIController : public Behaviour {
   Ref<SceneObject> cash_text_UI;
   Ref<SceneObject> cash_image_UI;
   Ref<SceneObject> people_text_UI;
+  Ref<Text> failReason_UI;  // on the failed panel: why the mission failed
+  Ref<Text> countdown_UI;   // the time left, shown while a countdown runs
   Ref<SceneObject> lockPick_Count_UI;
   Ref<Text> throw_Count_UI;
   Ref<Text> gunAmmo_Count_UI;
@@ -63,6 +66,13 @@ class UIController : public Behaviour {
   void CloseAllDetailPanels();
   void LevelComplete();
   void LevelFailed();
+  // Says on the failed panel why the mission fails; ignored once the mission has ended, so a
+  // later fail request cannot rewrite the reason of the panel on screen.
+  void ShowFailReason(std::string text);
+  // The kill counter: `defeated / target`, hidden where the mission has no enemies to count.
+  void ShowKills(int defeated, int target);
+  // The countdown text, "m:ss"; shown from the first call on.
+  void ShowTimeLeft(int seconds);
   void LoadNextLevel();
   Routine Loading();
   Routine GameFinishLoading();

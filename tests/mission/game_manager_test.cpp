@@ -58,6 +58,61 @@ TEST(GameManager, TheFifthOfFiveKillsCompletesOneSecondLaterAndFreezesPlay) {
   EXPECT_EQ(f.events("ad_request").size(), 1u);
 }
 
+// The counter reads the mission's own target from the first frame; a mission without enemies hides it.
+TEST(GameManager, TheKillCounterShowsTheMissionsOwnTargetOrIsHidden) {
+  struct Case {
+    int levelEnemies;
+    std::string shown;  // empty: hidden
+  };
+  for (const Case& c : {Case{5, "0 / 5"}, Case{2, "0 / 2"}, Case{0, ""}}) {
+    SCOPED_TRACE(c.levelEnemies);
+    nlohmann::json scene = test::missionScene();
+    scene["objects"][0]["components"][0]["levelEnemies"] = c.levelEnemies;
+    MissionFixture f(1, scene);
+    f.play();
+    EXPECT_EQ(f.object("PeopleText").activeSelf(), !c.shown.empty());
+    if (!c.shown.empty()) {
+      EXPECT_EQ(f.text("PeopleText"), c.shown);
+    }
+  }
+}
+
+// A timed mission: the time left is on screen and running out fails the mission, saying why, on the
+// frame a single wait of the whole time would end.
+TEST(GameManager, ACountdownShowsTheTimeLeftAndFailsTheMissionOutOfTime) {
+  MissionFixture f;
+  f.play();
+  EXPECT_FALSE(f.object("CountdownText").activeSelf()) << "hidden until a countdown runs";
+  f.gm->StartCountdown(75);
+  EXPECT_TRUE(f.object("CountdownText").activeSelf());
+  EXPECT_EQ(f.text("CountdownText"), "1:15");
+  f.gm->LevelFailed_Direct(75);  // the same wait in one piece, whose end is this frame too
+  f.play(61);
+  EXPECT_EQ(f.text("CountdownText"), "1:14");
+  f.runSeconds(73.2);
+  EXPECT_EQ(f.text("CountdownText"), "0:01");
+  EXPECT_FALSE(f.panelOpen("LevelFailedPanel"));
+  f.runSeconds(1.5);
+  EXPECT_EQ(f.text("CountdownText"), "0:00");
+  EXPECT_TRUE(f.panelOpen("LevelFailedPanel"));
+  EXPECT_EQ(f.text("FailReason"), "Out of time");
+  EXPECT_EQ(f.events("ad_request").size(), 1u) << "one end, though both waits ended";
+}
+
+TEST(GameManager, ACountdownStopsWhenTheMissionEndsFirst) {
+  MissionFixture f;
+  f.play();
+  f.gm->StartCountdown(3);
+  f.gm->LevelComplete_Direct(1);
+  f.runSeconds(1.5);
+  ASSERT_TRUE(f.panelOpen("LevelCompletePanel"));
+  f.controller->timeScale = 1;  // let the countdown's waits end: it must change nothing
+  f.runSeconds(4);
+  EXPECT_FALSE(f.panelOpen("LevelFailedPanel"));
+  EXPECT_EQ(f.text("FailReason"), "");
+  EXPECT_NE(f.text("CountdownText"), "0:00");
+}
+
 TEST(GameManager, KillsPastTheCountOrWithoutTheFlagDoNotComplete) {
   MissionFixture f;
   f.play();

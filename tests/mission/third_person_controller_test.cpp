@@ -29,6 +29,7 @@ TEST(ThirdPersonController, DamageLowersHealthBelowZeroAndTheNextCheckKillsAndFa
   EXPECT_EQ(f.text("Message"), "You are Dead!");
   f.play(2);
   EXPECT_TRUE(f.panelOpen("LevelFailedPanel"));
+  EXPECT_EQ(f.text("FailReason"), "You are dead");
   EXPECT_EQ(Time::timeScale(), 0);
   f.play(60);
   EXPECT_EQ(f.text("Message"), "") << "shown 2 s and faded over 0.5 s, though play is frozen";

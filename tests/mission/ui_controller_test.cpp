@@ -23,15 +23,30 @@ TEST(UIController, StartFreezesTheFirstFrameAndTheIntroHandsOverToThePlayer) {
   EXPECT_NE(scales[1].find("\"frame\":1,"), std::string::npos)
       << "the controller's copy ends the freeze with the frame";
   EXPECT_EQ(Time::timeScale(), 1);
+  // The fade goes first, so the title card is not hidden under it.
+  EXPECT_TRUE(f.panelOpen("FadePanel"));
+  EXPECT_TRUE(f.component<Camera>("PlayerCamera").enabled());
+  EXPECT_FALSE(f.panelOpen("LevelTitle"));
+  f.runSeconds(2.55);
   EXPECT_TRUE(f.panelOpen("LevelTitle"));
+  EXPECT_EQ(f.events("sound").size(), 1u) << "the title card's sound";
+  EXPECT_FALSE(f.panelOpen("TutorialPanel"));
   f.runSeconds(2.5);
   EXPECT_FALSE(f.panelOpen("LevelTitle"));
-  EXPECT_FALSE(f.component<Camera>("PlayerCamera").enabled());
-  f.runSeconds(2.55);
-  EXPECT_TRUE(f.component<Camera>("PlayerCamera").enabled());
   EXPECT_TRUE(f.panelOpen("TutorialPanel"));
-  EXPECT_TRUE(f.panelOpen("FadePanel"));
-  EXPECT_EQ(f.events("sound").size(), 1u) << "the title card's sound";
+}
+
+// The reason on the failed panel is the one given before the end: a later request cannot rewrite it.
+TEST(UIController, TheFailReasonIsTheLastOneGivenBeforeTheMissionEnds) {
+  MissionFixture f;
+  f.play();
+  f.ui->ShowFailReason("Spotted");
+  f.ui->ShowFailReason("Seen by the camera");
+  f.gm->LevelFailed_Direct(1);
+  f.runSeconds(1.1);
+  ASSERT_TRUE(f.panelOpen("LevelFailedPanel"));
+  f.ui->ShowFailReason("You are dead");
+  EXPECT_EQ(f.text("FailReason"), "Seen by the camera");
 }
 
 TEST(UIController, ADirectWriteOfTheGlobalTimeScaleLastsOneFrame) {

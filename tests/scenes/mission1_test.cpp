@@ -29,9 +29,9 @@ TEST_F(MissionOne, FromLoadToLevelCompleteAndBackToLevelSelect) {
                  {"at":10,"action":"press","button":"NextButton"}])");
   test::addWinButton();
 
-  f.runSeconds(1);
+  f.runSeconds(3);  // the fade has cleared: the title card shows
   EXPECT_TRUE(open("LevelTitle"));
-  f.runSeconds(5.5);  // the intro has handed over; the pause button was pressed at 6 s
+  f.runSeconds(3.5);  // the intro has handed over; the pause button was pressed at 6 s
   EXPECT_TRUE(open("TutorialPanel"));
   EXPECT_TRUE(open("PausePanel"));
   EXPECT_EQ(Time::timeScale(), 0);

@@ -1,9 +1,10 @@
 // Every input timeline of content/playthroughs/ played headless from its mission's first frame,
 // as `alleyway run --scene N --input F --trace` plays it. `missionN_win*.json` must end on the
 // level-complete panel with the next level unlocked, `missionN_fail*.json` on the level-failed
-// panel with the stored progress untouched; neither may log an error, and a rerun gives the same
-// trace byte for byte. Files not named after a mission are the default run's, played from the
-// front end; every line of every file's trace is a JSON object whose keys are unique.
+// panel with the stored progress untouched, `missionN_shortcut*.json` (a tempting way round the
+// mission) anywhere but the level-complete panel, its progress untouched; none may log an error, and a rerun gives the
+// same trace byte for byte. Files not named after a mission are the default run's, played from the front end; every
+// line of every file's trace is a JSON object whose keys are unique.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,25 +26,31 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Playthrough {
+  enum class Ends { Win, Fail, NotWin };
   std::string file;  // under content/playthroughs/
   int scene = 0;
-  bool win = false;
+  Ends ends = Ends::NotWin;
 };
 void PrintTo(const Playthrough& p, std::ostream* os) { *os << p.file; }
 
 // Every shipped timeline; those not named after a mission play from the front end (scene 0).
 std::vector<Playthrough> shipped() {
   std::vector<Playthrough> out;
-  const std::regex name(R"(mission(\d+)_(win|fail)(_\w+)?\.json)");
+  const std::regex name(R"(mission(\d+)_(win|fail|shortcut)(_\w+)?\.json)");
   for (const auto& entry : fs::directory_iterator(fs::path(ALLEYWAY_SOURCE_DIR) / "content/playthroughs")) {
     std::string file = entry.path().filename().string();
     if (!file.starts_with("mission")) {
-      out.push_back({file, 0, false});
+      out.push_back({file, 0});
       continue;
     }
     std::smatch m;
     // A mission's file the table cannot read fails below rather than being skipped.
-    out.push_back({file, std::regex_match(file, m, name) ? std::stoi(m[1]) : -1, m.size() > 2 && m[2] == "win"});
+    if (!std::regex_match(file, m, name)) {
+      out.push_back({file, -1});
+      continue;
+    }
+    using Ends = Playthrough::Ends;
+    out.push_back({file, std::stoi(m[1]), m[2] == "win" ? Ends::Win : m[2] == "fail" ? Ends::Fail : Ends::NotWin});
   }
   std::sort(out.begin(), out.end(), [](const Playthrough& a, const Playthrough& b) { return a.file < b.file; });
   return out;
@@ -96,19 +103,26 @@ class Playthroughs : public ::testing::TestWithParam<Playthrough> {};
 
 TEST_P(Playthroughs, EndsAsItsNameSaysWithoutErrorsAndTheSameOnARerun) {
   const Playthrough& p = GetParam();
-  ASSERT_GE(p.scene, 1) << p.file << ": name it missionN_win.json or missionN_fail.json";
+  ASSERT_GE(p.scene, 1) << p.file << ": name it missionN_win.json, missionN_fail.json or missionN_shortcut.json";
   Outcome first = play(p);
   ASSERT_FALSE(first.trace.empty()) << "the mission did not load";
   EXPECT_EQ(first.errors, std::vector<std::string>{});
-  if (p.win) {
-    EXPECT_TRUE(first.completeOpen) << "the level-complete panel did not open";
-    EXPECT_FALSE(first.failedOpen);
-    // The last level has none after it to unlock.
-    EXPECT_EQ(first.levelsUnlocked, p.scene <= 7 ? p.scene + 1 : p.scene);
-  } else {
-    EXPECT_TRUE(first.failedOpen) << "the level-failed panel did not open";
-    EXPECT_FALSE(first.completeOpen);
-    EXPECT_EQ(first.levelsUnlocked, p.scene);
+  switch (p.ends) {
+    case Playthrough::Ends::Win:
+      EXPECT_TRUE(first.completeOpen) << "the level-complete panel did not open";
+      EXPECT_FALSE(first.failedOpen);
+      // The last level has none after it to unlock.
+      EXPECT_EQ(first.levelsUnlocked, p.scene <= 7 ? p.scene + 1 : p.scene);
+      break;
+    case Playthrough::Ends::Fail:
+      EXPECT_TRUE(first.failedOpen) << "the level-failed panel did not open";
+      EXPECT_FALSE(first.completeOpen);
+      EXPECT_EQ(first.levelsUnlocked, p.scene);
+      break;
+    case Playthrough::Ends::NotWin:
+      EXPECT_FALSE(first.completeOpen) << "the shortcut won the mission";
+      EXPECT_EQ(first.levelsUnlocked, p.scene);
+      break;
   }
   EXPECT_TRUE(play(p).trace == first.trace) << "a rerun gave another trace";
 }
@@ -156,8 +170,11 @@ TEST(Playthroughs, EveryMissionHasAWinAndAFail) {
   std::vector<Playthrough> all = playthroughs();
   for (int n = 1; n < scenes; ++n)
     for (bool win : {true, false})
-      EXPECT_TRUE(
-          std::any_of(all.begin(), all.end(), [&](const Playthrough& p) { return p.scene == n && p.win == win; }))
+      EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                              [&](const Playthrough& p) {
+                                return p.scene == n &&
+                                       p.ends == (win ? Playthrough::Ends::Win : Playthrough::Ends::Fail);
+                              }))
           << "mission" << n << (win ? "_win" : "_fail") << ".json is missing";
 }
 

@@ -151,6 +151,10 @@ void ThirdPersonController::checkDeath() {
   isDead = true;
   setIfPresent(animator_, "isDead", true);
   if (HealthDisplay* h = hud.get()) h->showText("You are Dead!", 2, 0.5f);
+  // The screens live in a game folder above this one: the failed panel's reason is set by name.
+  if (SceneObject* screens = Scene::find("UIController"))
+    for (auto& c : screens->components())
+      if (c->call("ShowFailReason", Value(std::string("You are dead")))) break;
   SceneObject* manager = Scene::find("GameManager");
   if (!manager) return;
   for (auto& c : manager->components()) {
