@@ -371,6 +371,12 @@ class Reflect {
                             }});
     return *this;
   }
+  // A member the game fills as it runs: scene data naming it is refused, saying what fills it.
+  Reflect& runState(const char* name, const char* filledBy) {
+    std::string why = std::string("is run-time state, filled by ") + filledBy + ": leave it out of scene data";
+    info_.fields.push_back({name, [why](void*, ContentReader& r) { r.error(why); }});
+    return *this;
+  }
   Reflect& op(const char* name, void (T::*fn)()) {
     info_.operations.push_back({name, ValueKind::None, [fn](void* self, const Value&) { (cast(self)->*fn)(); }});
     return *this;

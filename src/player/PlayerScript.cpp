@@ -602,8 +602,8 @@ void PlayerScript::onTriggerExit(Collider& other) {
 
 void PlayerScript::reflect(Reflect<PlayerScript>& r) {
   AW_FIELDS(saz, Attack_Button, SpecialAttack_Button, CrouchButton, switchMelee, FireGun_Butt, MeleeAttack_Butt,
-            ThrowAttack_Butt, MeleeWeaponMeshes, RangedWeaponMeshes, ThrowWeaponMeshes, enemiesInSight,
-            swim_lineRenderer);
+            ThrowAttack_Butt, MeleeWeaponMeshes, RangedWeaponMeshes, ThrowWeaponMeshes, swim_lineRenderer);
+  r.runState("enemiesInSight", "the player's activity bubble");
   AW_OPS(NextMeleeWeapon, NextRangedWeapon, NextThrowableWeapon, Equip_Unequip_Gun, Firing, StopFiring, WeaponFire,
          CheckDistance, ThrowWeaponAttack_Start, ThrowBladesFire, ThrowWeaponAttack_End, SpecialAttack,
          KnockOutAttackStart, KnockOutAttackEnd, CounterKnockOutAttack, CounterKnockOutAttack1Start,

@@ -352,6 +352,10 @@ TEST_F(CommandLine, CheckAndRunAgreeOnWhatIsAnError) {
       {"scenes/only.json", scene(R"({"name":"A"},{"components":[]})"),
        "scenes/only.json: objects[1]: name: every object needs a non-empty \"name\" string"},
       {"project.json", R"({"scenes":[]})", "project.json: scenes: expected a list of scene names"},
+      // Perception fills the player's sight list; scene data prefilling it would aim at enemies never seen.
+      {"scenes/only.json", scene(R"({"name":"Hero","components":[{"type":"PlayerScript","enemiesInSight":[]}]})"),
+       "scenes/only.json: Hero: enemiesInSight: is run-time state, filled by the player's activity "
+       "bubble"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
