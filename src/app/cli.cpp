@@ -119,15 +119,18 @@ std::optional<fs::path> defaultDataDir() {
   return std::nullopt;
 }
 
-bool loadSource(const std::optional<fs::path>& dir, ContentSource& source, std::ostream& err) {
+// The exit code of reading the content folder: a folder that is not there is a bad argument, a
+// link in it that cannot be followed a content error.
+int loadSource(const std::optional<fs::path>& dir, ContentSource& source, std::ostream& err) {
   if (!dir) {
     source = ContentSource::embedded();
-    return true;
+    return kOk;
   }
   std::string error;
-  if (ContentSource::fromDirectory(*dir, source, error)) return true;
+  if (ContentSource::fromDirectory(*dir, source, error)) return kOk;
   err << "alleyway: " << error << '\n';
-  return false;
+  std::error_code ec;
+  return fs::is_directory(*dir, ec) ? kContentError : kUsageError;
 }
 
 std::shared_ptr<Content> loadContent(const ContentSource& source, std::ostream& err) {
@@ -174,9 +177,9 @@ class EventCounter : public std::stringbuf {
 }  // namespace
 
 std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace, std::ostream& err, int& exitCode) {
-  exitCode = kUsageError;
   ContentSource source;
-  if (!loadSource(o.content, source, err)) return nullptr;
+  if ((exitCode = loadSource(o.content, source, err)) != kOk) return nullptr;
+  exitCode = kUsageError;
   std::vector<InputAction> timeline;
   if (o.input) {
     std::ifstream in(*o.input, std::ios::binary);
@@ -216,6 +219,8 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
   auto engine = std::make_unique<Engine>(eo);
   engine->setContent(content);
   engine->input().setTimeline(std::move(timeline));
+  // Templates are built only when the game copies one: their faults are told now, and played on.
+  for (const ContentError& e : content->templateErrors()) engine->log("error", e.text());
   if (!engine->loadScene(o.scene)) return exitCode = kContentError, nullptr;
   exitCode = kOk;
   return engine;
@@ -232,6 +237,11 @@ int run(const SessionOptions& o, std::ostream& out, std::ostream& err) {
   std::optional<double> last = engine.input().lastActionTime();
   engine.runSeconds(o.seconds.value_or(last ? std::max(10.0, *last + 5) : 10.0));
   out.flush();
+  // Played on as far as it went, but content that logs errors is as faulty as `check` says.
+  if (int n = engine.errorsLogged()) {
+    err << "alleyway: " << n << (n == 1 ? " error" : " errors") << " logged during the run\n";
+    return kContentError;
+  }
   return kOk;
 }
 
@@ -310,7 +320,7 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   std::optional<fs::path> dir;
   if (args.size() == 2) dir = args[1];
   ContentSource source;
-  if (!loadSource(dir, source, err)) return kUsageError;
+  if (int code = loadSource(dir, source, err); code != kOk) return code;
   registerGameTypes();
   std::vector<ContentError> errors = Content::check(source);
   for (auto& e : errors) err << e.text() << '\n';

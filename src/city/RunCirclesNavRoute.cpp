@@ -96,6 +96,7 @@ Routine RunCirclesNavRoute::ResetTriggerHit() {
 void RunCirclesNavRoute::reflect(Reflect<RunCirclesNavRoute>& r) {
   AW_FIELDS(destroy, speed, repeatWaypoints, allowStop, waypoint, previousWaypoint, currentWaypoint, stopWaypoint,
             triggerHit, nma, aicc, nmaStoppingDistance);
+  r.range("speed", Range::between(0, 100)).range("nmaStoppingDistance", Range::between(0, math::kWorldLimit));
   AW_OPS(isStop, SetStopPoint);
   AW_ROUTINES(ResetTriggerHit);
 }

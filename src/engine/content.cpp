@@ -378,7 +378,7 @@ void readAllFields(Build& b) {
       if (!f)
         value.error("unknown field of " + type.name);
       else
-        f->read(static_cast<void*>(p.component), value);
+        readField(*f, static_cast<void*>(p.component), value);
     });
   }
 }
@@ -537,6 +537,7 @@ Build startBuild(const Content& content, const std::string& file, std::vector<Co
 }
 void finishBuild(Build& b) {
   readAllFields(b);
+  for (auto& p : b.pending) p.component->validate();
   for (auto& [id, o] : b.ids) b.objects->ids.emplace(id, o);
 }
 }  // namespace
@@ -580,14 +581,28 @@ SceneObject* Content::buildCopy(const SceneObject& original, Engine& engine, Tra
   return root;
 }
 
+namespace {
+// The scratch engine's log would repeat the errors its user returns.
+EngineOptions quiet() {
+  static std::ostream discard(nullptr);
+  EngineOptions options;
+  options.diagnostics = &discard;
+  return options;
+}
+}  // namespace
+
+std::vector<ContentError> Content::templateErrors() const {
+  std::vector<ContentError> errors;
+  Engine scratch(quiet());
+  scratch.setContent(shared_from_this());
+  for (auto& [name, t] : templates_) buildTemplate(*t, scratch, nullptr, errors);
+  return errors;
+}
+
 std::vector<ContentError> Content::check(const ContentSource& source) {
   std::vector<ContentError> errors;
   std::shared_ptr<Content> content = load(source, errors);
-  // The scratch engine's log would repeat the errors this returns.
-  std::ostream discard(nullptr);
-  EngineOptions options;
-  options.diagnostics = &discard;
-  Engine scratch(options);
+  Engine scratch(quiet());
   scratch.setContent(content);
   for (int i = 0; i < content->sceneCount(); ++i) {
     const SceneFile& scene = *content->scenes_[static_cast<std::size_t>(i)];
@@ -599,7 +614,8 @@ std::vector<ContentError> Content::check(const ContentSource& source) {
     }
     errors.insert(errors.end(), found.begin(), found.end());
   }
-  for (auto& [name, t] : content->templates_) content->buildTemplate(*t, scratch, nullptr, errors);
+  std::vector<ContentError> templates = content->templateErrors();
+  errors.insert(errors.end(), templates.begin(), templates.end());
   return errors;
 }
 

@@ -42,6 +42,8 @@ class Content : public std::enable_shared_from_this<Content> {
   // Loads, then loads every scene into a scratch engine as a run does and plays its first frame,
   // and builds every template: every error at once.
   static std::vector<ContentError> check(const ContentSource& source);
+  // Builds every template into a scratch engine: the errors of their files.
+  std::vector<ContentError> templateErrors() const;
 
   Content();
   ~Content();

@@ -74,6 +74,7 @@ void Engine::log(const char* level, std::string_view text) {
     contentScope_->errors_.push_back({contentScope_->file_, "", "", std::string(text)});
     return;
   }
+  errorsLogged_ += std::string_view(level) == "error";
   trace_.write("log", {{"level", level}, {"text", text}});
   if (std::string_view(level) != "info") {
     std::ostream& out = options_.diagnostics ? *options_.diagnostics : std::cerr;

@@ -89,6 +89,8 @@ class Engine {
   Rng& rng() { return rng_; }
   InputState& input() { return input_; }
   void log(const char* level, std::string_view text);
+  // Errors written to the log so far (a content file's errors once its opener reports them).
+  int errorsLogged() const { return errorsLogged_; }
   void logField(const char* level, const Component& c, std::string_view field, std::string_view message);
 
   // While content is built or a loaded scene starts, the errors logged are errors of that content
@@ -188,6 +190,7 @@ class Engine {
   int buildIndex_ = -1;
   bool quitRequested_ = false;
   ContentScope* contentScope_ = nullptr;
+  int errorsLogged_ = 0;
 };
 
 }  // namespace aw

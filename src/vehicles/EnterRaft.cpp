@@ -93,6 +93,9 @@ void RaftController::onTriggerEnter(Collider& other) {
   other.object().setActive(false);
 }
 
-void RaftController::reflect(Reflect<RaftController>& r) { AW_FIELDS(leftStick, inputMultiplier, player, splashAudio); }
+void RaftController::reflect(Reflect<RaftController>& r) {
+  AW_FIELDS(leftStick, inputMultiplier, player, splashAudio);
+  r.range("inputMultiplier", Range::between(0, 1000));
+}
 
 }  // namespace aw

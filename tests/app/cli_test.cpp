@@ -187,7 +187,7 @@ TEST_F(CommandLine, CheckAndRunAgreeOnWhatIsAnError) {
       {"scenes/only.json", scene(ground + R"(,{"name":"Nav","components":[{"type":"NavMeshSettings","cellSize":0}]})"),
        "scenes/only.json: navigation mesh of Nav: NavMeshSettings: cellSize, cellHeight and agentHeight must be"},
       {"scenes/only.json", scene(R"({"name":"Crate","components":[{"type":"Rigidbody","mass":-1}]})"),
-       "scenes/only.json: Crate: Rigidbody.mass: must be above 0, found -1"},
+       "scenes/only.json: Crate: mass: must be from 0.01 to 100000, found -1"},
       {"scenes/only.json", scene(R"({"name":"Wall","components":[{"type":"BoxCollider","size":[1,-2,1]}]})"),
        "scenes/only.json: Wall: BoxCollider.size: every number must be from 0 to 100000"},
       {"scenes/only.json", scene(R"({"name":"Pole","components":[{"type":"CapsuleCollider","radius":-1}]})"),
@@ -215,7 +215,7 @@ TEST_F(CommandLine, CheckAndRunAgreeOnWhatIsAnError) {
 }
 
 // Links in the content folder are followed while they stay inside it; one that leaves it,
-// dangles or loops stops the run before anything is read.
+// dangles or loops is a content error that stops the run before anything is read.
 TEST_F(CommandLine, ContentFolderLinksStayInsideTheFolder) {
   std::string content = (dir / "content").string();
   put("content/levels/only.json", R"({"objects":[{"name":"Linked","components":[{"type":"Dice"}]}]})");
@@ -242,9 +242,9 @@ TEST_F(CommandLine, ContentFolderLinksStayInsideTheFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link);
     fs::create_symlink(c.target, dir / c.link);
-    EXPECT_EQ(run({"check", content}), 2);
+    EXPECT_EQ(run({"check", content}), 1);
     EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
-    EXPECT_EQ(run({"run", "--content", content, "--data-dir", (dir / "d").string()}), 2);
+    EXPECT_EQ(run({"run", "--content", content, "--data-dir", (dir / "d").string()}), 1);
     fs::remove(dir / c.link);
   }
 }

@@ -216,7 +216,7 @@ TEST(PhysicsContent, BadDataIsAContentErrorNamingObjectAndField) {
       {R"({"name":"A","components":[{"type":"BoxSetCollider","boxes":[{"size":[1,1,1]},{"center":[0,-2e5,0]}]}]})",
        "A: BoxSetCollider.boxes[1].center: every number must lie within the world's bounds"},
       {R"({"name":"A","components":[{"type":"Rigidbody","mass":-1}]})",
-       "A: Rigidbody.mass: must be above 0, found -1; kept 1"},
+       "A: mass: must be from 0.01 to 100000, found -1"},
       {R"({"name":"A","position":[1e36,0,0],"components":[{"type":"BoxCollider"}]})",
        "A: position: every number must lie within the world's bounds (-100000 to 100000), found [1e+36,0,0]"},
       // Each value is inside the bounds; the shape in the world is not.

@@ -261,9 +261,16 @@ void PhysicsWorld::remove(VehicleController& c) {
 // ------------------------------------------------------------------------------------------
 // The controller
 
-void VehicleController::onEnable() {
+void VehicleController::validate() {
   if (std::optional<Problem> p = problemOf(*this)) {
     report(*this, *p, false);
+    reported_ = true;
+  }
+}
+
+void VehicleController::onEnable() {
+  if (std::optional<Problem> p = problemOf(*this)) {
+    if (!std::exchange(reported_, true)) report(*this, *p, false);
     return;
   }
   physics().add(*this);
@@ -313,6 +320,12 @@ void VehicleController::reflect(Reflect<VehicleController>& r) {
   AW_FIELDS(wheels, engineForce, maxSpeed, maxReverseSpeed, brakeForce, handbrakeForce, rollingResistance,
             maxSteerAngle, wheelRadius, suspensionRestLength, suspensionStiffness, suspensionDamping, frictionSlip,
             handbrakeFrictionSlip, rollInfluence);
+  for (const char* figure : {"engineForce", "maxSpeed", "maxReverseSpeed", "brakeForce", "handbrakeForce",
+                             "rollingResistance", "maxSteerAngle", "suspensionStiffness", "suspensionDamping",
+                             "frictionSlip", "handbrakeFrictionSlip", "rollInfluence"})
+    r.range(figure, Range::between(0, math::kWorldLimit));
+  for (const char* length : {"wheelRadius", "suspensionRestLength"})
+    r.range(length, Range::aboveUpTo(0, math::kWorldLimit));
 }
 
 }  // namespace aw
