@@ -16,6 +16,7 @@
 #include "app/game_types.h"
 #include "engine/content.h"
 #include "engine/engine.h"
+#include "frontend/StoredFlags.h"
 #include "mission/GameManager.h"
 #include "mission/UIController.h"
 #include "platform/tween.h"
@@ -213,6 +214,7 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
     else
       err << "alleyway: no data directory (set XDG_DATA_HOME or HOME, or pass --data-dir); settings are not kept\n";
   }
+  eo.floatSetting = StoredKeys::isFloat;
   eo.trace = trace;
   eo.diagnostics = &err;
 

@@ -22,6 +22,13 @@ void RunCirclesNavRoute::onEnable() {
   restart();
 }
 
+void RunCirclesNavRoute::validate() {
+  if (!waypoint.empty() && (stopWaypoint < 0 || stopWaypoint >= static_cast<int>(waypoint.size())))
+    Log::fieldWarning(*this, "stopWaypoint",
+                      std::to_string(stopWaypoint) + " is outside the route of " + std::to_string(waypoint.size()) +
+                          " waypoints; a stop there never comes");
+}
+
 void RunCirclesNavRoute::start() {
   destroy = false;
   restart();

@@ -28,8 +28,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), rng_(optio
   if (options_.settingsPath.empty())
     settings_ = std::make_unique<SettingsFile>();
   else
-    settings_ =
-        std::make_unique<SettingsFile>(options_.settingsPath, [this](const std::string& w) { log("warning", w); });
+    settings_ = std::make_unique<SettingsFile>(
+        options_.settingsPath, [this](const std::string& w) { log("warning", w); }, options_.floatSetting);
 }
 
 Engine::~Engine() {

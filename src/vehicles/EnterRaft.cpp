@@ -63,6 +63,10 @@ void EnterRaft::reflect(Reflect<EnterRaft>& r) {
   AW_OPS(EnterExitRaft);
 }
 
+void RaftController::validate() {
+  if (!player) Log::fieldWarning(*this, "player", "not set; the raft never takes input");
+}
+
 void RaftController::start() {
   myAudio = getComponent<AudioSource>();
   playerAnimator = componentOf<Animator>(player);

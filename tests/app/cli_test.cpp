@@ -14,6 +14,7 @@
 #include "platform/reflection.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "platform/time.h"
 
 namespace aw {
 namespace {
@@ -34,6 +35,13 @@ struct Dice : Behaviour {
   static void reflect(Reflect<Dice>& r) { r.routine("Roll", &Dice::Roll); }
 };
 
+// Logs an error a second into play, as content that goes wrong only while it plays does.
+struct LateFault : Behaviour {
+  void update() override {
+    if (Time::frameCount() == 60) Log::error("LateFault on " + object().path() + ": broke");
+  }
+};
+
 struct CountingButton : Behaviour, Pressable {
   void press() override { Log::info("pressed " + object().name()); }
 };
@@ -43,6 +51,7 @@ class CommandLine : public ::testing::Test {
   void SetUp() override {
     TypeRegistry::global().add<Dice, Behaviour>("Dice");
     TypeRegistry::global().add<CountingButton, Behaviour>("CountingButton");
+    TypeRegistry::global().add<LateFault, Behaviour>("LateFault");
     dir = fs::temp_directory_path() / ("aw-cli-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
@@ -212,6 +221,20 @@ TEST_F(CommandLine, CheckAndRunAgreeOnWhatIsAnError) {
     EXPECT_EQ(run({"run", "--content", content, "--data-dir", (dir / "d").string()}), 1);
     EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
   }
+}
+
+// A run in which an error was logged plays on to its end, then exits with 1 as `check` would.
+TEST_F(CommandLine, ARunThatLoggedAnErrorPlaysOnAndExitsWithOne) {
+  put("content/scenes/only.json",
+      R"({"objects":[{"name":"Dice","components":[{"type":"Dice"}]},{"name":"Fault","components":[{"type":"LateFault"}]}]})");
+  std::vector<std::string> args = {
+      "run", "--content", (dir / "content").string(), "--data-dir", (dir / "d").string(), "--seconds", "3", "--trace"};
+  EXPECT_EQ(run(args), 1);
+  EXPECT_NE(err.str().find("error: LateFault on Fault: broke"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("alleyway: 1 error logged during the run"), std::string::npos) << err.str();
+  std::size_t fault = out.str().find("broke");
+  ASSERT_NE(fault, std::string::npos);
+  EXPECT_GT(out.str().rfind("rolled"), fault) << "played on after it";
 }
 
 // Links in the content folder are followed while they stay inside it; one that leaves it,
