@@ -146,7 +146,15 @@ struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
-  btDefaultCollisionConfiguration config;
+  // Bullet's default pools (4096 contact manifolds and pair algorithms, several MB cleared at
+  // once) make every new world slow to start; ours are smaller and Bullet allocates past them.
+  static btDefaultCollisionConstructionInfo pools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{pools()};
   Dispatcher dispatcher{&config, *this};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
