@@ -39,9 +39,9 @@ void setRange(TypeInfo& info, std::string_view name, Range valid) {
   for (FieldInfo& f : info.fields)
     if (f.name == name) return void(f.range = valid);
   for (OperationInfo& op : info.operations)
-    if (op.name == name) return void(op.range = valid);
+    if (op.name == name && (op.arg == ValueKind::Int || op.arg == ValueKind::Float)) return void(op.range = valid);
   std::cerr << "reflection: " << info.name << " registers a range for '" << name
-            << "', which is none of its fields or operations\n";
+            << "', which is none of its fields or operations taking a number\n";
   std::abort();
 }
 

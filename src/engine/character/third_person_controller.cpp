@@ -252,6 +252,8 @@ void ThirdPersonController::reflect(Reflect<ThirdPersonController>& r) {
   AW_FIELDS(maxHealth, healthRecovery, healthRecoveryDelay, hud, lockMovement, walkOnly, isCrouching, walkSpeed,
             runSpeed, crouchSpeed, turnSpeed);
   AW_OPS(CustomDamage, PauseGame, ToggleCrouch);
+  for (const char* speed : {"walkSpeed", "runSpeed", "crouchSpeed"}) r.range(speed, Range::between(0, 100));
+  r.range("maxHealth", Range::aboveUpTo(0, 1e6)).range("healthRecovery", Range::between(0, 1e6));
   r.range("PauseGame", Range::between(0, Time::kMaxTimeScale));
 }
 
