@@ -59,6 +59,20 @@ TEST(Vehicle, StandsOnItsSuspension) {
   EXPECT_EQ(s.diagnostics.str(), "");
 }
 
+// On the first step of a new car its wheels take their suspension's rest length, not whatever
+// the memory held before any ray had measured one (the sanitizers' build shows it at once).
+TEST(Vehicle, ANewCarsWheelsStandAtRestOnItsFirstStep) {
+  for (int car = 0; car < 3; ++car) {
+    CarScene s;
+    s.step();
+    for (const char* wheel : {"FL", "FR", "RL", "RR"}) {
+      Vec3 local = s.object(wheel).transform().localPosition();
+      EXPECT_NEAR(local.y, 0.32f, 0.05f) << wheel;
+    }
+    EXPECT_EQ(s.diagnostics.str(), "");
+  }
+}
+
 TEST(Vehicle, DrivesForwardForThreeSecondsAndStopsUnderTheBrake) {
   CarScene s;
   VehicleController& c = s.controller();

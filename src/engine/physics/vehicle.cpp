@@ -162,6 +162,9 @@ void PhysicsWorld::Impl::updateVehicles() {
         v.vehicle->addWheel(zero, btVector3(0, -1, 0), btVector3(-1, 0, 0), c.suspensionRestLength, c.wheelRadius,
                             tuning, w.front);
       }
+      // Bullet poses a wheel from its suspension's length before its first ray sets it: left
+      // unset, a new car's wheels would take whatever was in memory for one step.
+      v.vehicle->resetSuspension();
       v.built = c.wheels;
       world.addAction(v.vehicle.get());
     }
