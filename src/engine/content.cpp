@@ -591,15 +591,18 @@ EngineOptions quiet() {
 }
 }  // namespace
 
-std::vector<ContentError> Content::templateErrors() const {
+std::vector<ContentError> Content::templateErrors(const Inspector& inspect) const {
   std::vector<ContentError> errors;
   Engine scratch(quiet());
   scratch.setContent(shared_from_this());
-  for (auto& [name, t] : templates_) buildTemplate(*t, scratch, nullptr, errors);
+  for (auto& [name, t] : templates_) {
+    SceneObject* built = buildTemplate(*t, scratch, nullptr, errors);
+    if (built && inspect) inspect(t->file, {built}, false);
+  }
   return errors;
 }
 
-std::vector<ContentError> Content::check(const ContentSource& source) {
+std::vector<ContentError> Content::check(const ContentSource& source, const Inspector& inspect) {
   std::vector<ContentError> errors;
   std::shared_ptr<Content> content = load(source, errors);
   Engine scratch(quiet());
@@ -611,10 +614,16 @@ std::vector<ContentError> Content::check(const ContentSource& source) {
     if (scratch.loadScene(i, &found)) {
       Engine::ContentScope scope(scratch, scene.file, found);
       scratch.runFrame();
+      if (inspect) {
+        std::vector<SceneObject*> roots;
+        for (const auto& o : scratch.objects())
+          if (!o->parent()) roots.push_back(o.get());
+        inspect(scene.file, roots, true);
+      }
     }
     errors.insert(errors.end(), found.begin(), found.end());
   }
-  std::vector<ContentError> templates = content->templateErrors();
+  std::vector<ContentError> templates = content->templateErrors(inspect);
   errors.insert(errors.end(), templates.begin(), templates.end());
   return errors;
 }

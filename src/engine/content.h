@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,11 +40,15 @@ class Content : public std::enable_shared_from_this<Content> {
  public:
   // Reads everything it can; every problem is added to `errors`.
   static std::shared_ptr<Content> load(const ContentSource& source, std::vector<ContentError>& errors);
+  // Looks at a scene after its first frame (`roots`: the scene's root objects) or at a template
+  // just built (its one root), `file` naming where it came from.
+  using Inspector = std::function<void(const std::string& file, const std::vector<SceneObject*>& roots, bool scene)>;
   // Loads, then loads every scene into a scratch engine as a run does and plays its first frame,
-  // and builds every template: every error at once.
-  static std::vector<ContentError> check(const ContentSource& source);
-  // Builds every template into a scratch engine: the errors of their files.
-  std::vector<ContentError> templateErrors() const;
+  // and builds every template: every error at once. `inspect`, when given, sees each of them.
+  static std::vector<ContentError> check(const ContentSource& source, const Inspector& inspect = {});
+  // Builds every template into a scratch engine: the errors of their files. `inspect`, when
+  // given, sees each template just built.
+  std::vector<ContentError> templateErrors(const Inspector& inspect = {}) const;
 
   Content();
   ~Content();
