@@ -215,7 +215,11 @@ struct PhysicsWorld::Impl {
   StaticRayIndex rayIndex;
   btDbvt movingTree;
   std::size_t staticsChanged = 0;  // pieces of statics placed, moved or removed since the build
+  // After a step every awake body may have moved, so all leaves take their bounds again; between
+  // steps only the leaves of what was placed or moved do.
   bool movingBoundsStale = false;
+  std::vector<btDbvtNode*> staleLeaves;
+  void boundsChangedEverywhere();
   void track(btCollisionObject& o, btDbvtNode*& leaf);
   void untrack(btDbvtNode*& leaf);
   void unindex(ColliderRecord& r);

@@ -615,11 +615,13 @@ const btDbvtVolume& boundsOf(const btCollisionObject& o) {
 
 void PhysicsWorld::Impl::track(btCollisionObject& o, btDbvtNode*& leaf) {
   if (!leaf) leaf = movingTree.insert(boundsOf(o), &o);
-  movingBoundsStale = true;
+  if (!movingBoundsStale) staleLeaves.push_back(leaf);
 }
 
 void PhysicsWorld::Impl::untrack(btDbvtNode*& leaf) {
-  if (leaf) movingTree.remove(leaf);
+  if (!leaf) return;
+  std::erase(staleLeaves, leaf);
+  movingTree.remove(leaf);
   leaf = nullptr;
 }
 
@@ -651,17 +653,26 @@ void PhysicsWorld::Impl::buildRayIndex() {
   staticsChanged = 0;
 }
 
+void PhysicsWorld::Impl::boundsChangedEverywhere() {
+  movingBoundsStale = true;
+  staleLeaves.clear();
+}
+
 // Rebuilds the index once statics changed by a quarter of its pieces, and takes the broadphase's
-// bounds for the moving tree after a step or a placement.
+// bounds for the moving tree: every leaf after a step, else those placed or moved since.
 void PhysicsWorld::Impl::prepareRays() {
   if (staticsChanged > 16 + rayIndex.size() / 4) buildRayIndex();
-  if (!std::exchange(movingBoundsStale, false)) return;
-  struct Collect : btDbvt::ICollide {
-    void Process(const btDbvtNode* leaf) override { leaves.push_back(const_cast<btDbvtNode*>(leaf)); }
-    std::vector<btDbvtNode*> leaves;
-  } collect;
-  if (movingTree.m_root) btDbvt::enumLeaves(movingTree.m_root, collect);
-  for (btDbvtNode* leaf : collect.leaves) {
+  std::vector<btDbvtNode*> leaves = std::move(staleLeaves);
+  staleLeaves.clear();
+  if (std::exchange(movingBoundsStale, false)) {
+    struct Collect : btDbvt::ICollide {
+      void Process(const btDbvtNode* leaf) override { leaves.push_back(const_cast<btDbvtNode*>(leaf)); }
+      std::vector<btDbvtNode*> leaves;
+    } collect;
+    if (movingTree.m_root) btDbvt::enumLeaves(movingTree.m_root, collect);
+    leaves = std::move(collect.leaves);
+  }
+  for (btDbvtNode* leaf : leaves) {
     btDbvtVolume bounds = boundsOf(*static_cast<const btCollisionObject*>(leaf->data));
     if (NotEqual(bounds, leaf->volume)) movingTree.update(leaf, bounds);
   }
@@ -909,7 +920,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::sceneLoaded() {
   impl_->sync();
   impl_->broadphase.optimize();
-  impl_->movingBoundsStale = true;
+  impl_->boundsChangedEverywhere();
 }
 
 void PhysicsWorld::physicsStep(float dt) {
@@ -920,7 +931,7 @@ void PhysicsWorld::physicsStep(float dt) {
   ++w.steps;
   w.world.stepSimulation(dt, 0);
   std::erase_if(w.triggerTests, [&](const auto& entry) { return entry.second.step != w.steps; });  // pairs gone
-  w.movingBoundsStale = true;
+  w.boundsChangedEverywhere();
   w.sleepStatics();
   w.writeBack();
   w.deliver(w.collectTouches());
