@@ -188,7 +188,16 @@ struct PhysicsWorld::Impl {
   void remirror(btBroadphaseProxy* p);
   void pairTriggers();
 
-  btDefaultCollisionConfiguration config;
+  // Bullet's pools of contact manifolds and pair algorithms are written through when made (4,096
+  // of each by default, megabytes that a small scene never uses): smaller ones make a quicker
+  // start, and a crowd that needs more takes them from the heap.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{poolSizes()};
   Dispatcher dispatcher{&config, *this};
   MirroredBroadphase broadphase;
   MirroredBroadphase triggerPhase;
