@@ -679,20 +679,20 @@ void PhysicsWorld::Impl::boundsChangedEverywhere() {
 // bounds for the moving tree: every leaf after a step, else those placed or moved since.
 void PhysicsWorld::Impl::prepareRays() {
   if (staticsChanged > 16 + rayIndex.size() / 4) buildRayIndex();
-  std::vector<btDbvtNode*> leaves = std::move(staleLeaves);
-  staleLeaves.clear();
   if (std::exchange(movingBoundsStale, false)) {
     struct Collect : btDbvt::ICollide {
       void Process(const btDbvtNode* leaf) override { leaves.push_back(const_cast<btDbvtNode*>(leaf)); }
-      std::vector<btDbvtNode*> leaves;
-    } collect;
+      std::vector<btDbvtNode*>& leaves;
+      explicit Collect(std::vector<btDbvtNode*>& out) : leaves(out) {}
+    } collect(staleLeaves);
+    staleLeaves.clear();
     if (movingTree.m_root) btDbvt::enumLeaves(movingTree.m_root, collect);
-    leaves = std::move(collect.leaves);
   }
-  for (btDbvtNode* leaf : leaves) {
+  for (btDbvtNode* leaf : staleLeaves) {
     btDbvtVolume bounds = boundsOf(*static_cast<const btCollisionObject*>(leaf->data));
     if (NotEqual(bounds, leaf->volume)) movingTree.update(leaf, bounds);
   }
+  staleLeaves.clear();
 }
 
 // ------------------------------------------------------------------------------------------
