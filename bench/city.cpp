@@ -11,10 +11,6 @@
 namespace aw {
 namespace {
 
-// The timed frame, out of line so that an instruction counter can single it out
-// (valgrind --tool=callgrind --toggle-collect='aw::*timedFrame*').
-[[gnu::noinline]] void timedFrame(Engine& engine) { engine.runFrame(); }
-
 void BM_CityFrame(benchmark::State& state) {
   registerGameTypes();
   Engine engine;
@@ -23,7 +19,7 @@ void BM_CityFrame(benchmark::State& state) {
   engine.runFrames(1);
   bench::startTraffic(k);
   engine.runFrames(120);  // every pedestrian placed and on its way
-  for (auto _ : state) timedFrame(engine);
+  for (auto _ : state) bench::timedFrame(engine);
   int placed = 0;
   for (const Ref<SceneObject>& ped : Scene::find("PedestrianManager")->getComponent<PedestrianManager>()->pooledObjects)
     placed += ped->activeInHierarchy();

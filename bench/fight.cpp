@@ -33,14 +33,19 @@ void BM_FightFrame(benchmark::State& state) {
   bench::placeFighters(static_cast<int>(state.range(0)), 8, true);
   Transform& player = Scene::find("Player")->transform();
   double t = 0;
-  auto frame = [&] {
+  auto movePlayer = [&] {
     // The player runs a circle of radius 4 at 2 units a second.
     t += 1.0 / 60;
     player.setPosition({4 * static_cast<float>(std::cos(t / 2)), 0, 4 * static_cast<float>(std::sin(t / 2))});
-    engine.runFrame();
   };
-  for (int i = 0; i < 600; ++i) frame();  // 10 s: everyone has arrived and fights
-  for (auto _ : state) frame();
+  for (int i = 0; i < 600; ++i) {  // 10 s: everyone has arrived and fights
+    movePlayer();
+    engine.runFrame();
+  }
+  for (auto _ : state) {
+    movePlayer();
+    bench::timedFrame(engine);
+  }
   // How the fight stands at the end: fighters on the move, and fists and bats in their stance.
   int moving = 0, engaged = 0;
   Scene::forEachObject([&](SceneObject& o) {

@@ -18,6 +18,10 @@
 
 namespace aw::bench {
 
+// A timed frame, out of line so that an instruction counter can single it out
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='aw::bench::timedFrame*').
+[[gnu::noinline]] inline void timedFrame(Engine& engine) { engine.runFrame(); }
+
 // False, with the benchmark skipped, when the scene does not load.
 inline bool loadGameScene(Engine& engine, const std::string& sceneJson, benchmark::State& state) {
   ContentSource src = ContentSource::embedded();

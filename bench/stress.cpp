@@ -32,14 +32,19 @@ void BM_StressFrame(benchmark::State& state) {
   bench::startTraffic(1);
   Transform& player = Scene::find("Player")->transform();
   double t = 0;
-  auto frame = [&] {
+  auto movePlayer = [&] {
     // The player runs a circle of radius 4 at 2 units a second.
     t += 1.0 / 60;
     player.setPosition({4 * static_cast<float>(std::cos(t / 2)), 0, 4 * static_cast<float>(std::sin(t / 2))});
-    engine.runFrame();
   };
-  for (int i = 0; i < 600; ++i) frame();  // 10 s: the fight is on and every pedestrian placed
-  for (auto _ : state) frame();
+  for (int i = 0; i < 600; ++i) {  // 10 s: the fight is on and every pedestrian placed
+    movePlayer();
+    engine.runFrame();
+  }
+  for (auto _ : state) {
+    movePlayer();
+    bench::timedFrame(engine);
+  }
   int awake = 0, placed = 0, driving = 0;
   Scene::forEachObject([&](SceneObject& o) {
     if (auto* body = o.getComponent<Rigidbody>(); body && o.getComponent<EnemyAI_Alternate>())

@@ -26,9 +26,9 @@ std::string ContentError::text() const {
   return s + ": " + message;
 }
 
-// A file of the content compiled into the executable, as it was built, was read and checked
-// when the executable was built: it is parsed when first needed (`pending` holds its text), so a
-// run parses only the scene it plays and the templates that scene builds. Any other file is
+// A scene or template file of the content compiled into the executable, unchanged, is parsed
+// when first needed (`pending` holds its text), so a run parses only the scene it plays and the
+// templates that scene builds; `alleyway check` and the tests read them all. Any other file is
 // parsed as the content loads, so that its errors come at once.
 struct Content::SceneFile {
   std::string name;
