@@ -202,18 +202,19 @@ std::optional<fs::path> defaultDataDir() {
   return std::nullopt;
 }
 
-// The exit code of reading the content folder: a folder that is not there is a bad argument, a
-// link in it that cannot be followed a content error.
-int loadSource(const std::optional<fs::path>& dir, ContentSource& source, std::ostream& err) {
-  if (!dir) {
-    source = ContentSource::embedded();
-    return kOk;
-  }
+// The content to read: the bundled one as it stands, or the folder's files read into `folder`;
+// null, with the reason on `err` and the exit code in `code`, when the folder cannot be read: a
+// folder that is not there is a bad argument, a link in it that cannot be followed a content error.
+const ContentSource* loadSource(const std::optional<fs::path>& dir, ContentSource& folder, std::ostream& err,
+                                int& code) {
+  code = kOk;
+  if (!dir) return &ContentSource::embedded();
   std::string error;
-  if (ContentSource::fromDirectory(*dir, source, error)) return kOk;
+  if (ContentSource::fromDirectory(*dir, folder, error)) return &folder;
   err << "alleyway: " << error << '\n';
   std::error_code ec;
-  return fs::is_directory(*dir, ec) ? kContentError : kUsageError;
+  code = fs::is_directory(*dir, ec) ? kContentError : kUsageError;
+  return nullptr;
 }
 
 std::shared_ptr<Content> loadContent(const ContentSource& source, std::ostream& err) {
@@ -262,8 +263,9 @@ class EventCounter : public std::stringbuf {
 std::optional<fs::path> dataDirectory(const SessionOptions& o) { return o.dataDir ? o.dataDir : defaultDataDir(); }
 
 std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace, std::ostream& err, int& exitCode) {
-  ContentSource source;
-  if ((exitCode = loadSource(o.content, source, err)) != kOk) return nullptr;
+  ContentSource folder;
+  const ContentSource* source = loadSource(o.content, folder, err, exitCode);
+  if (!source) return nullptr;
   exitCode = kUsageError;
   std::vector<InputAction> timeline;
   if (o.input) {
@@ -281,7 +283,7 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
     }
   }
   registerGameTypes();
-  std::shared_ptr<Content> content = loadContent(source, err);
+  std::shared_ptr<Content> content = loadContent(*source, err);
   if (!content) return exitCode = kContentError, nullptr;
   if (o.scene >= content->sceneCount()) {
     err << "alleyway: --scene " << o.scene << " does not exist; the content has scenes 0 to "
@@ -399,12 +401,14 @@ int demo(std::ostream& out, std::ostream& err) {
 }
 
 int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
-  ContentSource source;
-  if (int code = loadSource(o.folder, source, err); code != kOk) return code;
+  ContentSource folder;
+  int code = kOk;
+  const ContentSource* source = loadSource(o.folder, folder, err, code);
+  if (!source) return code;
   registerGameTypes();
   InterfaceFindings findings;
   std::vector<ContentError> errors =
-      Content::check(source, [&](const std::string& file, const std::vector<SceneObject*>& roots, bool scene) {
+      Content::check(*source, [&](const std::string& file, const std::vector<SceneObject*>& roots, bool scene) {
         inspectInterface(file, roots, scene, o.layout, findings);
       });
   for (auto& e : errors) err << e.text() << '\n';
@@ -418,7 +422,7 @@ int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
     err << findings.layout.size() << (findings.layout.size() == 1 ? " layout finding" : " layout findings") << '\n';
     return kContentError;
   }
-  out << "content is valid (" << source.files.size() << " files" << (o.layout ? ", every screen laid out clear" : "")
+  out << "content is valid (" << source->files.size() << " files" << (o.layout ? ", every screen laid out clear" : "")
       << ")\n";
   return kOk;
 }
