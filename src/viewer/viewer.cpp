@@ -10,9 +10,11 @@
 #include <iomanip>
 #include <ostream>
 
+#include "app/content_folder.h"
 #include "engine/content.h"
 #include "engine/engine.h"
 #include "platform/rendering.h"
+#include "viewer/audio_director.h"
 
 namespace aw::viewer {
 
@@ -121,6 +123,7 @@ bool Viewer::step() {
   handleEvents();
   int due = over_ ? 0 : options_.realTime ? framesDue() : 1;
   for (int i = 0; i < due && !over_; ++i) runFrame();
+  if (options_.sound) options_.sound->update();
   if (int scene = engine_.buildIndex(); scene != titledScene_ && engine_.content()) {
     titledScene_ = scene;
     window_.setTitle("Alleyway: " + engine_.content()->sceneName(scene));
@@ -198,7 +201,9 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
     err << "alleyway: cannot write the record file " << o.record->string() << '\n';
     return kExitUsage;
   }
-  std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, {!o.frames, o.frames, &tail}, error);
+  std::unique_ptr<SoundDirector> sound = SoundDirector::open(*engine, contentFolderOnDisk(o.content), err, error);
+  if (!sound) err << "alleyway: playing without sound: " << error << '\n';
+  std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, {!o.frames, o.frames, &tail, sound.get()}, error);
   if (!viewer) {
     err << "alleyway: cannot draw: " << error << "; to play without a window, use `alleyway run`\n";
     return kExitUsage;

@@ -20,11 +20,14 @@
 
 namespace aw::viewer {
 
+class SoundDirector;
+
 struct ViewerOptions {
   // Frames keep to the clock (catching up a few when late); otherwise they run as fast as they draw.
   bool realTime = true;
   std::optional<int> frames;         // stop after this many frames
   const TraceTail* trace = nullptr;  // the trace's last lines, for the overlay
+  SoundDirector* sound = nullptr;    // null: silent
 };
 
 class Viewer {
