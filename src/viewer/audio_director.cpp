@@ -129,6 +129,7 @@ std::unique_ptr<SoundDirector> SoundDirector::open(Engine& engine, const std::op
   if (!mixer) return nullptr;
   std::unique_ptr<SoundDirector> d(new SoundDirector(engine, std::move(mixer)));
   d->loadClips(contentOnDisk, err);
+  d->followSettings();
   engine.trace().setListener(
       [director = d.get()](std::string_view event, Fields fields) { director->heard(event, fields); });
   // The scene already loaded was heard by no one.
@@ -205,9 +206,10 @@ void SoundDirector::heard(std::string_view event, Fields f) {
     return contentSound(text(f, "object"), text(f, "clip"), static_cast<float>(number(f, "volume")));
   if (event == "hit") return effect("punch", objectAt(text(f, "object")));
   if (event == "melee_hit") {
-    std::string_view weapon = lastName(text(f, "weapon"));
-    bool bat = contains(weapon, "Bat") || contains(weapon, "bat");
-    bool blade = contains(weapon, "Knife") || contains(weapon, "knife") || contains(weapon, "Blade");
+    // The weapon is the hit volume's path, under the weapon's object.
+    std::string_view weapon = text(f, "weapon");
+    bool bat = contains(weapon, "Bat");
+    bool blade = contains(weapon, "Knife") || contains(weapon, "Blade");
     return effect(bat ? "bat" : blade ? "knife" : "punch", objectAt(text(f, "target")));
   }
   if (event == "player_move" && contains(text(f, "move"), "knockout"))
@@ -363,13 +365,16 @@ void SoundDirector::followSteps() {
   effect(steps[nextStep_], player, kStepVolume);
 }
 
-void SoundDirector::followMusic() {
+void SoundDirector::followSettings() {
   const SettingsFile& settings = engine_.settings();
   bool ducked = inConversation_ || !openDialogues_.empty();
   float music = busGain(settings, StoredKeys::MusicVolume, StoredKeys::MusicMuted) * (ducked ? kDuck : 1);
   if (const AudioSource* s = musicSource_.get()) music *= s->volume();
   mixer_->setBusGain(Bus::Music, music);
   mixer_->setBusGain(Bus::Effects, busGain(settings, StoredKeys::EffectsVolume, StoredKeys::EffectsMuted));
+}
+
+void SoundDirector::followMusic() {
   if (mood_ == playingMood_) return;
   if (music_) mixer_->stop(music_, kMusicFade);
   playingMood_ = mood_;
@@ -382,6 +387,7 @@ void SoundDirector::update() {
   followListener();
   followLoops();
   followSteps();
+  followSettings();
   followMusic();
 }
 

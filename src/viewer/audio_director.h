@@ -65,11 +65,12 @@ class SoundDirector {
   void followListener();
   void followLoops();
   void followSteps();
+  void followSettings();
   void followMusic();
 
   Engine& engine_;
+  std::map<std::string, Samples, std::less<>> clips_;  // outlives the mixer, whose voices play them
   std::unique_ptr<Mixer> mixer_;
-  std::map<std::string, Samples, std::less<>> clips_;
   Listener listener_;
   std::vector<Loop> loops_;
   std::vector<Mixer::Voice> beds_;

@@ -59,7 +59,7 @@ class Mixer {
   SDL_AudioDeviceID device_;
   std::vector<Playing> voices_;
   Voice next_ = 1;
-  float busGain_[2] = {1, 1}, busNow_[2] = {1, 1};
+  float busGain_[2] = {0, 0}, busNow_[2] = {0, 0};  // silent until told
   float limiter_ = 1;
   std::vector<float> mix_;
 };

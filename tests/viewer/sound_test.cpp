@@ -1,0 +1,213 @@
+// The window's sound: the synthesised clips, and what SDL's disk audio driver hears while the
+// bundled missions play their playthroughs.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/cli.h"
+#include "engine/engine.h"
+#include "frontend/StoredFlags.h"
+#include "support/scene_json.h"
+#include "viewer/audio_director.h"
+#include "viewer/audio_synth.h"
+#include "viewer/temp_dir.h"
+
+namespace aw {
+namespace {
+
+namespace fs = std::filesystem;
+using viewer::Samples;
+
+// The loudest sample, in dBFS (-inf for silence).
+double peakDb(const Samples& s, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+  int peak = 0;
+  for (std::size_t i = from; i < std::min(to, s.size()); ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+  return 20 * std::log10(peak / 32768.0);
+}
+
+TEST(SoundClipsTest, EveryClipOfTheContentIsMadeTheSameEveryTimeAsAWholeWavUnderMinusOneDb) {
+  const std::vector<std::string_view>& names = viewer::synthesisedClipNames();
+  for (const auto& c : nlohmann::json::parse(test::readSourceFile("content/assets.json"))["clips"]) {
+    std::string name = c["name"];
+    // The content's music source stands for the mood's music, which the window picks.
+    if (name == "bgm") continue;
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " has no recipe";
+  }
+  for (std::string_view name : names) {
+    std::optional<Samples> first = viewer::synthesise(name), again = viewer::synthesise(name);
+    ASSERT_TRUE(first && again) << name;
+    EXPECT_EQ(*first, *again) << name;
+    EXPECT_LE(peakDb(*first), -1.0) << name;
+    EXPECT_GT(peakDb(*first), -20.0) << name << " is near silent";
+    std::string wav = viewer::wavFile(*first);
+    ASSERT_EQ(wav.size(), 44 + first->size() * 2) << name;
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(static_cast<unsigned char>(wav[24]) | static_cast<unsigned char>(wav[25]) << 8, 48000 & 0xffff);
+  }
+  EXPECT_FALSE(viewer::synthesise("noSuchClip"));
+}
+
+// While it lives, SDL's audio device is the disk driver writing `file`.
+struct DiskAudio {
+  explicit DiskAudio(const fs::path& file) {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  }
+  ~DiskAudio() {
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+  }
+};
+
+// Every sample the disk driver has written, both ears.
+Samples samplesIn(const fs::path& file) {
+  std::ifstream f(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  Samples s(bytes.size() / 2);
+  std::copy_n(bytes.data(), s.size() * 2, reinterpret_cast<char*>(s.data()));
+  return s;
+}
+
+// A mission with its playthrough, heard through SDL's disk driver into `file`.
+class Heard {
+ public:
+  Heard(const fs::path& dir, int scene, const std::string& playthrough, bool muted,
+        const std::optional<fs::path>& contentOnDisk = {})
+      : file_(dir / "heard.raw"), disk_(file_) {
+    SessionOptions o;
+    o.scene = scene;
+    o.dataDir = dir / "data";
+    o.input = fs::path(ALLEYWAY_SOURCE_DIR) / "content/playthroughs" / playthrough;
+    int code = 0;
+    engine_ = openSession(o, &trace_, diagnostics_, code);
+    EXPECT_TRUE(engine_) << diagnostics_.str();
+    if (!engine_) return;
+    // The music is muted, so that only the effects are heard; `muted` mutes them too.
+    engine_->settings().set(StoredKeys::MusicMuted, 1);
+    engine_->settings().set(StoredKeys::EffectsVolume, 100);
+    if (muted) engine_->settings().set(StoredKeys::EffectsMuted, 1);
+    std::string error;
+    sound_ = viewer::SoundDirector::open(*engine_, contentOnDisk, diagnostics_, error);
+    EXPECT_TRUE(sound_) << error;
+  }
+  ~Heard() {
+    sound_.reset();
+    engine_.reset();
+  }
+  bool ready() const { return engine_ && sound_; }
+
+  void playTo(std::int64_t frame) {
+    while (engine_->clock().frame < frame) {
+      engine_->runFrames(1);
+      sound_->update();
+    }
+  }
+  // The device plays in real time: what was started has been played out after a while.
+  static void listen(double seconds) { SDL_Delay(static_cast<Uint32>(seconds * 1000)); }
+  // Every sample written so far, both ears.
+  Samples samples() const { return samplesIn(file_); }
+  std::string trace() const { return trace_.str(); }
+  std::string diagnostics() const { return diagnostics_.str(); }
+
+ private:
+  fs::path file_;
+  DiskAudio disk_;
+  std::ostringstream trace_, diagnostics_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<viewer::SoundDirector> sound_;
+};
+
+struct SoundCase {
+  const char* what;
+  int scene;
+  const char* playthrough;
+  std::int64_t frame;     // when it happens
+  const char* traceLine;  // what the trace says then
+};
+
+class SoundHeardTest : public ::testing::TestWithParam<SoundCase> {};
+
+TEST_P(SoundHeardTest, IsSilentBeforeAndHeardWhenItHappens) {
+  const SoundCase& c = GetParam();
+  TempDir dir;
+  Heard heard(dir.path(), c.scene, c.playthrough, false);
+  ASSERT_TRUE(heard.ready());
+  heard.playTo(c.frame - 2);
+  Heard::listen(2.5);  // what sounded before has died away
+  Samples before = heard.samples();
+  constexpr std::size_t kQuarterSecond = 48000 / 4 * 2;
+  ASSERT_GT(before.size(), kQuarterSecond);
+  EXPECT_LT(peakDb(before, before.size() - kQuarterSecond), -60) << "silent before " << c.what;
+  heard.playTo(c.frame + 30);
+  Heard::listen(0.6);
+  Samples after = heard.samples();
+  EXPECT_GT(peakDb(after, before.size()), -40) << c.what << " is heard";
+  EXPECT_NE(heard.trace().find(c.traceLine), std::string::npos) << c.what << " happened";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Missions, SoundHeardTest,
+    ::testing::Values(
+        SoundCase{"a punch", 1, "mission1_win.json", 671, R"("event":"hit","object":"Thug1")"},
+        SoundCase{"a shot", 3, "mission3_win.json", 530, R"("object":"Player/Rig/Pistol","clip":"gunShot")"},
+        SoundCase{"the car's engine", 6, "mission6_win.json", 1554, R"("object":"GetawayCar/Engine","clip":"engine")"}),
+    [](const auto& info) {
+      return std::string(info.param.scene == 1 ? "Punch" : info.param.scene == 3 ? "Shot" : "Engine");
+    });
+
+TEST(SoundHeardTest, NothingIsHeardWithTheEffectsAndTheMusicMuted) {
+  TempDir dir;
+  Heard heard(dir.path(), 1, "mission1_win.json", true);
+  ASSERT_TRUE(heard.ready());
+  heard.playTo(700);
+  Heard::listen(1);
+  Samples all = heard.samples();
+  ASSERT_FALSE(all.empty());
+  EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](std::int16_t s) { return s == 0; }));
+}
+
+TEST(SoundHeardTest, AWavInTheContentFolderReplacesItsClipAndABadOneIsSaidAndReplacesNothing) {
+  TempDir dir;
+  fs::create_directories(dir / "content/sounds");
+  std::ofstream(dir / "content/sounds/punch.wav", std::ios::binary) << viewer::wavFile(Samples(4800, 0));
+  std::ofstream(dir / "content/sounds/kick.wav", std::ios::binary) << "not a sound";
+  Heard heard(dir.path(), 1, "mission1_win.json", false, dir / "content");
+  ASSERT_TRUE(heard.ready());
+  EXPECT_NE(heard.diagnostics().find("sounds/kick.wav"), std::string::npos) << heard.diagnostics();
+  EXPECT_EQ(heard.diagnostics().find("punch.wav"), std::string::npos) << heard.diagnostics();
+  heard.playTo(669);
+  Heard::listen(2.5);
+  std::size_t before = heard.samples().size();
+  heard.playTo(700);
+  Heard::listen(0.6);
+  EXPECT_EQ(peakDb(heard.samples(), before), -INFINITY) << "the silent punch of the content folder";
+}
+
+TEST(MixerTest, ManyLoudVoicesTogetherStayUnderMinusOneDb) {
+  TempDir dir;
+  DiskAudio disk(dir / "mix.raw");
+  std::string error;
+  std::unique_ptr<viewer::Mixer> mixer = viewer::Mixer::open(error);
+  ASSERT_TRUE(mixer) << error;
+  mixer->setBusGain(viewer::Bus::Effects, 1);
+  Samples shot = *viewer::synthesise("explosion");
+  for (int i = 0; i < 16; ++i) mixer->start(shot, viewer::Bus::Effects, false, {1, 1});
+  Heard::listen(1);
+  mixer.reset();
+  double peak = peakDb(samplesIn(dir / "mix.raw"));
+  EXPECT_LE(peak, -1.0);
+  EXPECT_GT(peak, -1.5) << "the limiter holds the sum at its ceiling, not far below";
+}
+
+}  // namespace
+}  // namespace aw
