@@ -243,6 +243,9 @@ void SoundDirector::heard(std::string_view event, Fields f) {
     SceneObject* vehicle = objectAt(text(f, "vehicle"));
     if (text(f, "kind") == "raft") return effect("splash2", vehicle);
     driving_ = flag(f, "driving");
+    // A car standing: its engine idles until its first band is told.
+    std::erase_if(speedBands_, [&](const auto& b) { return !b.first || b.first == vehicle; });
+    if (driving_ && vehicle) speedBands_.emplace_back(vehicle, 0);
     if (mood_ != "musicWin" && mood_ != "musicFail") mood_ = driving_ ? "musicChase" : sceneMood_;
   }
   if (event == "vehicle_speed") {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <sstream>
 
 #include "app/cli.h"
@@ -174,6 +175,39 @@ TEST(SoundHeardTest, NothingIsHeardWithTheEffectsAndTheMusicMuted) {
   Samples all = heard.samples();
   ASSERT_FALSE(all.empty());
   EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](std::int16_t s) { return s == 0; }));
+}
+
+// The engine's fundamental over the last `seconds` (left ear): sign changes after two poles of
+// low-pass at 80 Hz, which leave the fundamental above its harmonics and the rumble.
+double fundamentalHz(const Samples& s, double seconds) {
+  std::size_t frames = static_cast<std::size_t>(seconds * 48000), last = s.size() / 2;
+  const double a = 1 - std::exp(-2 * std::numbers::pi * 80 / 48000);
+  double low = 0, lower = 0;
+  int crossings = 0;
+  bool negative = false;
+  for (std::size_t i = last - frames, settled = i + 4800; i < last; ++i) {
+    low += a * (s[i * 2] - low);
+    lower += a * (low - lower);
+    if (i >= settled && (lower < 0) != negative) ++crossings;
+    negative = lower < 0;
+  }
+  return crossings / 2 / (static_cast<double>(frames - 4800) / 48000);
+}
+
+TEST(SoundHeardTest, TheCarsEngineRisesInPitchWithItsSpeedBand) {
+  TempDir dir;
+  Heard heard(dir.path(), 6, "mission6_win.json", false);
+  ASSERT_TRUE(heard.ready());
+  heard.playTo(1680);  // band 1 since frame 1630
+  Heard::listen(1.2);
+  Samples slow = heard.samples();
+  heard.playTo(1850);  // band 3 since frame 1803
+  Heard::listen(1.2);
+  Samples fast = heard.samples();
+  ASSERT_NE(heard.trace().find(R"("object":"GetawayCar","band":3)"), std::string::npos);
+  // Band 1 plays the loop at 0.92 of its pitch, band 3 at 1.16.
+  double slowHz = fundamentalHz(slow, 1), fastHz = fundamentalHz(fast, 1);
+  EXPECT_GT(fastHz / slowHz, 1.1) << slowHz << " Hz, then " << fastHz << " Hz";
 }
 
 TEST(SoundHeardTest, AWavInTheContentFolderReplacesItsClipAndABadOneIsSaidAndReplacesNothing) {
