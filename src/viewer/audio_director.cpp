@@ -8,6 +8,7 @@
 
 #include "engine/content.h"
 #include "frontend/StoredFlags.h"
+#include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/widgets.h"
 
@@ -171,9 +172,14 @@ SceneObject* SoundDirector::objectAt(std::string_view path) const {
 }
 
 std::optional<Vec3> SoundDirector::positionOf(SceneObject* object) const {
-  // The interface's sounds are not placed in the world.
-  if (!object || object->transform().root().object().getComponent<RectTransform>()) return std::nullopt;
-  return object->transform().position();
+  // A source is in the world when it or what it hangs from has a body or a look; the interface's
+  // sources and those of manager objects (the music, the cash chime) are heard as they are.
+  for (Transform* t = object ? &object->transform() : nullptr; t; t = t->parent()) {
+    const SceneObject& o = t->object();
+    if (o.getComponent<RectTransform>()) return std::nullopt;
+    if (o.getComponent<Collider>() || o.getComponent<Renderer>()) return object->transform().position();
+  }
+  return std::nullopt;
 }
 
 Gains SoundDirector::place(std::optional<Vec3> where, float volume) const {

@@ -57,7 +57,6 @@ Mixer::Playing* Mixer::find(Voice voice) {
   auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Playing& p) { return p.id == voice; });
   return it == voices_.end() ? nullptr : &*it;
 }
-const Mixer::Playing* Mixer::find(Voice voice) const { return const_cast<Mixer*>(this)->find(voice); }
 
 Mixer::Voice Mixer::start(const Samples& clip, Bus bus, bool loop, Gains gains, float pitch, float fade) {
   if (clip.empty()) return 0;
@@ -91,14 +90,6 @@ void Mixer::stop(Voice voice, float fade) {
   SDL_LockAudioDevice(device_);
   if (Playing* p = find(voice)) p->fadeStep = -1 / (std::max(fade, 0.005f) * kSampleRate);
   SDL_UnlockAudioDevice(device_);
-}
-
-bool Mixer::sounding(Voice voice) const {
-  SDL_LockAudioDevice(device_);
-  const Playing* p = find(voice);
-  bool on = p && p->fadeStep >= 0;
-  SDL_UnlockAudioDevice(device_);
-  return on;
 }
 
 void Mixer::setBusGain(Bus bus, float gain) {

@@ -34,7 +34,6 @@ class Mixer {
   Voice start(const Samples& clip, Bus bus, bool loop, Gains gains, float pitch = 1, float fade = 0);
   void set(Voice voice, Gains gains, float pitch);
   void stop(Voice voice, float fade);
-  bool sounding(Voice voice) const;
   void setBusGain(Bus bus, float gain);
 
   // Mixes `frames` stereo frames into `out` (what the device's callback does).
@@ -53,7 +52,6 @@ class Mixer {
   };
   explicit Mixer(SDL_AudioDeviceID device) : device_(device) {}
   Playing* find(Voice voice);
-  const Playing* find(Voice voice) const;
   static void callback(void* mixer, Uint8* stream, int bytes);
 
   SDL_AudioDeviceID device_;

@@ -37,7 +37,8 @@ double peakDb(const Samples& s, std::size_t from = 0, std::size_t to = SIZE_MAX)
 
 TEST(SoundClipsTest, EveryClipOfTheContentIsMadeTheSameEveryTimeAsAWholeWavUnderMinusOneDb) {
   const std::vector<std::string_view>& names = viewer::synthesisedClipNames();
-  for (const auto& c : nlohmann::json::parse(test::readSourceFile("content/assets.json"))["clips"]) {
+  const nlohmann::json assets = nlohmann::json::parse(test::readSourceFile("content/assets.json"));
+  for (const auto& c : assets["clips"]) {
     std::string name = c["name"];
     // The content's music source stands for the mood's music, which the window picks.
     if (name == "bgm") continue;
