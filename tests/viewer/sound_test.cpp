@@ -28,6 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 using viewer::Samples;
 
+fs::path playthroughFile(const std::string& name) {
+  return fs::path(ALLEYWAY_SOURCE_DIR) / "content/playthroughs" / name;
+}
+
 // The loudest sample, in dBFS (-inf for silence).
 double peakDb(const Samples& s, std::size_t from = 0, std::size_t to = SIZE_MAX) {
   int peak = 0;
@@ -89,7 +93,7 @@ class Heard {
     SessionOptions o;
     o.scene = scene;
     o.dataDir = dir / "data";
-    o.input = fs::path(ALLEYWAY_SOURCE_DIR) / "content/playthroughs" / playthrough;
+    o.input = playthroughFile(playthrough);
     int code = 0;
     engine_ = openSession(o, &trace_, diagnostics_, code);
     EXPECT_TRUE(engine_) << diagnostics_.str();
@@ -129,28 +133,48 @@ class Heard {
   std::unique_ptr<viewer::SoundDirector> sound_;
 };
 
+// The frame of the first trace line holding `part` when the playthrough runs headless (-1: none
+// within `frames`), so that the cases follow a playthrough recorded again.
+std::int64_t frameOf(int scene, const std::string& playthrough, std::string_view part, int frames) {
+  SessionOptions o;
+  o.scene = scene;
+  o.keepSettings = false;
+  o.input = playthroughFile(playthrough);
+  std::ostringstream trace, err;
+  int code = 0;
+  std::unique_ptr<Engine> engine = openSession(o, &trace, err, code);
+  if (!engine) return -1;
+  engine->runFrames(frames);
+  std::string t = trace.str();
+  std::size_t at = t.find(part);
+  if (at == std::string::npos) return -1;
+  std::size_t line = t.rfind("{\"frame\":", at);
+  return std::stoll(t.substr(line + 9));
+}
+
 struct SoundCase {
   const char* what;
   int scene;
   const char* playthrough;
-  std::int64_t frame;     // when it happens
-  const char* traceLine;  // what the trace says then
+  const char* traceLine;  // what the trace says when it happens
 };
 
 class SoundHeardTest : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(SoundHeardTest, IsSilentBeforeAndHeardWhenItHappens) {
   const SoundCase& c = GetParam();
+  std::int64_t frame = frameOf(c.scene, c.playthrough, c.traceLine, 3600);
+  ASSERT_GE(frame, 2) << c.what << " happens in " << c.playthrough;
   TempDir dir;
   Heard heard(dir.path(), c.scene, c.playthrough, false);
   ASSERT_TRUE(heard.ready());
-  heard.playTo(c.frame - 2);
+  heard.playTo(frame - 2);
   Heard::listen(2.5);  // what sounded before has died away
   Samples before = heard.samples();
   constexpr std::size_t kQuarterSecond = 48000 / 4 * 2;
   ASSERT_GT(before.size(), kQuarterSecond);
   EXPECT_LT(peakDb(before, before.size() - kQuarterSecond), -60) << "silent before " << c.what;
-  heard.playTo(c.frame + 30);
+  heard.playTo(frame + 30);
   Heard::listen(0.6);
   Samples after = heard.samples();
   EXPECT_GT(peakDb(after, before.size()), -40) << c.what << " is heard";
@@ -159,10 +183,10 @@ TEST_P(SoundHeardTest, IsSilentBeforeAndHeardWhenItHappens) {
 
 INSTANTIATE_TEST_SUITE_P(
     Missions, SoundHeardTest,
-    ::testing::Values(
-        SoundCase{"a punch", 1, "mission1_win.json", 671, R"("event":"hit","object":"Thug1")"},
-        SoundCase{"a shot", 3, "mission3_win.json", 530, R"("object":"Player/Rig/Pistol","clip":"gunShot")"},
-        SoundCase{"the car's engine", 6, "mission6_win.json", 1554, R"("object":"GetawayCar/Engine","clip":"engine")"}),
+    ::testing::Values(SoundCase{"a punch", 1, "mission1_win.json", R"("event":"hit","object":"Thug1")"},
+                      SoundCase{"a shot", 3, "mission3_win.json", R"("object":"Player/Rig/Pistol","clip":"gunShot")"},
+                      SoundCase{"the car's engine", 6, "mission6_win.json",
+                                R"("object":"GetawayCar/Engine","clip":"engine")"}),
     [](const auto& info) {
       return std::string(info.param.scene == 1 ? "Punch" : info.param.scene == 3 ? "Shot" : "Engine");
     });
@@ -196,16 +220,20 @@ double fundamentalHz(const Samples& s, double seconds) {
 }
 
 TEST(SoundHeardTest, TheCarsEngineRisesInPitchWithItsSpeedBand) {
+  auto band = [](int b) {
+    return frameOf(6, "mission6_win.json", R"("object":"GetawayCar","band":)" + std::to_string(b), 3600);
+  };
+  std::int64_t one = band(1), two = band(2), three = band(3);
+  ASSERT_TRUE(one > 0 && two > one && three > two) << one << ", " << two << ", " << three;
   TempDir dir;
   Heard heard(dir.path(), 6, "mission6_win.json", false);
   ASSERT_TRUE(heard.ready());
-  heard.playTo(1680);  // band 1 since frame 1630
+  heard.playTo((one + two) / 2);
   Heard::listen(1.2);
   Samples slow = heard.samples();
-  heard.playTo(1850);  // band 3 since frame 1803
+  heard.playTo(three + 10);
   Heard::listen(1.2);
   Samples fast = heard.samples();
-  ASSERT_NE(heard.trace().find(R"("object":"GetawayCar","band":3)"), std::string::npos);
   // Band 1 plays the loop at 0.92 of its pitch, band 3 at 1.16.
   double slowHz = fundamentalHz(slow, 1), fastHz = fundamentalHz(fast, 1);
   EXPECT_GT(fastHz / slowHz, 1.1) << slowHz << " Hz, then " << fastHz << " Hz";
@@ -216,14 +244,16 @@ TEST(SoundHeardTest, AWavInTheContentFolderReplacesItsClipAndABadOneIsSaidAndRep
   fs::create_directories(dir / "content/sounds");
   std::ofstream(dir / "content/sounds/punch.wav", std::ios::binary) << viewer::wavFile(Samples(4800, 0));
   std::ofstream(dir / "content/sounds/kick.wav", std::ios::binary) << "not a sound";
+  std::int64_t punch = frameOf(1, "mission1_win.json", R"("event":"hit","object":"Thug1")", 3600);
+  ASSERT_GE(punch, 2);
   Heard heard(dir.path(), 1, "mission1_win.json", false, dir / "content");
   ASSERT_TRUE(heard.ready());
   EXPECT_NE(heard.diagnostics().find("sounds/kick.wav"), std::string::npos) << heard.diagnostics();
   EXPECT_EQ(heard.diagnostics().find("punch.wav"), std::string::npos) << heard.diagnostics();
-  heard.playTo(669);
+  heard.playTo(punch - 2);
   Heard::listen(2.5);
   std::size_t before = heard.samples().size();
-  heard.playTo(700);
+  heard.playTo(punch + 30);
   Heard::listen(0.6);
   EXPECT_EQ(peakDb(heard.samples(), before), -INFINITY) << "the silent punch of the content folder";
 }
