@@ -198,6 +198,7 @@ void GameManager::reflect(Reflect<GameManager>& r) {
          ConversationComplete, Switch_MeleeWeapon, Switch_RangedWeapon, Switch_ThrowableWeapon, SpecialAttack, WalkRun,
          Player_Firing, Player_StopFiring, MeleeAttackStart, ThrowAttackStart);
   AW_ROUTINES(LevelComplete, LevelFailed, Countdown, Thunder);
+  r.range("PauseGame", Range::between(0, Time::kMaxTimeScale)).range("StartCountdown", Range::between(0, 3600));
 }
 
 }  // namespace aw
