@@ -5,6 +5,7 @@
 #include "enemies/EnemyAI_Alternate.h"
 #include "enemies/SightList.h"
 #include "mission/GameManager.h"
+#include "mission/UIController.h"
 #include "platform/character.h"
 #include "platform/log.h"
 #include "platform/navigation.h"
@@ -83,13 +84,13 @@ void PlayerDetected::AlertEnemy() {
       if (alarmed_) return;
       alarmed_ = true;
       trace();
-      failMission(2);
+      failMission(2, "Seen by the lookout");
       setActive(caughtText, true);
       if (enemy_) enemy_->RunToPoint(runOnSightTarget.get());
       break;
     case VisionType::Camera:
       trace();
-      failMission(1);
+      failMission(1, "Seen by the camera");
       setActive(caughtText, true);
       if (enemy_ && parentEnemyObject->getComponent<CharacterSteering>()) enemy_->PlayerDetected();
       silence();
@@ -110,8 +111,10 @@ void PlayerDetected::silence() {
   (holder ? *holder : object()).setActive(false);
 }
 
-void PlayerDetected::failMission(int delay) {
-  if (gameManager_) gameManager_->startRoutine("LevelFailed", delay);
+void PlayerDetected::failMission(int delay, std::string reason) {
+  if (!gameManager_) return;
+  if (UIController* screens = gameManager_->uicontroller.get()) screens->ShowFailReason(std::move(reason));
+  gameManager_->startRoutine("LevelFailed", delay);
 }
 
 void PlayerDetected::trace() const {

@@ -3,6 +3,8 @@
 // a standing, undisguised player at once; a security camera and a lookout fail the mission.
 #pragma once
 
+#include <string>
+
 #include "platform/physics.h"
 #include "platform/reflection.h"
 #include "platform/scene.h"
@@ -42,7 +44,8 @@ class PlayerDetected : public Behaviour {
   // The holder of this volume (its parent), switched off after a detection; a volume without one
   // switches itself off.
   void silence();
-  void failMission(int delay);
+  // Fails the mission after `delay` s, the failed panel saying `reason`.
+  void failMission(int delay, std::string reason);
   void trace() const;
   // Warnings for scene data the volume cannot use, named after the object and field.
   void checkSceneData() const;

@@ -7,6 +7,7 @@
 #include "enemies/SightList.h"
 #include "enemies/enemyInSight.h"
 #include "fight_fixture.h"
+#include "platform/widgets.h"
 
 namespace aw {
 namespace {
@@ -31,6 +32,14 @@ std::string perceptionScene(const std::string& extra = "", const std::function<v
     }
   if (vary) vary(scene);
   return scene.dump();
+}
+
+// The mission's screens, for the reason a watcher gives on the failed panel.
+void withScreens(json& scene) {
+  scene["objects"][0]["components"][0]["uicontroller"] = "ui";
+  scene["objects"].push_back(json::parse(R"({"id":"ui","name":"UIController","components":[
+    {"type":"UIController","failReason_UI":"reason"}]})"));
+  scene["objects"].push_back(json::parse(R"({"id":"reason","name":"FailReason","components":[{"type":"Text"}]})"));
 }
 
 class Perception : public FightFixture {
@@ -116,7 +125,7 @@ TEST(SecurityCamera, SeeingThePlayerFailsTheMissionAfterOneSecondAndShowsTheCaug
     {"type":"PlayerDetected","parentEnemyObject":"bare","visionType":"Camera","caughtText":"caught"}]})";
   for (bool fromTemplate : {true, false}) {
     SCOPED_TRACE(fromTemplate ? "template" : "bare volume");
-    Perception f(perceptionScene(fromTemplate ? "" : bare));
+    Perception f(perceptionScene(fromTemplate ? "" : bare, withScreens));
     if (fromTemplate) {
       SceneObject& camera = f.spawn("SecurityCamera", {-6, 0, 0}, 90);
       f.volume(camera, "CameraVision/View").caughtText = &f.object("Caught");
@@ -134,12 +143,13 @@ TEST(SecurityCamera, SeeingThePlayerFailsTheMissionAfterOneSecondAndShowsTheCaug
     EXPECT_NEAR(test::traceGameTime(ended) - seen, 1, 0.021);
     EXPECT_EQ(f.failures(), 1u);
     EXPECT_EQ(f.events("detected", "\"vision\":\"Camera\"").size(), 1u);
+    EXPECT_EQ(f.component<Text>("FailReason").text(), "Seen by the camera");
   }
 }
 
 class Lookout : public ::testing::Test {
  protected:
-  Lookout() : lookout(f.spawn("Lookout", {-8, 0, 0}, 90)) {
+  Lookout() : f(perceptionScene("", withScreens)), lookout(f.spawn("Lookout", {-8, 0, 0}, 90)) {
     f.volume(lookout, "EnemyVision/LookoutVision").runOnSightTarget = &f.object("Spot");
   }
   Perception f;
@@ -163,6 +173,7 @@ TEST_F(Lookout, FailsTheMissionAfterTwoSecondsOnceHoweverLongItSeesAndRunsToItsP
   EXPECT_NEAR(test::traceGameTime(f.events("time_scale").back()) - seen, 2, 0.021);
   EXPECT_EQ(f.events("detected", "\"vision\":\"RunOnSight\"").size(), 1u);
   EXPECT_FALSE(f.object("Caught").activeSelf()) << "no caught message is set on this lookout";
+  EXPECT_EQ(f.component<Text>("FailReason").text(), "Seen by the lookout");
 }
 
 TEST_F(Lookout, ADeadLookoutSeesNothing) {
