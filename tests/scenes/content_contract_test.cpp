@@ -143,6 +143,10 @@ class MissionContract {
              {"people_text_UI", &ui.people_text_UI},
              {"lockPick_Count_UI", &ui.lockPick_Count_UI}})
       need(*ref && (*ref)->getComponent<Text>(), std::string("UIController.") + field + " with a Text");
+    need(ui.failReason_UI && ui.LevelFailedPanel &&
+             ui.failReason_UI->transform().isChildOf(ui.LevelFailedPanel->transform()),
+         "UIController.failReason_UI on the failed panel");
+    need(ui.countdown_UI.get(), "UIController.countdown_UI");
     for (auto [field, ref] : std::initializer_list<std::pair<const char*, const Ref<SceneObject>*>>{
              {"controls", &ui.controls},
              {"InGameUI", &ui.InGameUI},

@@ -17,6 +17,7 @@
 #include "mission/UIController.h"
 #include "platform/store.h"
 #include "platform/tween.h"
+#include "platform/widgets.h"
 #include "support/fixture.h"
 #include "support/scene_json.h"
 
@@ -74,6 +75,7 @@ double runLength(const std::string& timeline) {
 struct Outcome {
   std::string trace;
   bool completeOpen = false, failedOpen = false;
+  std::string failReason;  // what the failed panel says
   int levelsUnlocked = 0;
   std::vector<std::string> errors;
 };
@@ -95,6 +97,7 @@ Outcome play(const Playthrough& p) {
   auto& ui = f.component<UIController>("UIController");
   o.completeOpen = ui.LevelCompletePanel->getComponent<TweenPanel>()->isOpen();
   o.failedOpen = ui.LevelFailedPanel->getComponent<TweenPanel>()->isOpen();
+  if (ui.failReason_UI) o.failReason = ui.failReason_UI->text();
   o.levelsUnlocked = Store::getInt(StoredKeys::LevelsUnlocked);
   return o;
 }
@@ -116,6 +119,7 @@ TEST_P(Playthroughs, EndsAsItsNameSaysWithoutErrorsAndTheSameOnARerun) {
       break;
     case Playthrough::Ends::Fail:
       EXPECT_TRUE(first.failedOpen) << "the level-failed panel did not open";
+      EXPECT_NE(first.failReason, "") << "the failed panel does not say why";
       EXPECT_FALSE(first.completeOpen);
       EXPECT_EQ(first.levelsUnlocked, p.scene);
       break;
