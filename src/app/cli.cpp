@@ -16,6 +16,7 @@
 #include "app/game_types.h"
 #include "engine/content.h"
 #include "engine/engine.h"
+#include "engine/models/model_check.h"
 #include "mission/GameManager.h"
 #include "mission/UIController.h"
 #include "platform/tween.h"
@@ -313,6 +314,8 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   if (!loadSource(dir, source, err)) return kUsageError;
   registerGameTypes();
   std::vector<ContentError> errors = Content::check(source);
+  std::vector<ContentError> models = checkModels(source, dir ? *dir : bundledContentFolder());
+  errors.insert(errors.end(), models.begin(), models.end());
   for (auto& e : errors) err << e.text() << '\n';
   if (!errors.empty()) {
     err << errors.size() << (errors.size() == 1 ? " error" : " errors") << " in the content\n";

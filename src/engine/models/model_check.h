@@ -1,0 +1,28 @@
+// What the content names of models, and the check that each one is there and reads.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/content.h"
+
+namespace aw {
+
+// The content folder the build came from, whose models/ a run of the bundled content uses.
+std::filesystem::path bundledContentFolder();
+
+struct ModelReference {
+  std::string file;        // the content file that names it
+  std::string objectPath;  // the object whose renderer names it; empty for the animation table
+  std::string model;
+};
+
+// Every model a renderer in a scene or template names, and the clips of the animation table.
+std::vector<ModelReference> modelReferences(const ContentSource& source);
+
+// Loads every named model from `folder`/models; an error for each missing or malformed one, and
+// for a malformed animation table (models/animation.json).
+std::vector<ContentError> checkModels(const ContentSource& source, const std::filesystem::path& folder);
+
+}  // namespace aw
