@@ -40,7 +40,7 @@ const char* kUsage =
     "  alleyway run [--scene N] [--seconds S] [--input FILE] [--seed N] [--data-dir DIR]\n"
     "               [--content DIR] [--trace]\n"
     "  alleyway play [--scene N] [--seed N] [--data-dir DIR] [--content DIR] [--trace]\n"
-    "                [--record FILE] [--screenshot FILE] [--frames N]\n"
+    "                [--record FILE] [--screenshot FILE] [--frames N] [--draw-stats]\n"
     "                                open a window and play (see docs/viewer.md)\n"
     "  alleyway check [DIR]          validate content (default: the bundled content)\n";
 
@@ -100,6 +100,8 @@ bool parseSessionOptions(const std::vector<std::string>& args, SessionOptions& o
       if (!value(v)) return false;
       if (v.empty()) return error = "--screenshot must name a file", false;
       o.screenshot = v;
+    } else if (a == "--draw-stats" && play) {
+      o.drawStats = true;
     } else if (a == "--frames" && play) {
       if (!value(v)) return false;
       int frames = 0;

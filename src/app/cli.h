@@ -28,6 +28,7 @@ struct SessionOptions {
   std::optional<std::filesystem::path> record;
   std::optional<std::filesystem::path> screenshot;
   std::optional<int> frames;
+  bool drawStats = false;  // print each frame's drawn models, triangles and clips
 };
 
 // Reads the content and the input timeline, makes the engine (settings in the data directory,

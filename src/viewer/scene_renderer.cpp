@@ -29,9 +29,22 @@ constexpr float kSpotHalfAngle = 15;  // degrees: lights carry no cone angle
 
 // Flat shading: every face is lit once, at its provoking vertex, with its own normal; the
 // fragments add only the sun's shadow, the picture and the fog.
-const char* kLitVertex = R"(#version 330 core
+// SKINNED 1: a model's vertices, coloured and moved by up to four of the joints' matrices (none
+// for a vertex without weights).
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+#if SKINNED
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uJoints[32];
+mat4 skin() {
+  if (aWeights.x + aWeights.y + aWeights.z + aWeights.w < 0.01) return mat4(1.0);
+  return aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+         aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+}
+#endif
 uniform mat4 uModel, uViewProjection, uLightViewProjection;
 uniform vec3 uSize, uAmbient;
 uniform int uDirectionalCount, uShadowed;
@@ -44,9 +57,17 @@ out vec2 vUv;
 out vec4 vLight;
 flat out vec3 vLit, vSunLit;
 void main() {
+#if SKINNED
+  mat4 placed = uModel * skin();
+  vec4 world = placed * vec4(aPosition, 1.0);
+  vec3 n = normalize(mat3(placed) * aNormal);
+  vec3 tint = aColor;
+#else
   vec4 world = uModel * vec4(aPosition, 1.0);
   vec3 size = max(uSize, vec3(1e-6));
   vec3 n = normalize(mat3(uModel) * (aNormal / (size * size)));
+  vec3 tint = vec3(1.0);
+#endif
   vec3 lit = uAmbient, sun = vec3(0.0);
   for (int i = 0; i < uDirectionalCount; ++i) {
     vec3 c = uDirectionalColor[i] * max(dot(n, -uDirection[i]), 0.0);
@@ -60,8 +81,8 @@ void main() {
     if (uLocalCone[i] > -1.0 && dot(-l, uLocalAxis[i]) < uLocalCone[i]) fade = 0.0;
     lit += uLocalColor[i] * fade * fade * max(dot(n, l), 0.0);
   }
-  vLit = lit;
-  vSunLit = sun;
+  vLit = lit * tint;
+  vSunLit = sun * tint;
   // Pictures lie on each face along its two widest axes, four world units to a repeat.
   vec3 local = aPosition * uSize, a = abs(aNormal);
   vUv = (a.x > 0.5 ? local.zy : (a.y > 0.5 ? local.xz : local.xy)) * 0.25;
@@ -133,6 +154,19 @@ const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel, uViewProjection;
 void main() { gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* kSkinnedDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uModel, uViewProjection, uJoints[32];
+void main() {
+  mat4 skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+              aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+  if (aWeights.x + aWeights.y + aWeights.z + aWeights.w < 0.01) skin = mat4(1.0);
+  gl_Position = uViewProjection * uModel * skin * vec4(aPosition, 1.0);
+}
 )";
 
 const char* kDepthFragment = R"(#version 330 core
@@ -328,38 +362,8 @@ bool enters(const Shape& s, const Ray& ray, float& distance) {
 struct Uniforms {
   GLint model, viewProjection, lightViewProjection, size, color, texture, textureOffset, eye, ambient, directionalCount,
       shadowed, direction, directionalColor, shadowMap, localCount, localPosition, localColor, localAxis, localRange,
-      localCone, fogColor, fogDensity, fogEnd;
+      localCone, fogColor, fogDensity, fogEnd, joints;
 };
-
-// The solids of the scene as it is now, in creation order of their objects.
-std::vector<Shape> gatherShapes() {
-  std::vector<Shape> shapes;
-  for (const auto& o : Engine::current().objects()) {
-    if (!o->activeInHierarchy()) continue;
-    bool drawn = false;
-    for (const Renderer* r : o->getComponents<Renderer>()) {
-      drawn = true;
-      if (!r->enabled() || dynamic_cast<const TrailRenderer*>(r) || dynamic_cast<const LineRenderer*>(r)) continue;
-      Shape base;
-      if (const Material* m = r->drawnMaterial()) {
-        base.color = m->color;
-        base.texture = m->texture;
-        base.textureOffset = m->textureOffset;
-      }
-      base.layer = o->layer();
-      base.object = o.get();
-      addColliderShapes(*o, base, false, shapes);
-    }
-    if (!drawn && o->getComponent<Animator>()) {
-      Shape base;
-      base.color = kCharacter;
-      base.layer = o->layer();
-      base.object = o.get();
-      addColliderShapes(*o, base, true, shapes);
-    }
-  }
-  return shapes;
-}
 
 }  // namespace
 
@@ -414,7 +418,8 @@ struct SceneRenderer::Program {
          p->at("uLocalCone"),
          p->at("uFogColor"),
          p->at("uFogDensity"),
-         p->at("uFogEnd")};
+         p->at("uFogEnd"),
+         p->at("uJoints")};
     return p;
   }
 };
@@ -429,14 +434,91 @@ struct SceneRenderer::Light {
 
 Color clearColor(const RenderEnvironment& environment) { return environment.fog ? environment.fogColor : kSky; }
 
-std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
+// The solids of the scene as it is now, in creation order of their objects: a renderer's model
+// when it names one that reads, else its object's collider shapes.
+void SceneRenderer::gatherShapes(double gameTime) {
+  shapes_.clear();
+  drawn_.clear();
+  std::vector<std::pair<Ref<SceneObject>, std::unique_ptr<CharacterPose>>> posed;
+  const Model* clips = models_->clips();
+  for (const auto& o : Engine::current().objects()) {
+    if (!o->activeInHierarchy()) continue;
+    bool drawn = false;
+    for (const Renderer* r : o->getComponents<Renderer>()) {
+      drawn = true;
+      if (!r->enabled() || dynamic_cast<const TrailRenderer*>(r) || dynamic_cast<const LineRenderer*>(r)) continue;
+      Shape base;
+      if (const Material* m = r->drawnMaterial()) {
+        base.color = m->color;
+        base.texture = m->texture;
+        base.textureOffset = m->textureOffset;
+      }
+      base.layer = o->layer();
+      base.object = o.get();
+      const GpuModel* model = r->model.empty() ? nullptr : models_->get(r->model);
+      if (!model) {
+        addColliderShapes(*o, base, false, shapes_);
+        continue;
+      }
+      // Vertex colours carry the looks: the material does not tint them.
+      const Transform& t = o->transform();
+      base.mesh = Shape::Mesh::Model;
+      base.model = model;
+      base.position = t.position();
+      base.rotation = t.rotation();
+      base.size = worldScale(t);
+      base.color = Color{1, 1, 1, 1};
+      base.texture = nullptr;
+      DrawnModel d{o.get(), model->name, model->model.triangles(), {}};
+      if (model->model.skinned()) {
+        auto it = std::find_if(poses_.begin(), poses_.end(), [&](const auto& p) { return p.first == o.get(); });
+        std::unique_ptr<CharacterPose> pose =
+            it == poses_.end() ? std::make_unique<CharacterPose>() : std::move(it->second);
+        pose->update(*o, o->getComponent<Animator>(), models_->table(), clips, model->model, gameTime);
+        base.pose = pose.get();
+        d.clip = pose->clip();
+        posed.emplace_back(o.get(), std::move(pose));
+      }
+      shapes_.push_back(base);
+      drawn_.push_back(std::move(d));
+    }
+    if (!drawn && o->getComponent<Animator>()) {
+      Shape base;
+      base.color = kCharacter;
+      base.layer = o->layer();
+      base.object = o.get();
+      addColliderShapes(*o, base, true, shapes_);
+    }
+  }
+  poses_ = std::move(posed);  // characters no longer drawn forget their pose
+}
+
+void SceneRenderer::drawMesh(const Shape& s, int jointsUniform) const {
+  if (s.mesh != Shape::Mesh::Model) {
+    const Mesh& m = mesh(s.mesh);
+    glBindVertexArray(m.vao);
+    glDrawArrays(GL_TRIANGLES, 0, m.count);
+    return;
+  }
+  if (s.pose && jointsUniform >= 0) {
+    const std::vector<Mat4>& palette = s.pose->palette();
+    glUniformMatrix4fv(jointsUniform, static_cast<GLsizei>(palette.size()), GL_FALSE, palette.front().m);
+  }
+  glBindVertexArray(s.model->vao);
+  glDrawElements(GL_TRIANGLES, s.model->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+std::unique_ptr<SceneRenderer> SceneRenderer::create(const std::filesystem::path& contentFolder, std::string& error) {
   std::unique_ptr<SceneRenderer> r(new SceneRenderer);
+  r->models_ = std::make_unique<ModelShelf>(contentFolder);
   // The variant that uses everything stands for all of them.
-  if (r->litProgram(true, 2, 3))
+  if (r->litProgram(true, 2, 3, false) && r->litProgram(false, 2, 3, true))
     r->depth_ = Program::build(kDepthVertex, kDepthFragment, error);
+  if (r->depth_)
+    r->skinnedDepth_ = Program::build(kSkinnedDepthVertex, kDepthFragment, error);
   else
     error = r->litError_;
-  if (r->depth_) r->lines_ = Program::build(kLineVertex, kLineFragment, error);
+  if (r->skinnedDepth_) r->lines_ = Program::build(kLineVertex, kLineFragment, error);
   if (!r->lines_) return nullptr;
   r->cube_ = r->makeMesh(cubeMesh());
   r->sphere_ = r->makeMesh(sphereMesh());
@@ -474,13 +556,14 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
   return r;
 }
 
-const SceneRenderer::Program* SceneRenderer::litProgram(bool textured, int shadows, int fog) {
-  int key = static_cast<int>(textured) | shadows << 1 | fog << 3;
+const SceneRenderer::Program* SceneRenderer::litProgram(bool textured, int shadows, int fog, bool skinned) {
+  int key = static_cast<int>(textured) | shadows << 1 | fog << 3 | static_cast<int>(skinned) << 5;
   auto [it, made] = lit_.try_emplace(key);
   if (made) {
     std::string fragment = "#version 330 core\n#define TEXTURED " + std::to_string(textured) + "\n#define SHADOWS " +
                            std::to_string(shadows) + "\n#define FOG " + std::to_string(fog) + "\n" + kLitFragment;
-    it->second = Program::build(kLitVertex, fragment.c_str(), litError_);
+    std::string vertex = "#version 330 core\n#define SKINNED " + std::to_string(skinned) + "\n" + kLitVertex;
+    it->second = Program::build(vertex.c_str(), fragment.c_str(), litError_);
   }
   return it->second.get();
 }
@@ -621,7 +704,7 @@ void SceneRenderer::updateLines(double gameTime) {
 }
 
 void SceneRenderer::draw(const RenderedFrame& frame, PixelRect view, double gameTime) {
-  shapes_ = gatherShapes();
+  gatherShapes(gameTime);
   updateLines(gameTime);
   std::vector<Light> lights;
   for (const auto& o : Engine::current().objects()) {
@@ -693,15 +776,17 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
-  glUseProgram(depth_->id);
-  glUniformMatrix4fv(depth_->at("uViewProjection"), 1, GL_FALSE, lightViewProjection.m);
-  GLint model = depth_->at("uModel");
-  for (const Shape& s : shapes_) {
-    Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
-    glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
-    const Mesh& mesh = this->mesh(s.mesh);
-    glBindVertexArray(mesh.vao);
-    glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+  for (const Program* p : {depth_.get(), skinnedDepth_.get()}) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->at("uViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+    bool skinned = p == skinnedDepth_.get();
+    GLint model = p->at("uModel"), joints = p->at("uJoints");
+    for (const Shape& s : shapes_) {
+      if ((s.mesh == Shape::Mesh::Model) != skinned) continue;
+      Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
+      glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
+      drawMesh(s, joints);
+    }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -789,18 +874,19 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glActiveTexture(GL_TEXTURE0);
   const Program* current = nullptr;
-  const Program* prepared[2] = {nullptr, nullptr};
+  const Program* prepared[4] = {nullptr, nullptr, nullptr, nullptr};
 
   auto drawShape = [&](const Shape& s) {
-    bool textured = s.texture != nullptr;
-    const Program* p = litProgram(textured, shadows, fog);
+    bool textured = s.texture != nullptr, skinned = s.mesh == Shape::Mesh::Model;
+    const Program* p = litProgram(textured, shadows, fog, skinned);
     if (!p) return;
     if (p != current) glUseProgram(p->id);
     current = p;
     const Uniforms& u = p->u;
-    if (prepared[textured] != p) {
+    int variant = textured + 2 * skinned;
+    if (prepared[variant] != p) {
       prepare(u);
-      prepared[textured] = p;
+      prepared[variant] = p;
     }
     Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
     glUniformMatrix4fv(u.model, 1, GL_FALSE, m.m);
@@ -810,9 +896,7 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
       glBindTexture(GL_TEXTURE_2D, pictureTexture(s.texture));
       glUniform2f(u.textureOffset, s.textureOffset.x, s.textureOffset.y);
     }
-    const Mesh& mesh = this->mesh(s.mesh);
-    glBindVertexArray(mesh.vao);
-    glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+    drawMesh(s, u.joints);
   };
   // Opaque first, then the see-through ones over them.
   for (const Shape& s : shapes_)

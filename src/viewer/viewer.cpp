@@ -51,7 +51,7 @@ bool writeFile(const fs::path& path, const std::string& text) {
 
 std::unique_ptr<Viewer> Viewer::open(Engine& engine, Window& window, ViewerOptions options, std::string& error) {
   std::unique_ptr<Viewer> v(new Viewer(engine, window, options));
-  v->scene_ = SceneRenderer::create(error);
+  v->scene_ = SceneRenderer::create(options.contentFolder, error);
   if (!v->scene_) return nullptr;
   return v;
 }
@@ -127,6 +127,7 @@ bool Viewer::step() {
   }
   double drawStart = seconds();
   draw();
+  if (options_.drawStats) printDrawStats();
   drawMs_ += (millisecondsSince(drawStart) - drawMs_) * kAverageWeight;
   window_.present();
   frameMs_ += (millisecondsSince(start) - frameMs_) * kAverageWeight;
@@ -176,6 +177,19 @@ OverlayFacts Viewer::overlayFacts() const {
   return f;
 }
 
+// One line a frame on standard error: the frame, the models drawn, their triangles, and each
+// animated model's object and clip.
+void Viewer::printDrawStats() const {
+  std::size_t triangles = 0;
+  std::string clips;
+  for (const DrawnModel& d : scene_->drawnModels()) {
+    triangles += d.triangles;
+    if (!d.clip.empty() && d.object) clips += " " + d.object->name() + "=" + d.clip;
+  }
+  std::fprintf(stderr, "draw-stats frame %lld: models %zu, triangles %zu;%s\n",
+               static_cast<long long>(engine_.clock().frame), scene_->drawnModels().size(), triangles, clips.c_str());
+}
+
 Pixels Viewer::picture() {
   draw();
   return window_.readPixels();
@@ -198,7 +212,10 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
     err << "alleyway: cannot write the record file " << o.record->string() << '\n';
     return kExitUsage;
   }
-  std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, {!o.frames, o.frames, &tail}, error);
+  ViewerOptions options{!o.frames, o.frames, &tail};
+  if (o.content) options.contentFolder = *o.content;
+  options.drawStats = o.drawStats;
+  std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, options, error);
   if (!viewer) {
     err << "alleyway: cannot draw: " << error << "; to play without a window, use `alleyway run`\n";
     return kExitUsage;

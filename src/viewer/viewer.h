@@ -4,6 +4,7 @@
 // widgets over it, the GUI pass on top, the debug overlay (F1) over everything.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "app/cli.h"
 #include "engine/input_state.h"
+#include "engine/models/model_check.h"
 #include "viewer/input_mapper.h"
 #include "viewer/interface_drawer.h"
 #include "viewer/overlay.h"
@@ -23,8 +25,10 @@ namespace aw::viewer {
 struct ViewerOptions {
   // Frames keep to the clock (catching up a few when late); otherwise they run as fast as they draw.
   bool realTime = true;
-  std::optional<int> frames;         // stop after this many frames
-  const TraceTail* trace = nullptr;  // the trace's last lines, for the overlay
+  std::optional<int> frames;                                     // stop after this many frames
+  const TraceTail* trace = nullptr;                              // the trace's last lines, for the overlay
+  std::filesystem::path contentFolder = bundledContentFolder();  // whose models/ renderers name
+  bool drawStats = false;                                        // print each frame's models, triangles and clips
 };
 
 class Viewer {
@@ -49,6 +53,7 @@ class Viewer {
   void runFrame();
   void draw();
   OverlayFacts overlayFacts() const;
+  void printDrawStats() const;
 
   Engine& engine_;
   Window& window_;

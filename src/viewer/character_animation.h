@@ -1,0 +1,75 @@
+// Models drawn by the viewer and the poses of animated ones: each character's clip comes from
+// its animator's current state through the state-to-clip table (or from one of its flags),
+// cross-faded, with locomotion at its speed.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/models/animation_table.h"
+#include "engine/models/model.h"
+#include "platform/animation.h"
+#include "platform/handle.h"
+#include "viewer/matrix.h"
+
+namespace aw::viewer {
+
+constexpr int kMaxJoints = 32;  // the skinning shader's palette
+
+// A model on the GPU: vertices of position, normal, colour, joints and weights.
+struct GpuModel {
+  std::string name;
+  Model model;
+  unsigned vao = 0, vbo = 0, ebo = 0;
+  int indexCount = 0;
+};
+
+// Models by name from the content folder's models/, read once; a missing or malformed one is
+// said once on standard error and drawn as its object's collider shapes.
+class ModelShelf {
+ public:
+  explicit ModelShelf(std::filesystem::path contentFolder);
+  ~ModelShelf();
+  ModelShelf(const ModelShelf&) = delete;
+  ModelShelf& operator=(const ModelShelf&) = delete;
+
+  const GpuModel* get(const std::string& name);
+  const AnimationTable& table() const { return table_; }
+  const Model* clips();  // the table's clip model, null without one
+
+ private:
+  std::filesystem::path folder_;
+  AnimationTable table_;
+  std::map<std::string, std::unique_ptr<GpuModel>> models_;  // null: could not be read
+};
+
+// One character's animation as the viewer keeps it between frames.
+class CharacterPose {
+ public:
+  // Advances to `gameTime` and poses the model: the joints' matrices for skinning (model space,
+  // times the inverse bind), and the name of the clip that plays (empty for the rest pose).
+  void update(const SceneObject& object, const Animator* animator, const AnimationTable& table, const Model* clips,
+              const Model& model, double gameTime);
+  const std::vector<Mat4>& palette() const { return palette_; }
+  const std::string& clip() const { return clip_; }
+  // The world matrix of a joint of the model at the last update (model space).
+  std::optional<Mat4> joint(int index) const;
+
+ private:
+  struct Playing {
+    std::string clip;
+    float time = 0;  // seconds into the clip
+  };
+  std::string clip_;
+  Playing current_, previous_;
+  double fadeStart_ = -1e9, lastTime_ = -1;
+  float phase_ = 0, speed_ = 0;
+  Vec3 lastPosition_;
+  std::vector<Mat4> palette_, world_;
+};
+
+}  // namespace aw::viewer
