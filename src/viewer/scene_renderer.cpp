@@ -447,6 +447,7 @@ void SceneRenderer::gatherShapes(double gameTime) {
     for (const Renderer* r : o->getComponents<Renderer>()) {
       drawn = true;
       if (!r->enabled() || dynamic_cast<const TrailRenderer*>(r) || dynamic_cast<const LineRenderer*>(r)) continue;
+      if (dynamic_cast<const SpriteRenderer*>(r) && effects_.take(*o, gameTime)) continue;
       Shape base;
       if (const Material* m = r->drawnMaterial()) {
         base.color = m->color;
@@ -491,6 +492,7 @@ void SceneRenderer::gatherShapes(double gameTime) {
     }
   }
   poses_ = std::move(posed);  // characters no longer drawn forget their pose
+  effects_.update(gameTime, shapes_);
 }
 
 void SceneRenderer::drawMesh(const Shape& s, int jointsUniform) const {

@@ -13,6 +13,7 @@
 #include "engine/presentation/render_system.h"
 #include "platform/scene.h"
 #include "viewer/character_animation.h"
+#include "viewer/effects.h"
 #include "viewer/matrix.h"
 
 namespace aw::viewer {
@@ -111,6 +112,7 @@ class SceneRenderer {
   std::unique_ptr<ModelShelf> models_;
   std::vector<std::pair<Ref<SceneObject>, std::unique_ptr<CharacterPose>>> poses_;
   std::vector<DrawnModel> drawn_;
+  Effects effects_;
   Mesh cube_, sphere_, cylinder_;
   unsigned lineVao_ = 0, lineVbo_ = 0;
   unsigned shadowFramebuffer_ = 0, shadowMap_ = 0;
