@@ -45,6 +45,7 @@ class Viewer {
   // The actions the session was given, in the input file's terms.
   const std::vector<InputAction>& recorded() const { return recorded_; }
   ScreenView view() const;
+  const SceneRenderer& scene() const { return *scene_; }
 
  private:
   Viewer(Engine& engine, Window& window, ViewerOptions options) : engine_(engine), window_(window), options_(options) {}

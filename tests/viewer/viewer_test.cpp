@@ -514,5 +514,50 @@ TEST(ViewerTest, TheSunCastsShadowsAndLightsFacesByTheirSlope) {
   EXPECT_TRUE(near(at({0, 0, 6}), lit)) << "past the shadow the floor is lit again";
 }
 
+const viewer::DrawnModel* drawnModel(const Viewer& v, const std::string& object) {
+  for (const viewer::DrawnModel& d : v.scene().drawnModels())
+    if (d.object && d.object->name() == object) return &d;
+  return nullptr;
+}
+
+TEST(ViewerTest, CharactersAreDrawnFromTheirModelsAndPlayTheirStatesClips) {
+  TempDir dir;
+  Session s;
+  openMission(s, dir / "data");
+  auto window = openWindow();
+  ASSERT_TRUE(window);
+  auto v = openViewer(*s.engine, *window);
+  ASSERT_TRUE(v);
+  steps(*v, 560);
+  // Every drawn model is the one its renderer names; the roles wear their looks.
+  for (const viewer::DrawnModel& d : v->scene().drawnModels()) {
+    ASSERT_TRUE(d.object);
+    EXPECT_EQ(d.model, d.object->getComponent<Renderer>()->model) << d.object->name();
+    EXPECT_GT(d.triangles, 100u) << d.model;
+  }
+  const viewer::DrawnModel* player = drawnModel(*v, "Player");
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->model, "player");
+  EXPECT_EQ(player->clip, "idle");
+  ASSERT_TRUE(drawnModel(*v, "Thug1"));
+  EXPECT_EQ(drawnModel(*v, "Thug1")->model, "thug");
+
+  key(SDL_SCANCODE_W, true);
+  steps(*v, 30);
+  player = drawnModel(*v, "Player");
+  ASSERT_TRUE(player);
+  EXPECT_TRUE(player->clip == "walk" || player->clip == "run") << player->clip;
+  key(SDL_SCANCODE_W, false);
+  steps(*v, 30);
+
+  Animator* animator = named("Player").getComponent<Animator>();
+  animator->setInteger("MeleeAttackID", 1);
+  animator->setTrigger("MyMeleeTrigger");
+  steps(*v, 12);
+  player = drawnModel(*v, "Player");
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->clip.rfind("punch_", 0), 0u) << player->clip;
+}
+
 }  // namespace
 }  // namespace aw
