@@ -171,7 +171,7 @@ const Model* ModelShelf::clips() {
 }
 
 void CharacterPose::update(const SceneObject& object, const Animator* animator, const AnimationTable& table,
-                           const Model* clips, const Model& model, double gameTime) {
+                           const Model* clips, const Model& model, double gameTime, std::vector<Burst>& bursts) {
   float dt = lastTime_ < 0 ? 0 : static_cast<float>(std::max(0.0, gameTime - lastTime_));
   lastTime_ = gameTime;
   Vec3 position = object.transform().position();
@@ -189,14 +189,25 @@ void CharacterPose::update(const SceneObject& object, const Animator* animator, 
       animator && animator->controller() ? table.controller(animator->controller()->name) : nullptr;
   if (c) {
     AnimatorStateInfo state = animator->isInTransition(0) ? animator->nextState(0) : animator->currentState(0);
-    for (const AnimationTable::Flag& flag : c->flags)
-      if (flagSet(*animator, flag.parameter)) {
-        next.clip = flag.clip;
-        break;
-      }
+    flags_.resize(c->flags.size());
+    for (std::size_t i = 0; i < c->flags.size(); ++i) {
+      const AnimationTable::Flag& flag = c->flags[i];
+      bool set = flagSet(*animator, flag.parameter);
+      if (set && !flags_[i] && !flag.effect.empty()) bursts.push_back({flag.effect, {}});
+      flags_[i] = set;
+      if (set && next.clip.empty()) next.clip = flag.clip;
+    }
+    auto it = c->states.find(state.name);
+    const AnimationTable::StateClip& s = it == c->states.end() ? c->otherwise : it->second;
+    bool entered = state.name != state_ || state.normalizedTime + 1e-4f < stateTime_;
+    state_ = std::string(state.name);
+    stateTime_ = state.normalizedTime;
+    if (entered && !s.effect.empty()) {
+      // Where the joint was at the last pose: a frame behind, which a burst does not show.
+      std::optional<Mat4> from = joint(s.at.empty() ? -1 : model.joint(s.at));
+      bursts.push_back({s.effect, from ? Vec3{from->m[12], from->m[13], from->m[14]} : Vec3{}});
+    }
     if (next.clip.empty()) {
-      auto it = c->states.find(state.name);
-      const AnimationTable::StateClip& s = it == c->states.end() ? c->otherwise : it->second;
       if (!s.clip.empty()) {
         float t = state.normalizedTime;
         t = state.loop ? t - std::floor(t) : std::min(t, 1.0f);

@@ -50,10 +50,16 @@ class ModelShelf {
 // One character's animation as the viewer keeps it between frames.
 class CharacterPose {
  public:
+  // A burst of particles the table asks for, at a point of the model's space.
+  struct Burst {
+    std::string effect;
+    Vec3 at;
+  };
   // Advances to `gameTime` and poses the model: the joints' matrices for skinning (model space,
-  // times the inverse bind), and the name of the clip that plays (empty for the rest pose).
+  // times the inverse bind), and the name of the clip that plays (empty for the rest pose). The
+  // effects of a state entered or a flag raised are added to `bursts`.
   void update(const SceneObject& object, const Animator* animator, const AnimationTable& table, const Model* clips,
-              const Model& model, double gameTime);
+              const Model& model, double gameTime, std::vector<Burst>& bursts);
   const std::vector<Mat4>& palette() const { return palette_; }
   const std::string& clip() const { return clip_; }
   // The world matrix of a joint of the model at the last update (model space).
@@ -66,6 +72,9 @@ class CharacterPose {
   };
   std::string clip_;
   Playing current_, previous_;
+  std::string state_;  // the animator state of the last update, and its normalised time
+  float stateTime_ = 0;
+  std::vector<bool> flags_;
   double fadeStart_ = -1e9, lastTime_ = -1;
   float phase_ = 0, speed_ = 0;
   Vec3 lastPosition_;

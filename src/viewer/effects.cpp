@@ -52,6 +52,11 @@ void Effects::burst(std::string_view kind, Vec3 at, double now) {
     spray(16, {1, 0.5f, 0.1f, 0.85f}, 4, 1.5f, 0.5f, 1.5f, -1, 2.5f, 0.6);     // fireball
     spray(14, {0.3f, 0.3f, 0.32f, 0.6f}, 1.5f, 2, 0.6f, 1.2f, -1.5f, 1, 2.5);  // smoke
   }
+  if (kind == "MuzzleFlash") {
+    spray(1, {1, 0.92f, 0.5f, 0.95f}, 0, 0, 0.18f, 1.5f, 0, 0, 0.07);
+    spray(5, {1, 0.7f, 0.25f, 0.9f}, 3, 1, 0.03f, 0, 0, 4, 0.1);
+  }
+  if (kind == "Splash") spray(20, {0.75f, 0.88f, 0.95f, 0.85f}, 2.5f, 3, 0.06f, 0, kGravity, 0.3f, 0.9);
   if (kind == "SmokeCloud") spray(24, {0.78f, 0.78f, 0.8f, 0.55f}, 1.2f, 0.8f, 0.9f, 0.8f, -0.3f, 1.5f, 4);
 }
 

@@ -1,6 +1,6 @@
 // Short-lived particles for the game's effect objects (blood, hit sparks, explosions, smoke
 // clouds): when such an object appears, a burst of particles leaves it, moves and fades; the
-// object itself is not drawn.
+// object itself is not drawn. Characters' muzzle flashes and splashes burst the same way.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,8 @@ class Effects {
   // Moves and fades the particles to `gameTime` and adds the living ones to `shapes`.
   void update(double gameTime, std::vector<Shape>& shapes);
   std::size_t particles() const { return particles_.size(); }
+  // A burst of one of the kinds (the effect objects' names, "MuzzleFlash", "Splash") at `at`.
+  void burst(std::string_view kind, Vec3 at, double now);
 
  private:
   struct Particle {
@@ -29,7 +31,6 @@ class Effects {
     float size, grow, gravity, drag;
     double born, life;
   };
-  void burst(std::string_view kind, Vec3 at, double now);
   float random();  // 0..1, the same sequence every session
 
   std::vector<Ref<SceneObject>> seen_;

@@ -456,6 +456,17 @@ void SceneRenderer::gatherShapes(double gameTime) {
       }
       base.layer = o->layer();
       base.object = o.get();
+      if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(r); sprite && !o->getComponent<Collider>()) {
+        // A picture in the world: a thin card in the sprite's colour, half its object's scale across.
+        const Transform& t = o->transform();
+        base.position = t.position();
+        base.rotation = t.rotation();
+        base.size = Vec3::scale(absolute(t.lossyScale()), {0.5f, 0.5f, 0.04f});
+        base.color = {base.color.r * sprite->color.r, base.color.g * sprite->color.g, base.color.b * sprite->color.b,
+                      base.color.a * sprite->color.a};
+        shapes_.push_back(base);
+        continue;
+      }
       const GpuModel* model = r->model.empty() ? nullptr : models_->get(r->model);
       if (!model) {
         addColliderShapes(*o, base, false, shapes_);
@@ -475,10 +486,17 @@ void SceneRenderer::gatherShapes(double gameTime) {
         auto it = std::find_if(poses_.begin(), poses_.end(), [&](const auto& p) { return p.first == o.get(); });
         std::unique_ptr<CharacterPose> pose =
             it == poses_.end() ? std::make_unique<CharacterPose>() : std::move(it->second);
-        pose->update(*o, o->getComponent<Animator>(), models_->table(), clips, model->model, gameTime);
+        std::vector<CharacterPose::Burst> bursts;
+        pose->update(*o, o->getComponent<Animator>(), models_->table(), clips, model->model, gameTime, bursts);
         base.pose = pose.get();
         d.clip = pose->clip();
+        Mat4 placed = Mat4::pose(base.position, base.rotation, base.size);
+        for (const CharacterPose::Burst& b : bursts) effects_.burst(b.effect, placed.transformPoint(b.at), gameTime);
+        shapes_.push_back(base);
+        drawn_.push_back(std::move(d));
+        addHeld(*o, placed, *pose, model->model);
         posed.emplace_back(o.get(), std::move(pose));
+        continue;
       }
       shapes_.push_back(base);
       drawn_.push_back(std::move(d));
@@ -493,6 +511,38 @@ void SceneRenderer::gatherShapes(double gameTime) {
   }
   poses_ = std::move(posed);  // characters no longer drawn forget their pose
   effects_.update(gameTime, shapes_);
+}
+
+// The weapons a character holds: its active children that the table names, drawn at its hand.
+void SceneRenderer::addHeld(const SceneObject& character, const Mat4& placed, const CharacterPose& pose,
+                            const Model& model) {
+  const AnimationTable& table = models_->table();
+  std::optional<Mat4> hand = pose.joint(model.joint(table.hand));
+  if (table.held.empty() || !hand) return;
+  Mat4 at = placed * *hand;
+  auto visit = [&](auto& self, const Transform& t) -> void {
+    for (const Transform* child : t.children()) {
+      const SceneObject& o = child->object();
+      if (!o.activeInHierarchy()) continue;
+      if (auto it = table.held.find(o.name()); it != table.held.end())
+        if (const GpuModel* prop = models_->get(it->second)) {
+          Shape s;
+          s.mesh = Shape::Mesh::Model;
+          s.model = prop;
+          s.object = &const_cast<SceneObject&>(o);
+          s.layer = character.layer();
+          s.position = {at.m[12], at.m[13], at.m[14]};
+          Vec3 axes[3];
+          for (int c = 0; c < 3; ++c) axes[c] = Vec3{at.m[c * 4], at.m[c * 4 + 1], at.m[c * 4 + 2]};
+          s.size = {axes[0].length(), axes[1].length(), axes[2].length()};
+          s.rotation = Quat::lookRotation(axes[2], axes[1]);
+          shapes_.push_back(s);
+          drawn_.push_back({s.object, prop->name, prop->model.triangles(), {}});
+        }
+      self(self, *child);
+    }
+  };
+  visit(visit, character.transform());
 }
 
 void SceneRenderer::drawMesh(const Shape& s, int jointsUniform) const {
@@ -764,9 +814,12 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
                         Mat4::view(focus - light.direction * kShadowDepth, facing);
   // Drawn again only when the box or a shape has moved since the last map.
   std::vector<float> key(lightViewProjection.m, lightViewProjection.m + 16);
-  for (const Shape& s : shapes_)
+  for (const Shape& s : shapes_) {
     key.insert(key.end(), {static_cast<float>(s.mesh), s.position.x, s.position.y, s.position.z, s.rotation.x,
                            s.rotation.y, s.rotation.z, s.rotation.w, s.size.x, s.size.y, s.size.z});
+    if (s.pose)  // a posed character: where each joint has gone
+      for (const Mat4& joint : s.pose->palette()) key.insert(key.end(), {joint.m[12], joint.m[13], joint.m[14]});
+  }
   if (key == shadowKey_) return;
   shadowKey_ = std::move(key);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);

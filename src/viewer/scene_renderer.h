@@ -94,6 +94,7 @@ class SceneRenderer {
   SceneRenderer() = default;
   void gatherShapes(double gameTime);
   void drawMesh(const Shape& s, int jointsUniform) const;
+  void addHeld(const SceneObject& character, const Mat4& placed, const CharacterPose& pose, const Model& model);
   Mesh makeMesh(const std::vector<MeshVertex>& vertices) const;
   const Mesh& mesh(Shape::Mesh m) const;
   unsigned pictureTexture(const Picture* picture);

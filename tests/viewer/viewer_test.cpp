@@ -532,8 +532,18 @@ TEST(ViewerTest, CharactersAreDrawnFromTheirModelsAndPlayTheirStatesClips) {
   // Every drawn model is the one its renderer names; the roles wear their looks.
   for (const viewer::DrawnModel& d : v->scene().drawnModels()) {
     ASSERT_TRUE(d.object);
-    EXPECT_EQ(d.model, d.object->getComponent<Renderer>()->model) << d.object->name();
-    EXPECT_GT(d.triangles, 100u) << d.model;
+    if (const Renderer* r = d.object->getComponent<Renderer>()) {
+      EXPECT_EQ(d.model, r->model) << d.object->name();
+      EXPECT_GT(d.triangles, 100u) << d.model;
+    } else {  // a weapon in a hand, by the table's names
+      const std::map<std::string, std::string> held = {
+          {"Bat", "bat"}, {"Pistol", "pistol"}, {"ThrowingKnives", "knife"}};
+      ASSERT_TRUE(held.count(d.object->name())) << d.object->name();
+      EXPECT_EQ(d.model, held.at(d.object->name()));
+      const SceneObject* holder = d.object->parent();
+      while (holder && !holder->getComponent<Animator>()) holder = holder->parent();
+      EXPECT_TRUE(holder) << d.object->name() << " is held by a character";
+    }
   }
   const viewer::DrawnModel* player = drawnModel(*v, "Player");
   ASSERT_TRUE(player);

@@ -1,9 +1,11 @@
 // generate_models LOOKS_FILE OUTPUT_FOLDER: writes every shipped model, the same bytes on every
-// run: one skinned humanoid per look of the looks file, and the humanoid clips.
+// run: one skinned humanoid per look of the looks file, the weapons held in a hand, and the
+// humanoid clips.
 #include <fstream>
 #include <iostream>
 
 #include "humanoid.h"
+#include "props.h"
 
 using namespace aw::models;
 
@@ -42,6 +44,15 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // The weapons a character holds in its hand.
+  for (const auto& [name, mesh] : {std::pair{"bat", batMesh()}, {"pistol", pistolMesh()}, {"knife", knifeMesh()}}) {
+    GlbWriter glb;
+    writeStaticMesh(glb, name, mesh);
+    if (!glb.write(out / (std::string(name) + ".glb"), error)) {
+      std::cerr << "generate_models: " << error << '\n';
+      return 1;
+    }
+  }
   // The clips play on any humanoid whose joints carry the skeleton's names.
   Skeleton average = Skeleton::of(Build{});
   GlbWriter clips;
@@ -53,6 +64,6 @@ int main(int argc, char** argv) {
     std::cerr << "generate_models: " << error << '\n';
     return 1;
   }
-  std::cout << "generate_models: " << looks.size() + 1 << " models in " << out.string() << '\n';
+  std::cout << "generate_models: " << looks.size() + 4 << " models in " << out.string() << '\n';
   return 0;
 }

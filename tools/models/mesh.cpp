@@ -50,6 +50,18 @@ void MeshBuilder::lathe(std::uint8_t joint, Vec3 base, const std::vector<Ring>& 
   polygon(joint, top, color);
 }
 
+void MeshBuilder::append(const MeshBuilder& other, Quat rotation, Vec3 offset) {
+  if (vertices_.size() + other.vertices_.size() > 0xffff)
+    throw std::length_error("a mesh holds at most 65535 vertices");
+  auto first = static_cast<std::uint16_t>(vertices_.size());
+  for (MeshVertex v : other.vertices_) {
+    v.position = rotation * v.position + offset;
+    v.normal = rotation * v.normal;
+    vertices_.push_back(v);
+  }
+  for (std::uint16_t i : other.indices_) indices_.push_back(static_cast<std::uint16_t>(first + i));
+}
+
 void MeshBuilder::box(std::uint8_t joint, Vec3 center, Vec3 half, Color color) {
   lathe(joint, center - Vec3{0, half.y, 0}, {{0, half.x, half.z}, {2 * half.y, half.x, half.z}}, 4, color);
 }

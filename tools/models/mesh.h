@@ -28,6 +28,8 @@ class MeshBuilder {
   void box(std::uint8_t joint, Vec3 center, Vec3 half, Color color);
   // A flat quad (two triangles) facing where its winding says (counter-clockwise is the front).
   void quad(std::uint8_t joint, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color);
+  // Another mesh's triangles, turned by `rotation` and then moved by `offset`.
+  void append(const MeshBuilder& other, Quat rotation, Vec3 offset);
 
   const std::vector<MeshVertex>& vertices() const { return vertices_; }
   const std::vector<std::uint16_t>& indices() const { return indices_; }

@@ -38,8 +38,10 @@ float number(const json& o, const char* field, const std::string& where, float o
 }
 
 AnimationTable::StateClip stateClip(const json& o, const std::string& where) {
-  only(o, where, {"clip", "locomotion", "still"});
+  only(o, where, {"clip", "locomotion", "still", "effect", "at"});
   AnimationTable::StateClip s;
+  if (o.contains("effect")) s.effect = text(o, "effect", where);
+  if (o.contains("at")) s.at = text(o, "at", where);
   bool clip = o.contains("clip"), locomotion = o.contains("locomotion");
   if (clip == locomotion) throw Problem(where + ": give either a clip or locomotion");
   if (clip) {
@@ -63,12 +65,20 @@ const AnimationTable::Controller* AnimationTable::controller(std::string_view na
 bool AnimationTable::read(const std::string& source, AnimationTable& out, std::string& error) {
   try {
     json doc = json::parse(source);
-    only(doc, "table", {"clips", "fade", "walkSpeed", "runSpeed", "controllers"});
+    only(doc, "table", {"clips", "fade", "walkSpeed", "runSpeed", "controllers", "held", "hand"});
     AnimationTable t;
     t.clips = text(doc, "clips", "table");
     t.fade = number(doc, "fade", "table", t.fade);
     t.walkSpeed = std::max(number(doc, "walkSpeed", "table", t.walkSpeed), 0.1f);
     t.runSpeed = std::max(number(doc, "runSpeed", "table", t.runSpeed), t.walkSpeed + 0.1f);
+    t.hand = text(doc, "hand", "table", t.hand);
+    const json& held = doc.value("held", json::object());
+    if (!held.is_object()) throw Problem("held: expected an object of object names and models");
+    for (auto h = held.begin(); h != held.end(); ++h) {
+      if (!h->is_string() || h->get<std::string>().empty())
+        throw Problem("held." + h.key() + ": expected a model name");
+      t.held[h.key()] = h->get<std::string>();
+    }
     const json& controllers = doc.value("controllers", json::object());
     if (!controllers.is_object()) throw Problem("controllers: expected an object");
     for (auto c = controllers.begin(); c != controllers.end(); ++c) {
@@ -84,8 +94,9 @@ bool AnimationTable::read(const std::string& source, AnimationTable& out, std::s
       if (!flags.is_array()) throw Problem(where + ".flags: expected a list");
       for (std::size_t i = 0; i < flags.size(); ++i) {
         std::string at = where + ".flags[" + std::to_string(i) + "]";
-        only(flags[i], at, {"parameter", "clip"});
-        k.flags.push_back({text(flags[i], "parameter", at), text(flags[i], "clip", at)});
+        only(flags[i], at, {"parameter", "clip", "effect"});
+        k.flags.push_back({text(flags[i], "parameter", at), text(flags[i], "clip", at),
+                           flags[i].contains("effect") ? text(flags[i], "effect", at) : std::string()});
       }
     }
     out = std::move(t);

@@ -18,10 +18,13 @@ struct AnimationTable {
     std::string clip;            // empty for locomotion
     std::string still = "idle";  // locomotion: the clip standing still
     std::string speedParameter;  // locomotion: a float parameter in 0..1 of the run speed; empty: measured
+    std::string effect;          // a burst of particles when the state is entered
+    std::string at;              // the joint it leaves from; empty: the character's feet
   };
   struct Flag {
     std::string parameter;  // a bool parameter
     std::string clip;
+    std::string effect;  // a burst of particles when the flag is raised, at the character's feet
   };
   struct Controller {
     std::map<std::string, StateClip, std::less<>> states;
@@ -33,6 +36,9 @@ struct AnimationTable {
   float fade = 0.15f;                       // seconds of a cross-fade
   float walkSpeed = 1.5f, runSpeed = 4.5f;  // metres per second at which walk and run play as made
   std::map<std::string, Controller, std::less<>> controllers;
+  // Weapons drawn in the hand: an active object of this name under the character shows the model.
+  std::map<std::string, std::string, std::less<>> held;
+  std::string hand = "hand.R";
 
   const Controller* controller(std::string_view name) const;
   // Reads the table strictly; false with the place and the problem in `error`.

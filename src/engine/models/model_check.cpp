@@ -49,8 +49,10 @@ std::vector<ContentError> checkModels(const ContentSource& source, const std::fi
     std::string error;
     if (!AnimationTable::read(it->second, table, error))
       errors.push_back({AnimationTable::kFile, "", "", error});
-    else
+    else {
       refs.push_back({AnimationTable::kFile, "", table.clips});
+      for (const auto& [object, model] : table.held) refs.push_back({AnimationTable::kFile, "held." + object, model});
+    }
   }
   std::map<std::string, std::string> verdicts;  // model name → error, "" when it reads
   for (const ModelReference& ref : refs) {
