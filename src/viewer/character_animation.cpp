@@ -185,45 +185,47 @@ void CharacterPose::update(const SceneObject& object, const Animator* animator, 
   // Which clip, and how far into it.
   Playing next;
   bool timed = false;  // by the state's own time, else by the clock
-  const AnimationTable::Controller* c =
+  const AnimationTable::Controller* known =
       animator && animator->controller() ? table.controller(animator->controller()->name) : nullptr;
-  if (c) {
-    AnimatorStateInfo state = animator->isInTransition(0) ? animator->nextState(0) : animator->currentState(0);
-    flags_.resize(c->flags.size());
-    for (std::size_t i = 0; i < c->flags.size(); ++i) {
-      const AnimationTable::Flag& flag = c->flags[i];
-      bool set = flagSet(*animator, flag.parameter);
-      if (set && !flags_[i] && !flag.effect.empty()) bursts.push_back({flag.effect, {}});
-      flags_[i] = set;
-      if (set && next.clip.empty()) next.clip = flag.clip;
-    }
-    auto it = c->states.find(state.name);
-    const AnimationTable::StateClip& s = it == c->states.end() ? c->otherwise : it->second;
-    bool entered = state.name != state_ || state.normalizedTime + 1e-4f < stateTime_;
-    state_ = std::string(state.name);
-    stateTime_ = state.normalizedTime;
-    if (entered && !s.effect.empty()) {
-      // Where the joint was at the last pose: a frame behind, which a burst does not show.
-      std::optional<Mat4> from = joint(s.at.empty() ? -1 : model.joint(s.at));
-      bursts.push_back({s.effect, from ? Vec3{from->m[12], from->m[13], from->m[14]} : Vec3{}});
-    }
-    if (next.clip.empty()) {
-      if (!s.clip.empty()) {
-        float t = state.normalizedTime;
-        t = state.loop ? t - std::floor(t) : std::min(t, 1.0f);
-        next = {s.clip, t * clipLength(model, clips, s.clip)};
-        timed = true;
-      } else {
-        float speed = s.speedParameter.empty() || !animator->hasParameter(s.speedParameter)
-                          ? speed_
-                          : std::clamp(animator->getFloat(s.speedParameter), 0.0f, 1.0f) * table.runSpeed;
-        bool running = speed > (table.walkSpeed + table.runSpeed) * 0.5f;
-        next.clip = speed < kStill ? s.still : running ? "run" : "walk";
-        // Strides at the character's speed: one phase for walk and run, so they blend in step.
-        if (speed >= kStill)
-          phase_ += dt * speed / (running ? table.runSpeed : table.walkSpeed) / clipLength(model, clips, next.clip);
-        phase_ -= std::floor(phase_);
-      }
+  // A character the table does not know stands, walks and runs as it really moves.
+  static const AnimationTable::Controller kMoving{{}, {}, {"", "idle", "", "", ""}};
+  const AnimationTable::Controller& c = known ? *known : kMoving;
+  AnimatorStateInfo state;
+  if (known) state = animator->isInTransition(0) ? animator->nextState(0) : animator->currentState(0);
+  flags_.resize(c.flags.size());
+  for (std::size_t i = 0; i < c.flags.size(); ++i) {
+    const AnimationTable::Flag& flag = c.flags[i];
+    bool set = flagSet(*animator, flag.parameter);
+    if (set && !flags_[i] && !flag.effect.empty()) bursts.push_back({flag.effect, {}});
+    flags_[i] = set;
+    if (set && next.clip.empty()) next.clip = flag.clip;
+  }
+  auto it = c.states.find(state.name);
+  const AnimationTable::StateClip& s = it == c.states.end() ? c.otherwise : it->second;
+  bool entered = state.name != state_ || state.normalizedTime + 1e-4f < stateTime_;
+  state_ = std::string(state.name);
+  stateTime_ = state.normalizedTime;
+  if (entered && !s.effect.empty()) {
+    // Where the joint was at the last pose: a frame behind, which a burst does not show.
+    std::optional<Mat4> from = joint(s.at.empty() ? -1 : model.joint(s.at));
+    bursts.push_back({s.effect, from ? Vec3{from->m[12], from->m[13], from->m[14]} : Vec3{}});
+  }
+  if (next.clip.empty()) {
+    if (!s.clip.empty()) {
+      float t = state.normalizedTime;
+      t = state.loop ? t - std::floor(t) : std::min(t, 1.0f);
+      next = {s.clip, t * clipLength(model, clips, s.clip)};
+      timed = true;
+    } else {
+      float speed = s.speedParameter.empty() || !animator->hasParameter(s.speedParameter)
+                        ? speed_
+                        : std::clamp(animator->getFloat(s.speedParameter), 0.0f, 1.0f) * table.runSpeed;
+      bool running = speed > (table.walkSpeed + table.runSpeed) * 0.5f;
+      next.clip = speed < kStill ? s.still : running ? "run" : "walk";
+      // Strides at the character's speed: one phase for walk and run, so they blend in step.
+      if (speed >= kStill)
+        phase_ += dt * speed / (running ? table.runSpeed : table.walkSpeed) / clipLength(model, clips, next.clip);
+      phase_ -= std::floor(phase_);
     }
   }
   if (!next.clip.empty() && !timed) {
