@@ -98,8 +98,9 @@ bool flagSet(const Animator& animator, const std::string& name) {
 
 }  // namespace
 
-ModelShelf::ModelShelf(std::filesystem::path contentFolder) : folder_(std::move(contentFolder)) {
-  std::ifstream f(folder_ / AnimationTable::kFile);
+ModelShelf::ModelShelf(std::optional<std::filesystem::path> contentFolder) : folder_(std::move(contentFolder)) {
+  if (!folder_) return;
+  std::ifstream f(*folder_ / AnimationTable::kFile);
   if (!f) return;
   std::stringstream text;
   text << f.rdbuf();
@@ -119,9 +120,9 @@ ModelShelf::~ModelShelf() {
 
 const GpuModel* ModelShelf::get(const std::string& name) {
   auto [it, made] = models_.try_emplace(name);
-  if (!made) return it->second.get();
+  if (!made || !folder_) return it->second.get();
   std::string error;
-  std::optional<Model> model = Model::load(folder_ / "models" / (name + ".glb"), error);
+  std::optional<Model> model = Model::load(*folder_ / "models" / (name + ".glb"), error);
   if (!model) {
     std::cerr << "alleyway: model '" << name << "' (models/" << name << ".glb): " << error << "; drawn as its shapes\n";
     return nullptr;

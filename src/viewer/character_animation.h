@@ -29,10 +29,11 @@ struct GpuModel {
 };
 
 // Models by name from the content folder's models/, read once; a missing or malformed one is
-// said once on standard error and drawn as its object's collider shapes.
+// said once on standard error and drawn as its object's collider shapes. Without a folder on
+// disk there are none.
 class ModelShelf {
  public:
-  explicit ModelShelf(std::filesystem::path contentFolder);
+  explicit ModelShelf(std::optional<std::filesystem::path> contentFolder);
   ~ModelShelf();
   ModelShelf(const ModelShelf&) = delete;
   ModelShelf& operator=(const ModelShelf&) = delete;
@@ -42,7 +43,7 @@ class ModelShelf {
   const Model* clips();  // the table's clip model, null without one
 
  private:
-  std::filesystem::path folder_;
+  std::optional<std::filesystem::path> folder_;
   AnimationTable table_;
   std::map<std::string, std::unique_ptr<GpuModel>> models_;  // null: could not be read
 };

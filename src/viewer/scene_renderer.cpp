@@ -560,7 +560,8 @@ void SceneRenderer::drawMesh(const Shape& s, int jointsUniform) const {
   glDrawElements(GL_TRIANGLES, s.model->indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-std::unique_ptr<SceneRenderer> SceneRenderer::create(const std::filesystem::path& contentFolder, std::string& error) {
+std::unique_ptr<SceneRenderer> SceneRenderer::create(const std::optional<std::filesystem::path>& contentFolder,
+                                                     std::string& error) {
   std::unique_ptr<SceneRenderer> r(new SceneRenderer);
   r->models_ = std::make_unique<ModelShelf>(contentFolder);
   // The variant that uses everything stands for all of them.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ class SceneRenderer {
  public:
   // Null, with the reason in `error`, when the shaders do not build (needs a current context).
   // Models come from `contentFolder`/models.
-  static std::unique_ptr<SceneRenderer> create(const std::filesystem::path& contentFolder, std::string& error);
+  static std::unique_ptr<SceneRenderer> create(const std::optional<std::filesystem::path>& contentFolder,
+                                               std::string& error);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;

@@ -213,7 +213,7 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
     return kExitUsage;
   }
   ViewerOptions options{!o.frames, o.frames, &tail};
-  if (o.content) options.contentFolder = *o.content;
+  options.contentFolder = contentFolderOnDisk(o.content);
   options.drawStats = o.drawStats;
   std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, options, error);
   if (!viewer) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/content_folder.h"
 #include "engine/models/animation_table.h"
 #include "engine/models/model.h"
 #include "engine/models/model_check.h"
@@ -20,7 +21,9 @@ struct Scratch {
   ~Scratch() { fs::remove_all(path); }
 };
 
-fs::path bundledModel(const std::string& name) { return bundledContentFolder() / "models" / (name + ".glb"); }
+// The test runs inside the build folder: the source tree's content is on disk.
+fs::path contentFolder() { return *contentFolderOnDisk(std::nullopt); }
+fs::path bundledModel(const std::string& name) { return contentFolder() / "models" / (name + ".glb"); }
 
 TEST(Models, TheShippedHumanoidReadsWithItsSkeletonInTheEnginesFrame) {
   std::string error;
@@ -50,7 +53,7 @@ TEST(Models, TheClipsCoverEveryClipTheTableNamesAndStrikesLandInTheirWindows) {
   std::string error;
   std::optional<Model> clips = Model::load(bundledModel("humanoid_clips"), error);
   ASSERT_TRUE(clips) << error;
-  std::ifstream f(bundledContentFolder() / AnimationTable::kFile);
+  std::ifstream f(contentFolder() / AnimationTable::kFile);
   std::stringstream text;
   text << f.rdbuf();
   AnimationTable table;

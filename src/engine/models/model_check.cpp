@@ -10,8 +10,6 @@ namespace aw {
 
 using json = nlohmann::json;
 
-std::filesystem::path bundledContentFolder() { return ALLEYWAY_CONTENT_FOLDER; }
-
 namespace {
 void collect(const json& object, const std::string& parentPath, const std::string& file,
              std::vector<ModelReference>& out) {
@@ -41,7 +39,7 @@ std::vector<ModelReference> modelReferences(const ContentSource& source) {
   return refs;
 }
 
-std::vector<ContentError> checkModels(const ContentSource& source, const std::filesystem::path& folder) {
+std::vector<ContentError> checkModels(const ContentSource& source, const std::optional<std::filesystem::path>& folder) {
   std::vector<ContentError> errors;
   std::vector<ModelReference> refs = modelReferences(source);
   AnimationTable table;
@@ -59,7 +57,9 @@ std::vector<ContentError> checkModels(const ContentSource& source, const std::fi
     auto [it, made] = verdicts.try_emplace(ref.model);
     if (made) {
       std::string error;
-      if (!Model::load(folder / "models" / (ref.model + ".glb"), error))
+      if (!folder)
+        it->second = "no content folder on disk to read it from (give one with --content)";
+      else if (!Model::load(*folder / "models" / (ref.model + ".glb"), error))
         it->second = error.empty() ? "unreadable" : error;
     }
     if (!it->second.empty())
