@@ -552,7 +552,7 @@ void SceneRenderer::drawMesh(const Shape& s, int jointsUniform) const {
     glDrawArrays(GL_TRIANGLES, 0, m.count);
     return;
   }
-  if (s.pose && jointsUniform >= 0) {
+  if (s.pose && jointsUniform >= 0 && !s.pose->palette().empty()) {
     const std::vector<Mat4>& palette = s.pose->palette();
     glUniformMatrix4fv(jointsUniform, static_cast<GLsizei>(palette.size()), GL_FALSE, palette.front().m);
   }
