@@ -98,15 +98,37 @@ bool flagSet(const Animator& animator, const std::string& name) {
 
 }  // namespace
 
-ModelShelf::ModelShelf(std::optional<std::filesystem::path> contentFolder) : folder_(std::move(contentFolder)) {
-  if (!folder_) return;
-  std::ifstream f(*folder_ / AnimationTable::kFile);
-  if (!f) return;
+namespace {
+// A file of the content folder as text; empty when it is not there.
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream f(file);
   std::stringstream text;
   text << f.rdbuf();
+  return text.str();
+}
+}  // namespace
+
+ModelShelf::ModelShelf(std::optional<std::filesystem::path> contentFolder) : folder_(std::move(contentFolder)) {
+  if (!folder_) return;
   std::string error;
-  if (!AnimationTable::read(text.str(), table_, error))
+  if (std::string text = readFile(*folder_ / AnimationTable::kFile);
+      !text.empty() && !AnimationTable::read(text, table_, error))
     std::cerr << "alleyway: " << AnimationTable::kFile << ": " << error << "; characters hold their rest pose\n";
+  if (std::string text = readFile(*folder_ / ModelVariants::kFile);
+      !text.empty() && !ModelVariants::read(text, variants_, error))
+    std::cerr << "alleyway: " << ModelVariants::kFile << ": " << error << "; sets of variants are not drawn\n";
+}
+
+const GpuModel* ModelShelf::forObject(const std::string& name, const SceneObject& object) {
+  auto set = variants_.sets.find(name);
+  if (set == variants_.sets.end()) return get(name);
+  std::erase_if(chosen_, [](const auto& c) { return !c.first; });
+  auto it = std::find_if(chosen_.begin(), chosen_.end(), [&](const auto& c) { return c.first == &object; });
+  if (it == chosen_.end()) {
+    std::size_t& turn = turns_[name];
+    it = chosen_.insert(chosen_.end(), {const_cast<SceneObject*>(&object), set->second[turn++ % set->second.size()]});
+  }
+  return get(it->second);
 }
 
 ModelShelf::~ModelShelf() {

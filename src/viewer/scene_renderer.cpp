@@ -467,7 +467,7 @@ void SceneRenderer::gatherShapes(double gameTime) {
         shapes_.push_back(base);
         continue;
       }
-      const GpuModel* model = r->model.empty() ? nullptr : models_->get(r->model);
+      const GpuModel* model = r->model.empty() ? nullptr : models_->forObject(r->model, *o);
       if (!model) {
         addColliderShapes(*o, base, false, shapes_);
         continue;

@@ -8,6 +8,7 @@
 #include "engine/models/animation_table.h"
 #include "engine/models/model.h"
 #include "engine/models/model_check.h"
+#include "engine/models/model_variants.h"
 
 namespace aw {
 namespace {
@@ -104,6 +105,29 @@ TEST(Models, TheCheckNamesTheObjectAndFileOfAMissingOrMalformedModel) {
   EXPECT_NE(errors[0].text().find("models/nosuch.glb"), std::string::npos) << errors[0].text();
   EXPECT_EQ(errors[1].objectPath, "/B");
   EXPECT_NE(errors[1].text().find("models/broken.glb"), std::string::npos) << errors[1].text();
+}
+
+TEST(Models, ASetOfVariantsIsCheckedModelByModel) {
+  Scratch dir;
+  fs::copy_file(bundledModel("player"), dir.path / "models" / "player.glb");
+  ContentSource source;
+  source.files["models/variants.json"] = R"({"crowd": ["player", "stranger"]})";
+  source.files["templates/Walker.json"] =
+      R"({"name": "Walker", "components": [{"type": "MeshRenderer", "model": "crowd"}]})";
+  std::vector<ContentError> errors = checkModels(source, dir.path);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].objectPath, "/Walker");
+  EXPECT_NE(errors[0].text().find("models/stranger.glb"), std::string::npos) << errors[0].text();
+
+  for (const char* bad : {R"({"crowd": []})", R"({"crowd": ["crowd"]})", R"(["player"])", "{"}) {
+    ModelVariants v;
+    std::string error;
+    EXPECT_FALSE(ModelVariants::read(bad, v, error)) << bad;
+  }
+  source.files["models/variants.json"] = R"({"crowd": "player"})";
+  errors = checkModels(source, dir.path);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0].file, "models/variants.json");
 }
 
 }  // namespace

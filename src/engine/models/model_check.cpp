@@ -5,6 +5,7 @@
 
 #include "engine/models/animation_table.h"
 #include "engine/models/model.h"
+#include "engine/models/model_variants.h"
 
 namespace aw {
 
@@ -52,8 +53,16 @@ std::vector<ContentError> checkModels(const ContentSource& source, const std::op
       for (const auto& [object, model] : table.held) refs.push_back({AnimationTable::kFile, "held." + object, model});
     }
   }
+  ModelVariants variants;
+  if (auto it = source.files.find(ModelVariants::kFile); it != source.files.end()) {
+    std::string error;
+    if (!ModelVariants::read(it->second, variants, error)) errors.push_back({ModelVariants::kFile, "", "", error});
+  }
+  std::vector<ModelReference> expanded;
+  for (const ModelReference& ref : refs)
+    for (const std::string& model : variants.expand(ref.model)) expanded.push_back({ref.file, ref.objectPath, model});
   std::map<std::string, std::string> verdicts;  // model name → error, "" when it reads
-  for (const ModelReference& ref : refs) {
+  for (const ModelReference& ref : expanded) {
     auto [it, made] = verdicts.try_emplace(ref.model);
     if (made) {
       std::string error;
