@@ -96,9 +96,6 @@ bool flagSet(const Animator& animator, const std::string& name) {
   return false;
 }
 
-}  // namespace
-
-namespace {
 // A file of the content folder as text; empty when it is not there.
 std::string readFile(const std::filesystem::path& file) {
   std::ifstream f(file);
@@ -107,6 +104,16 @@ std::string readFile(const std::filesystem::path& file) {
   return text.str();
 }
 }  // namespace
+
+const SceneObject* activeDescendant(const SceneObject& object, std::string_view name) {
+  for (const Transform* child : object.transform().children()) {
+    const SceneObject& o = child->object();
+    if (!o.activeInHierarchy()) continue;
+    if (o.name() == name) return &o;
+    if (const SceneObject* deeper = activeDescendant(o, name)) return deeper;
+  }
+  return nullptr;
+}
 
 ModelShelf::ModelShelf(std::optional<std::filesystem::path> contentFolder) : folder_(std::move(contentFolder)) {
   if (!folder_) return;
@@ -211,7 +218,7 @@ void CharacterPose::update(const SceneObject& object, const Animator* animator, 
   const AnimationTable::Controller* known =
       animator && animator->controller() ? table.controller(animator->controller()->name) : nullptr;
   // A character the table does not know stands, walks and runs as it really moves.
-  static const AnimationTable::Controller kMoving{{}, {}, {"", "idle", "", "", ""}};
+  static const AnimationTable::Controller kMoving;  // its states all play locomotion
   const AnimationTable::Controller& c = known ? *known : kMoving;
   AnimatorStateInfo state;
   if (known) state = animator->isInTransition(0) ? animator->nextState(0) : animator->currentState(0);
@@ -237,7 +244,13 @@ void CharacterPose::update(const SceneObject& object, const Animator* animator, 
     if (!s.clip.empty()) {
       float t = state.normalizedTime;
       t = state.loop ? t - std::floor(t) : std::min(t, 1.0f);
-      next = {s.clip, t * clipLength(model, clips, s.clip)};
+      std::string clip = s.clip;
+      for (const AnimationTable::Case& k : s.cases)
+        if (activeDescendant(object, k.holding)) {
+          clip = k.clip;
+          break;
+        }
+      next = {clip, t * clipLength(model, clips, clip)};
       timed = true;
     } else {
       float speed = s.speedParameter.empty() || !animator->hasParameter(s.speedParameter)

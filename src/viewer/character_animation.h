@@ -55,6 +55,9 @@ class ModelShelf {
   std::map<std::string, std::unique_ptr<GpuModel>> models_;  // null: could not be read
 };
 
+// The first active object of that name under `object`, depth first; null when none.
+const SceneObject* activeDescendant(const SceneObject& object, std::string_view name);
+
 // One character's animation as the viewer keeps it between frames.
 class CharacterPose {
  public:

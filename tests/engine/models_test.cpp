@@ -81,6 +81,8 @@ TEST(Models, AMalformedAnimationTableNamesThePlace) {
            {R"({"clips": "c", "controllers": {"P": {"states": {"S": {}}}}})", "controllers.P.states.S: give either"},
            {R"({"clips": "c", "controllers": {"P": {"flags": [{"clip": "swim"}]}}})",
             "controllers.P.flags[0].parameter: missing"},
+           {R"({"clips": "c", "controllers": {"P": {"states": {"S": {"clip": "a", "cases": [{"clip": "b"}]}}}}})",
+            "controllers.P.states.S.cases[0].holding: missing"},
            {"{", "not valid JSON"}}) {
     AnimationTable t;
     std::string error;

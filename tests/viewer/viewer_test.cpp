@@ -567,6 +567,26 @@ TEST(ViewerTest, CharactersAreDrawnFromTheirModelsAndPlayTheirStatesClips) {
   player = drawnModel(*v, "Player");
   ASSERT_TRUE(player);
   EXPECT_EQ(player->clip.rfind("punch_", 0), 0u) << player->clip;
+
+  // With the bat in hand the same attack swings it, and the bat is drawn.
+  steps(*v, 60);
+  SceneObject* playersBat = nullptr;
+  Scene::forEachObject([&](SceneObject& o) {
+    if (o.name() == "Bat" && o.parent() && o.parent()->parent() == &named("Player")) playersBat = &o;
+  });
+  ASSERT_TRUE(playersBat);
+  playersBat->setActive(true);
+  animator->setInteger("MeleeAttackID", 1);
+  animator->setTrigger("MyMeleeTrigger");
+  steps(*v, 12);
+  player = drawnModel(*v, "Player");
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->clip, "bat_swing");
+  const viewer::DrawnModel* bat = nullptr;
+  for (const viewer::DrawnModel& d : v->scene().drawnModels())
+    if (d.object == playersBat) bat = &d;
+  ASSERT_TRUE(bat) << "the player's bat is drawn in his hand";
+  EXPECT_EQ(bat->model, "bat");
 }
 
 }  // namespace
