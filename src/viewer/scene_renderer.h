@@ -76,6 +76,8 @@ class SceneRenderer {
   std::vector<std::pair<Ref<SceneObject>, float>> pick(const Ray& ray) const;
   // The models of the last frame, in the order of their objects.
   const std::vector<DrawnModel>& drawnModels() const { return drawn_; }
+  // The effects' particles drawn in the last frame.
+  std::size_t particles() const { return effects_.particles(); }
 
  private:
   struct Program;

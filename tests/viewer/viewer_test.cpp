@@ -589,5 +589,29 @@ TEST(ViewerTest, CharactersAreDrawnFromTheirModelsAndPlayTheirStatesClips) {
   EXPECT_EQ(bat->model, "bat");
 }
 
+TEST(ViewerTest, EffectObjectsBurstIntoParticlesThatFadeInsteadOfStandingAsShapes) {
+  TempDir dir;
+  Session s;
+  openMission(s, dir / "data");
+  auto window = openWindow();
+  ASSERT_TRUE(window);
+  auto v = openViewer(*s.engine, *window);
+  ASSERT_TRUE(v);
+  steps(*v, 560);
+  ASSERT_EQ(v->scene().particles(), 0u);
+  for (const char* kind : {"BloodBurst", "HitSpark", "Explosion", "SmokeCloud"}) {
+    const Template* effect = Scene::findTemplate(kind);
+    ASSERT_TRUE(effect) << kind;
+    SceneObject* o = Scene::instantiate(*effect, Vec3{0, 1.5f, 4}, Quat{});
+    steps(*v, 2);
+    EXPECT_GT(v->scene().particles(), 0u) << kind;
+    // The object itself is not drawn: a ray through it meets nothing of it.
+    for (const auto& [hit, distance] : v->scene().pick(Ray{Vec3{0, 1.5f, 0}, Vec3::forward()}))
+      EXPECT_NE(hit.get(), o) << kind;
+    steps(*v, 420);  // seven seconds: every burst has faded, though its object stays
+    EXPECT_EQ(v->scene().particles(), 0u) << kind;
+  }
+}
+
 }  // namespace
 }  // namespace aw
