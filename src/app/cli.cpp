@@ -399,7 +399,7 @@ int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
       Content::check(*source, [&](const std::string& file, const std::vector<SceneObject*>& roots, bool scene) {
         inspectInterface(file, roots, scene, o.layout, findings);
       });
-  std::vector<ContentError> models = checkModels(source, contentFolderOnDisk(o.folder));
+  std::vector<ContentError> models = checkModels(*source, contentFolderOnDisk(o.folder));
   errors.insert(errors.end(), models.begin(), models.end());
   for (auto& e : errors) err << e.text() << '\n';
   for (auto& w : findings.warnings) err << "warning: " << w << '\n';
