@@ -11,6 +11,7 @@
 #include "platform/rendering.h"
 #include "viewer/gl.h"
 #include "viewer/pictures.h"
+#include "viewer/world_dressing.h"
 
 namespace aw::viewer {
 
@@ -270,6 +271,8 @@ std::vector<MeshVertex> cylinderMesh() {
   return v;
 }
 
+}  // namespace
+
 void addColliderShapes(const SceneObject& o, Shape base, bool solidOnly, std::vector<Shape>& out) {
   const Transform& t = o.transform();
   Vec3 scale = worldScale(t);
@@ -324,6 +327,8 @@ void addColliderShapes(const SceneObject& o, Shape base, bool solidOnly, std::ve
   base.size = absolute(t.lossyScale());
   out.push_back(base);
 }
+
+namespace {
 
 // The ray's entry into a unit mesh, in the mesh's own space; the cylinder is taken as its box.
 bool enters(const Shape& s, const Ray& ray, float& distance) {
@@ -441,6 +446,7 @@ void SceneRenderer::gatherShapes(double gameTime) {
   drawn_.clear();
   std::vector<std::pair<Ref<SceneObject>, std::unique_ptr<CharacterPose>>> posed;
   const Model* clips = models_->clips();
+  dressing_->beginFrame();
   for (const auto& o : Engine::current().objects()) {
     if (!o->activeInHierarchy()) continue;
     bool drawn = false;
@@ -469,7 +475,8 @@ void SceneRenderer::gatherShapes(double gameTime) {
       }
       const GpuModel* model = r->model.empty() ? nullptr : models_->get(r->model);
       if (!model) {
-        addColliderShapes(*o, base, false, shapes_);
+        if (!r->model.empty() || !dressing_->dress(*o, *r, base, shapes_, drawn_))
+          addColliderShapes(*o, base, false, shapes_);
         continue;
       }
       // Vertex colours carry the looks: the material does not tint them.
@@ -501,6 +508,7 @@ void SceneRenderer::gatherShapes(double gameTime) {
       shapes_.push_back(base);
       drawn_.push_back(std::move(d));
     }
+    if (!drawn) dressing_->dressBare(*o, shapes_, drawn_);
     if (!drawn && o->getComponent<Animator>()) {
       Shape base;
       base.color = kCharacter;
@@ -563,6 +571,7 @@ void SceneRenderer::drawMesh(const Shape& s, int jointsUniform) const {
 std::unique_ptr<SceneRenderer> SceneRenderer::create(const std::filesystem::path& contentFolder, std::string& error) {
   std::unique_ptr<SceneRenderer> r(new SceneRenderer);
   r->models_ = std::make_unique<ModelShelf>(contentFolder);
+  r->dressing_ = std::make_unique<WorldDressing>(*r->models_);
   // The variant that uses everything stands for all of them.
   if (r->litProgram(true, 2, 3, false) && r->litProgram(false, 2, 3, true))
     r->depth_ = Program::build(kDepthVertex, kDepthFragment, error);
@@ -764,10 +773,12 @@ void SceneRenderer::draw(const RenderedFrame& frame, PixelRect view, double game
     for (const aw::Light* l : o->getComponents<aw::Light>()) {
       if (!l->enabled()) continue;
       const Transform& t = o->transform();
-      lights.push_back({l->type, t.position(), t.forward(), Vec3{l->color.r, l->color.g, l->color.b} * l->intensity,
-                        l->range, l->shadows});
+      lights.push_back({l->type, WorldDressing::lightPosition(*o), t.forward(),
+                        Vec3{l->color.r, l->color.g, l->color.b} * l->intensity, l->range, l->shadows});
     }
   }
+  for (const WorldDressing::AddedLight& l : dressing_->addedLights())
+    lights.push_back({LightType::Spot, l.position, l.direction, l.color, l.range, LightShadows::None});
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);

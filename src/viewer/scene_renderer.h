@@ -52,6 +52,12 @@ struct MeshVertex {
   Vec3 position, normal;
 };
 
+// The shapes of an object's colliders (`base` gives the rest of each shape), in the world; only
+// the solid ones with `solidOnly`. A renderer without a collider is a cube of its object's scale.
+void addColliderShapes(const SceneObject& o, Shape base, bool solidOnly, std::vector<Shape>& out);
+
+class WorldDressing;
+
 // The colour a camera clears to: its fog colour when it renders with fog (the distance fades
 // into it), else the sky.
 Color clearColor(const RenderEnvironment& environment);
@@ -111,6 +117,7 @@ class SceneRenderer {
   std::string litError_;
   std::unique_ptr<Program> depth_, skinnedDepth_, lines_;
   std::unique_ptr<ModelShelf> models_;
+  std::unique_ptr<WorldDressing> dressing_;
   std::vector<std::pair<Ref<SceneObject>, std::unique_ptr<CharacterPose>>> poses_;
   std::vector<DrawnModel> drawn_;
   Effects effects_;

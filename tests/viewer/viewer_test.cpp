@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/cli.h"
@@ -514,6 +515,10 @@ TEST(ViewerTest, TheSunCastsShadowsAndLightsFacesByTheirSlope) {
   EXPECT_TRUE(near(at({0, 0, 6}), lit)) << "past the shadow the floor is lit again";
 }
 
+// The models the viewer dresses the city with (docs/world-looks.md).
+const std::set<std::string> kCityLooks = {"building", "street", "street_lamp", "lamp_bulb", "crate", "barrel",
+                                          "safe",     "stall",  "car",         "wheel",     "van",   "raft"};
+
 const viewer::DrawnModel* drawnModel(const Viewer& v, const std::string& object) {
   for (const viewer::DrawnModel& d : v.scene().drawnModels())
     if (d.object && d.object->name() == object) return &d;
@@ -529,10 +534,14 @@ TEST(ViewerTest, CharactersAreDrawnFromTheirModelsAndPlayTheirStatesClips) {
   auto v = openViewer(*s.engine, *window);
   ASSERT_TRUE(v);
   steps(*v, 560);
-  // Every drawn model is the one its renderer names; the roles wear their looks.
+  // Every drawn model is the one its renderer names; the roles wear their looks. The city's
+  // looks are drawn for renderers that name none (their own test below).
   for (const viewer::DrawnModel& d : v->scene().drawnModels()) {
     ASSERT_TRUE(d.object);
-    if (const Renderer* r = d.object->getComponent<Renderer>()) {
+    const Renderer* r = d.object->getComponent<Renderer>();
+    if (r && r->model.empty()) continue;
+    if (!r && kCityLooks.count(d.model)) continue;
+    if (r) {
       EXPECT_EQ(d.model, r->model) << d.object->name();
       EXPECT_GT(d.triangles, 100u) << d.model;
     } else {  // a weapon in a hand, by the table's names
