@@ -462,6 +462,9 @@ void SceneRenderer::gatherShapes(double gameTime) {
       }
       base.layer = o->layer();
       base.object = o.get();
+      if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(r);
+          sprite && dressing_->dressMarker(*o, *sprite, base, shapes_, drawn_))
+        continue;
       if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(r); sprite && !o->getComponent<Collider>()) {
         // A picture in the world: a thin card in the sprite's colour, half its object's scale across.
         const Transform& t = o->transform();
@@ -488,7 +491,7 @@ void SceneRenderer::gatherShapes(double gameTime) {
       base.size = worldScale(t);
       base.color = Color{1, 1, 1, 1};
       base.texture = nullptr;
-      DrawnModel d{o.get(), model->name, model->model.triangles(), {}};
+      DrawnModel d{o.get(), model->name, model->model.triangles(), {}, base.position, base.rotation};
       if (model->model.skinned()) {
         auto it = std::find_if(poses_.begin(), poses_.end(), [&](const auto& p) { return p.first == o.get(); });
         std::unique_ptr<CharacterPose> pose =
@@ -517,6 +520,7 @@ void SceneRenderer::gatherShapes(double gameTime) {
       addColliderShapes(*o, base, true, shapes_);
     }
   }
+  dressing_->addPlayerArrow(shapes_, drawn_);
   poses_ = std::move(posed);  // characters no longer drawn forget their pose
   effects_.update(gameTime, shapes_);
 }
@@ -545,7 +549,7 @@ void SceneRenderer::addHeld(const SceneObject& character, const Mat4& placed, co
           s.size = {axes[0].length(), axes[1].length(), axes[2].length()};
           s.rotation = Quat::lookRotation(axes[2], axes[1]);
           shapes_.push_back(s);
-          drawn_.push_back({s.object, prop->name, prop->model.triangles(), {}});
+          drawn_.push_back({s.object, prop->name, prop->model.triangles(), {}, s.position, s.rotation});
         }
       self(self, *child);
     }
@@ -825,6 +829,7 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
                         Mat4::view(focus - light.direction * kShadowDepth, facing);
   // Drawn again only when the box or a shape has moved since the last map.
   std::vector<float> key(lightViewProjection.m, lightViewProjection.m + 16);
+  key.push_back(static_cast<float>(camera.cullingMask.bits));
   for (const Shape& s : shapes_) {
     key.insert(key.end(), {static_cast<float>(s.mesh), s.position.x, s.position.y, s.position.z, s.rotation.x,
                            s.rotation.y, s.rotation.z, s.rotation.w, s.size.x, s.size.y, s.size.z});
@@ -848,7 +853,8 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
     bool skinned = p == skinnedDepth_.get();
     GLint model = p->at("uModel"), joints = p->at("uJoints");
     for (const Shape& s : shapes_) {
-      if ((s.mesh == Shape::Mesh::Model) != skinned) continue;
+      // What the camera does not see casts no shadow on its picture.
+      if ((s.mesh == Shape::Mesh::Model) != skinned || !camera.cullingMask.contains(s.layer)) continue;
       Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
       glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
       drawMesh(s, joints);

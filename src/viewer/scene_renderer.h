@@ -45,6 +45,8 @@ struct DrawnModel {
   std::string model;
   std::size_t triangles = 0;
   std::string clip;  // empty for a model without clips
+  Vec3 position;     // where it was placed, and turned
+  Quat rotation;
 };
 
 // A corner of a triangle of the unit meshes, with its face's outward normal.
@@ -80,6 +82,8 @@ class SceneRenderer {
   std::vector<std::pair<Ref<SceneObject>, float>> pick(const Ray& ray) const;
   // The models of the last frame, in the order of their objects.
   const std::vector<DrawnModel>& drawnModels() const { return drawn_; }
+  // The city's looks: what it dressed in the last frame and the lights it added.
+  const WorldDressing& dressing() const { return *dressing_; }
 
  private:
   struct Program;

@@ -12,6 +12,7 @@
 #include "platform/vehicle.h"
 #include "player/vHealthItem.h"
 #include "vehicles/EnterRaft.h"
+#include "world/SmallBehaviours.h"
 
 namespace aw::viewer {
 
@@ -27,6 +28,14 @@ constexpr float kLampHeight = 4.1f, kLampReach = 0.85f;  // the lamp's hood, fro
 // A lit bulb is drawn this many times brighter: it glows against the night's ambient light.
 constexpr float kGlow = 5;
 constexpr float kHeadlightRange = 16, kHeadlightIntensity = 1.6f;
+// The water's facets: at most this many cells across a surface, waves this high (metres).
+constexpr int kWaterCells = 48;
+constexpr float kWaveHeight = 0.08f;
+constexpr Color kWaterDeep{0.1f, 0.32f, 0.38f, 1}, kWaterCrest{0.32f, 0.6f, 0.62f, 1};
+// The minimap's plain picture: buildings light, streets dark, markers this far above the ground.
+constexpr Color kMapBuilding{0.78f, 0.74f, 0.66f, 1}, kMapStreet{0.3f, 0.31f, 0.34f, 1},
+    kMapWater{0.2f, 0.45f, 0.6f, 1}, kMapPlayer{1, 1, 1, 1};
+constexpr float kMarkerHeight = 4, kMarkerSize = 2.5f;
 
 // Facade colours: warm brick, plaster and stone, and the trim that goes with each.
 constexpr std::pair<Color, Color> kFacades[] = {
@@ -63,13 +72,14 @@ std::string kindOf(const SceneObject& o, const Renderer& r) {
   if (material == "brick") return "building";
   if (material == "asphalt") return "street";
   if (material == "crate") return "crate";
+  if (material == "water" || o.getComponent<WaterMovement>()) return "water";
   return {};
 }
 
-// The solid boxes of an object (a capsule as its bounding box), in the world.
-std::vector<Shape> solidBoxes(const SceneObject& o) {
+// The boxes of an object's colliders (only the solid ones with `solidOnly`), in the world.
+std::vector<Shape> colliderBoxes(const SceneObject& o, bool solidOnly = true) {
   std::vector<Shape> shapes;
-  addColliderShapes(o, Shape{}, true, shapes);
+  addColliderShapes(o, Shape{}, solidOnly, shapes);
   return shapes;
 }
 
@@ -224,7 +234,105 @@ std::vector<float> keyOf(const std::vector<Shape>& boxes) {
   return key;
 }
 
+// The height of the waves at a point, their pattern carried along by the water's scroll.
+float waveHeight(float x, float z) {
+  return kWaveHeight * (std::sin(0.9f * x + 0.4f * z) + 0.6f * std::sin(-0.5f * x + 1.3f * z));
+}
+
 }  // namespace
+
+void WorldDressing::addWater(const SceneObject& object, const Renderer& renderer, const Shape& base,
+                             std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
+  Vec2 scroll = renderer.drawnMaterial() ? renderer.drawnMaterial()->textureOffset : Vec2{};
+  // Pictures repeat every four metres: the waves move as far as the picture would.
+  Vec2 shift{scroll.x * 4, scroll.y * 4};
+  Model surface;
+  for (const Shape& box : colliderBoxes(object, false)) {
+    Bounds b = Bounds::of(box);
+    float width = b.max.x - b.min.x, depth = b.max.z - b.min.z;
+    float step = std::max({1.0f, width / kWaterCells, depth / kWaterCells});
+    int nx = std::max(1, static_cast<int>(std::ceil(width / step))),
+        nz = std::max(1, static_cast<int>(std::ceil(depth / step)));
+    auto corner = [&](int i, int k) {
+      float x = b.min.x + width * static_cast<float>(i) / static_cast<float>(nx);
+      float z = b.min.z + depth * static_cast<float>(k) / static_cast<float>(nz);
+      return Vec3{x, b.max.y + waveHeight(x - shift.x, z - shift.y), z};
+    };
+    auto triangle = [&](Vec3 a, Vec3 c, Vec3 d) {
+      // Clockwise from above, as the engine's front faces are; lighter where the facet rides high.
+      Vec3 n = Vec3::cross(c - a, d - a).normalized();
+      if (n.y < 0) std::swap(c, d), n = -n;
+      float rise = ((a.y + c.y + d.y) / 3 - b.max.y) / (2 * kWaveHeight) + 0.5f;
+      Color color = Color::lerp(kWaterDeep, kWaterCrest, std::clamp(rise, 0.0f, 1.0f));
+      auto first = static_cast<std::uint32_t>(surface.vertices.size());
+      for (Vec3 p : {a, d, c}) surface.vertices.push_back({p, n, color, {}, {}});
+      surface.indices.insert(surface.indices.end(), {first, first + 1, first + 2});
+    };
+    for (int i = 0; i < nx; ++i)
+      for (int k = 0; k < nz; ++k) {
+        Vec3 p00 = corner(i, k), p10 = corner(i + 1, k), p01 = corner(i, k + 1), p11 = corner(i + 1, k + 1);
+        triangle(p00, p10, p11);
+        triangle(p00, p11, p01);
+      }
+  }
+  if (surface.vertices.empty()) return;
+  auto it = std::find_if(water_.begin(), water_.end(), [&](const Built& w) { return w.object == &object; });
+  if (it == water_.end()) it = water_.insert(water_.end(), Built{&const_cast<SceneObject&>(object), {}, nullptr});
+  it->key.assign(1, 1);  // drawn this frame
+  it->mesh = uploadModel("water", std::move(surface));
+  Shape s = base;
+  s.mesh = Shape::Mesh::Model;
+  s.model = it->mesh.get();
+  s.position = {};
+  s.rotation = Quat::identity();
+  s.size = Vec3::one();
+  s.color = {};
+  s.texture = nullptr;
+  shapes.push_back(s);
+  drawn.push_back({base.object, "water", s.model->model.triangles(), {}, {}, {}});
+}
+
+void WorldDressing::addMapBlocks(const std::vector<Shape>& boxes, Color color, const Shape& base,
+                                 std::vector<Shape>& shapes) {
+  for (const Shape& box : boxes) {
+    // A footprint a metre thick on the ground, so that markers above the streets show over it.
+    Bounds b = Bounds::of(box);
+    Shape s = box;
+    s.position = {(b.min.x + b.max.x) / 2, b.min.y + 0.5f * std::min(1.0f, b.max.y - b.min.y), (b.min.z + b.max.z) / 2};
+    s.rotation = Quat::identity();
+    s.size = {b.max.x - b.min.x, std::min(1.0f, b.max.y - b.min.y), b.max.z - b.min.z};
+    s.mesh = Shape::Mesh::Cube;
+    s.color = color;
+    s.layer = Layers::nameToLayer("Radar");
+    s.object = base.object;
+    shapes.push_back(s);
+  }
+}
+
+bool WorldDressing::dressMarker(const SceneObject& object, const SpriteRenderer& sprite, const Shape& base,
+                                std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
+  if (object.layer() != Layers::nameToLayer("Radar")) return false;
+  // The kind by what the marker rides on.
+  const char* model = "marker_goal";
+  for (const SceneObject* o = object.parent(); o; o = o->parent()) {
+    if (o->compareTag("Enemy")) {
+      model = "marker_enemy";
+      break;
+    }
+    if (o->getComponent<VehicleController>() || o->compareTag("PlayerCar") || o->compareTag("Delivery")) {
+      model = "marker_car";
+      break;
+    }
+  }
+  const Transform& t = object.transform();
+  Vec3 scale = worldScale(t);
+  float yaw = object.parent() ? object.parent()->transform().eulerAngles().y : 0;
+  Color c = sprite.color;
+  std::size_t before = shapes.size();
+  add(object, model, t.position(), Quat::euler(0, yaw, 0), Vec3::one() * (kMarkerSize * std::max(scale.x, scale.z)),
+      base, shapes, drawn, c);
+  return shapes.size() > before;
+}
 
 WorldDressing::~WorldDressing() = default;
 
@@ -246,6 +354,21 @@ void WorldDressing::beginFrame() {
   added_.clear();
   night_ = night();
   std::erase_if(built_, [](const Built& b) { return !b.object; });
+  // The water of objects no longer drawn goes.
+  std::erase_if(water_, [](const Built& w) { return !w.object || w.key.empty(); });
+  for (Built& w : water_) w.key.clear();
+}
+
+void WorldDressing::addPlayerArrow(std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
+  for (const auto& o : Engine::current().objects())
+    if (o->activeInHierarchy() && o->compareTag("Player") && o->getComponent<Animator>()) {
+      const Transform& t = o->transform();
+      Shape base;
+      base.layer = Layers::nameToLayer("Radar");
+      add(*o, "marker_player", t.position() + Vec3{0, kMarkerHeight + 0.1f, 0}, Quat::euler(0, t.eulerAngles().y, 0),
+          Vec3::one() * kMarkerSize, base, shapes, drawn, kMapPlayer);
+      return;
+    }
 }
 
 Vec3 WorldDressing::lightPosition(const SceneObject& object) {
@@ -268,7 +391,7 @@ const GpuModel* WorldDressing::built(const SceneObject& object, const std::strin
     for (const auto& o : Engine::current().objects()) {
       const Renderer* r = o->getComponent<Renderer>();
       if (!o->activeInHierarchy() || !r || !r->model.empty() || kindOf(*o, *r) != "building") continue;
-      for (const Shape& s : solidBoxes(*o)) buildings.push_back(Bounds::of(s));
+      for (const Shape& s : colliderBoxes(*o)) buildings.push_back(Bounds::of(s));
     }
     for (const Shape& ground : boxes) layStreets(models_, ground, buildings, placements);
   }
@@ -294,7 +417,7 @@ void WorldDressing::add(const SceneObject& object, const std::string& model, Vec
   s.texture = nullptr;
   s.object = &const_cast<SceneObject&>(object);
   shapes.push_back(s);
-  drawn.push_back({s.object, model, m->model.triangles(), {}});
+  drawn.push_back({s.object, model, m->model.triangles(), {}, position, rotation});
 }
 
 void WorldDressing::addVehicleLights(const SceneObject& object, float halfLength, float lightHeight) {
@@ -313,8 +436,12 @@ bool WorldDressing::dress(const SceneObject& object, const Renderer& renderer, c
   if (kind.empty()) return false;
   const Transform& t = object.transform();
   std::size_t before = shapes.size();
-  if (kind == "building" || kind == "street") {
-    std::vector<Shape> boxes = solidBoxes(object);
+  if (kind == "water") {
+    addWater(object, renderer, base, shapes, drawn);
+    addMapBlocks(colliderBoxes(object, false), kMapWater, base, shapes);
+  } else if (kind == "building" || kind == "street") {
+    std::vector<Shape> boxes = colliderBoxes(object);
+    addMapBlocks(boxes, kind == "building" ? kMapBuilding : kMapStreet, base, shapes);
     if (const GpuModel* m = boxes.empty() ? nullptr : built(object, kind, boxes)) {
       Shape s = base;
       s.mesh = Shape::Mesh::Model;
@@ -325,7 +452,7 @@ bool WorldDressing::dress(const SceneObject& object, const Renderer& renderer, c
       s.color = {};
       s.texture = nullptr;
       shapes.push_back(s);
-      drawn.push_back({base.object, kind, m->model.triangles(), {}});
+      drawn.push_back({base.object, kind, m->model.triangles(), {}, {}, {}});
     }
   } else if (kind == "crate" || kind == "barrel") {
     // Fitted to each solid box: a capsule counts as its bounding box.

@@ -17,7 +17,8 @@
 
 namespace aw {
 class Renderer;
-}
+class SpriteRenderer;
+}  // namespace aw
 
 namespace aw::viewer {
 
@@ -40,8 +41,15 @@ class WorldDressing {
   // false when it has none (it is drawn as its collider shapes).
   bool dress(const SceneObject& object, const Renderer& renderer, const Shape& base, std::vector<Shape>& shapes,
              std::vector<DrawnModel>& drawn);
-  // The looks of an object without a renderer: a safe, a stall; nothing for most.
+  // A sprite on the minimap: markers by kind (an arrow for the player, a diamond for an enemy, a
+  // square for a car, a ring for a goal) lying flat, in the sprite's colour; false for another.
+  bool dressMarker(const SceneObject& object, const SpriteRenderer& sprite, const Shape& base,
+                   std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn);
+  // The looks of an object without a renderer: a safe, a stall, the player's arrow on the
+  // minimap; nothing for most.
   void dressBare(const SceneObject& object, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn);
+  // The player's arrow on the minimap, turned as he faces.
+  void addPlayerArrow(std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn);
   // Where a scene light shines from: a street lamp's from its hood, any other from its object.
   static Vec3 lightPosition(const SceneObject& object);
   const std::vector<AddedLight>& addedLights() const { return added_; }
@@ -59,8 +67,13 @@ class WorldDressing {
            const Shape& base, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn, Color tint = {});
   void addVehicleLights(const SceneObject& object, float halfLength, float lightHeight);
 
+  void addWater(const SceneObject& object, const Renderer& renderer, const Shape& base, std::vector<Shape>& shapes,
+                std::vector<DrawnModel>& drawn);
+  void addMapBlocks(const std::vector<Shape>& boxes, Color color, const Shape& base, std::vector<Shape>& shapes);
+
   ModelShelf& models_;
   std::vector<Built> built_;
+  std::vector<Built> water_;  // made again every frame: the waves move
   std::vector<AddedLight> added_;
   bool night_ = false;
 };

@@ -1,5 +1,6 @@
 #include "world.h"
 
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -249,6 +250,32 @@ MeshBuilder raft() {
   for (float x : {-1.0f, 1.0f}) m.append(oar, Quat::angleAxis(80, Vec3::right()), {x * 0.6f, 0.45f, 0.1f});
   return m;
 }
+// Minimap markers: flat shapes 1 across lying face up a little above y = 0, white (the viewer
+// colours them by kind), the arrow pointing to +z.
+MeshBuilder flat(const std::vector<Vec3>& outline) {
+  MeshBuilder m;
+  // Fanned from the centre.
+  Vec3 centre{};
+  for (Vec3 p : outline) centre = centre + p * (1.0f / static_cast<float>(outline.size()));
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    Vec3 a = outline[i], b = outline[(i + 1) % outline.size()];
+    if (Vec3::cross(a - centre, b - centre).y < 0) std::swap(a, b);  // facing up
+    m.triangle(0, centre + Vec3{0, 0.02f, 0}, a + Vec3{0, 0.02f, 0}, b + Vec3{0, 0.02f, 0}, Color{1, 1, 1, 1});
+  }
+  return m;
+}
+
+MeshBuilder playerArrow() { return flat({{0, 0, 0.5f}, {-0.4f, 0, -0.45f}, {0, 0, -0.2f}, {0.4f, 0, -0.45f}}); }
+MeshBuilder enemyDiamond() { return flat({{0, 0, 0.45f}, {-0.35f, 0, 0}, {0, 0, -0.45f}, {0.35f, 0, 0}}); }
+MeshBuilder carSquare() { return flat({{-0.3f, 0, 0.45f}, {-0.3f, 0, -0.45f}, {0.3f, 0, -0.45f}, {0.3f, 0, 0.45f}}); }
+MeshBuilder goalStar() {
+  std::vector<Vec3> points;
+  for (int i = 0; i < 10; ++i) {
+    float a = 3.14159265f * static_cast<float>(i) / 5, r = i % 2 ? 0.22f : 0.5f;
+    points.push_back({std::sin(a) * r, 0, std::cos(a) * r});
+  }
+  return flat(points);
+}
 }  // namespace
 
 int writeWorldModels(const std::filesystem::path& out, std::string& error) {
@@ -278,6 +305,10 @@ int writeWorldModels(const std::filesystem::path& out, std::string& error) {
       {"car", car},
       {"van", van},
       {"raft", raft},
+      {"marker_player", playerArrow},
+      {"marker_enemy", enemyDiamond},
+      {"marker_car", carSquare},
+      {"marker_goal", goalStar},
   };
   for (const auto& [name, make] : models) {
     GlbWriter glb;
