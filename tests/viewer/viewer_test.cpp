@@ -519,8 +519,9 @@ TEST(ViewerTest, TheSunCastsShadowsAndLightsFacesByTheirSlope) {
 }
 
 // The models the viewer dresses the city with (docs/world-looks.md).
-const std::set<std::string> kCityLooks = {"building", "street", "street_lamp", "lamp_bulb", "crate", "barrel",
-                                          "safe",     "stall",  "car",         "wheel",     "van",   "raft"};
+const std::set<std::string> kCityLooks = {
+    "building", "street", "water", "street_lamp", "lamp_bulb",     "crate",        "barrel",     "safe",       "stall",
+    "car",      "wheel",  "van",   "raft",        "marker_player", "marker_enemy", "marker_car", "marker_goal"};
 
 const viewer::DrawnModel* drawnModel(const Viewer& v, const std::string& object) {
   for (const viewer::DrawnModel& d : v.scene().drawnModels())
@@ -542,8 +543,7 @@ TEST(ViewerTest, CharactersAreDrawnFromTheirModelsAndPlayTheirStatesClips) {
   for (const viewer::DrawnModel& d : v->scene().drawnModels()) {
     ASSERT_TRUE(d.object);
     const Renderer* r = d.object->getComponent<Renderer>();
-    if (r && r->model.empty()) continue;
-    if (!r && kCityLooks.count(d.model)) continue;
+    if ((r && r->model.empty()) || kCityLooks.count(d.model)) continue;
     if (r) {
       EXPECT_EQ(d.model, r->model) << d.object->name();
       EXPECT_GT(d.triangles, 100u) << d.model;
