@@ -1,7 +1,9 @@
 #include "viewer/world_dressing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 #include "city/streetLight.h"
 #include "engine/engine.h"
@@ -108,19 +110,30 @@ struct Placement {
   Color wall, trim;
 };
 
+// The placed modules as one mesh. Corners that meet with the same normal and colour (a wall's
+// quads, neighbouring cells) are one vertex: a software renderer shades each vertex once.
 Model merge(const std::vector<Placement>& placements) {
   Model out;
+  std::map<std::array<std::int32_t, 9>, std::uint32_t> shared;
+  auto quantised = [](const ModelVertex& v) {
+    auto q = [](float f, float unit) { return static_cast<std::int32_t>(std::lround(f / unit)); };
+    return std::array<std::int32_t, 9>{q(v.position.x, 1e-3f), q(v.position.y, 1e-3f), q(v.position.z, 1e-3f),
+                                       q(v.normal.x, 1e-3f),   q(v.normal.y, 1e-3f),   q(v.normal.z, 1e-3f),
+                                       q(v.color.r, 1e-3f),    q(v.color.g, 1e-3f),    q(v.color.b, 1e-3f)};
+  };
   for (const Placement& p : placements) {
-    auto first = static_cast<std::uint32_t>(out.vertices.size());
+    std::vector<std::uint32_t> index;
     for (ModelVertex v : p.module->vertices) {
       v.position = p.position + p.rotation * Vec3::scale(v.position, p.scale);
       Vec3 n{v.normal.x / p.scale.x, v.normal.y / p.scale.y, v.normal.z / p.scale.z};
       v.normal = (p.rotation * n).normalized();
       if (v.color == kWallKey) v.color = p.wall;
       if (v.color == kTrimKey) v.color = p.trim;
-      out.vertices.push_back(v);
+      auto [it, made] = shared.try_emplace(quantised(v), static_cast<std::uint32_t>(out.vertices.size()));
+      if (made) out.vertices.push_back(v);
+      index.push_back(it->second);
     }
-    for (std::uint32_t i : p.module->indices) out.indices.push_back(first + i);
+    for (std::uint32_t i : p.module->indices) out.indices.push_back(index[i]);
   }
   return out;
 }

@@ -30,6 +30,13 @@ void face(MeshBuilder& m, Vec3 c, Vec3 r, Vec3 u, Color color) {
   m.quad(0, c - r - u, c + r - u, c + r + u, c - r + u, color);
 }
 
+// A ledge standing out of the wall at z = 0: its front and top only (the rest is never seen
+// from the street), centred on x at height y.
+void ledge(MeshBuilder& m, float x, float y, float halfWidth, float halfHeight, float depth, Color color) {
+  face(m, {x, y, depth}, {halfWidth, 0, 0}, {0, halfHeight, 0}, color);
+  face(m, {x, y + halfHeight, depth / 2}, {halfWidth, 0, 0}, {0, 0, -depth / 2}, color);
+}
+
 // The wall from `left` to `right` (the cell's full height) with a rectangular opening (x0..x1,
 // y0..y1) set back by `depth`, lined with trim and closed by `fill` (glass or a door) at its back.
 void openingWall(MeshBuilder& m, float left, float right, float x0, float x1, float y0, float y1, float depth,
@@ -55,7 +62,7 @@ void openingWall(MeshBuilder& m, float left, float right, float x0, float x1, fl
 // A window from x0 to x1 with its sill, in the wall from `left` to `right`.
 void windowWall(MeshBuilder& m, float left, float right, float x0, float x1, float y0, float y1) {
   openingWall(m, left, right, x0, x1, y0, y1, 0.15f, kGlass);
-  m.box(0, {(x0 + x1) / 2, y0 - 0.04f, 0.06f}, {(x1 - x0) / 2 + 0.12f, 0.05f, 0.08f}, kSill);
+  ledge(m, (x0 + x1) / 2, y0 - 0.04f, (x1 - x0) / 2 + 0.12f, 0.05f, 0.12f, kSill);
 }
 
 constexpr float kHalfCell = kCellWidth / 2;
@@ -63,7 +70,6 @@ constexpr float kHalfCell = kCellWidth / 2;
 MeshBuilder windowCell() {
   MeshBuilder m;
   windowWall(m, -kHalfCell, kHalfCell, -0.6f, 0.6f, 1.0f, 2.6f);
-  m.box(0, {0, 1.8f, -0.14f}, {0.6f, 0.03f, 0.01f}, kTrimKey);  // the transom bar
   return m;
 }
 
@@ -77,7 +83,7 @@ MeshBuilder narrowWindowsCell() {
 MeshBuilder blankCell() {
   MeshBuilder m;
   face(m, {0, kCellHeight / 2, 0}, {kHalfCell, 0, 0}, {0, kCellHeight / 2, 0}, kWallKey);
-  m.box(0, {0, 3.2f, 0.05f}, {kHalfCell, 0.08f, 0.05f}, kTrimKey);  // a band between floors
+  ledge(m, 0, 3.2f, kHalfCell, 0.08f, 0.1f, kTrimKey);  // a band between floors
   return m;
 }
 
