@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/content_folder.h"
 #include "engine/engine.h"
 #include "viewer/viewer.h"
 #include "viewer/world_dressing.h"
@@ -32,7 +33,12 @@ void BM_ViewerFrameOfTheNightMission(benchmark::State& state) {
   SessionOptions o;
   o.scene = kScene;
   o.dataDir = data;
-  o.input = bundledContentFolder() / "playthroughs" / "mission8_win.json";
+  std::optional<std::filesystem::path> content = contentFolderOnDisk(std::nullopt);
+  if (!content) {
+    state.SkipWithError("no content folder on disk");
+    return;
+  }
+  o.input = *content / "playthroughs" / "mission8_win.json";
   std::ostringstream err;
   int code = 0;
   std::unique_ptr<Engine> engine = openSession(o, nullptr, err, code);

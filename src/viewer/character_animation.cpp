@@ -96,25 +96,55 @@ bool flagSet(const Animator& animator, const std::string& name) {
   return false;
 }
 
-}  // namespace
-
-ModelShelf::ModelShelf(std::filesystem::path contentFolder) : folder_(std::move(contentFolder)) {
-  std::ifstream f(folder_ / AnimationTable::kFile);
-  if (!f) return;
+// A file of the content folder as text; empty when it is not there.
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream f(file);
   std::stringstream text;
   text << f.rdbuf();
+  return text.str();
+}
+}  // namespace
+
+const SceneObject* activeDescendant(const SceneObject& object, std::string_view name) {
+  for (const Transform* child : object.transform().children()) {
+    const SceneObject& o = child->object();
+    if (!o.activeInHierarchy()) continue;
+    if (o.name() == name) return &o;
+    if (const SceneObject* deeper = activeDescendant(o, name)) return deeper;
+  }
+  return nullptr;
+}
+
+ModelShelf::ModelShelf(std::optional<std::filesystem::path> contentFolder) : folder_(std::move(contentFolder)) {
+  if (!folder_) return;
   std::string error;
-  if (!AnimationTable::read(text.str(), table_, error))
+  if (std::string text = readFile(*folder_ / AnimationTable::kFile);
+      !text.empty() && !AnimationTable::read(text, table_, error))
     std::cerr << "alleyway: " << AnimationTable::kFile << ": " << error << "; characters hold their rest pose\n";
+  if (std::string text = readFile(*folder_ / ModelVariants::kFile);
+      !text.empty() && !ModelVariants::read(text, variants_, error))
+    std::cerr << "alleyway: " << ModelVariants::kFile << ": " << error << "; sets of variants are not drawn\n";
+}
+
+const GpuModel* ModelShelf::forObject(const std::string& name, const SceneObject& object) {
+  auto set = variants_.sets.find(name);
+  if (set == variants_.sets.end()) return get(name);
+  std::erase_if(chosen_, [](const auto& c) { return !c.first; });
+  auto it = std::find_if(chosen_.begin(), chosen_.end(), [&](const auto& c) { return c.first == &object; });
+  if (it == chosen_.end()) {
+    std::size_t& turn = turns_[name];
+    it = chosen_.insert(chosen_.end(), {const_cast<SceneObject*>(&object), set->second[turn++ % set->second.size()]});
+  }
+  return get(it->second);
 }
 
 ModelShelf::~ModelShelf() = default;
 
 const GpuModel* ModelShelf::get(const std::string& name) {
   auto [it, made] = models_.try_emplace(name);
-  if (!made) return it->second.get();
+  if (!made || !folder_) return it->second.get();
   std::string error;
-  std::optional<Model> model = Model::load(folder_ / "models" / (name + ".glb"), error);
+  std::optional<Model> model = Model::load(*folder_ / "models" / (name + ".glb"), error);
   if (!model) {
     std::cerr << "alleyway: model '" << name << "' (models/" << name << ".glb): " << error << "; drawn as its shapes\n";
     return nullptr;
@@ -188,45 +218,53 @@ void CharacterPose::update(const SceneObject& object, const Animator* animator, 
   // Which clip, and how far into it.
   Playing next;
   bool timed = false;  // by the state's own time, else by the clock
-  const AnimationTable::Controller* c =
+  const AnimationTable::Controller* known =
       animator && animator->controller() ? table.controller(animator->controller()->name) : nullptr;
-  if (c) {
-    AnimatorStateInfo state = animator->isInTransition(0) ? animator->nextState(0) : animator->currentState(0);
-    flags_.resize(c->flags.size());
-    for (std::size_t i = 0; i < c->flags.size(); ++i) {
-      const AnimationTable::Flag& flag = c->flags[i];
-      bool set = flagSet(*animator, flag.parameter);
-      if (set && !flags_[i] && !flag.effect.empty()) bursts.push_back({flag.effect, {}});
-      flags_[i] = set;
-      if (set && next.clip.empty()) next.clip = flag.clip;
-    }
-    auto it = c->states.find(state.name);
-    const AnimationTable::StateClip& s = it == c->states.end() ? c->otherwise : it->second;
-    bool entered = state.name != state_ || state.normalizedTime + 1e-4f < stateTime_;
-    state_ = std::string(state.name);
-    stateTime_ = state.normalizedTime;
-    if (entered && !s.effect.empty()) {
-      // Where the joint was at the last pose: a frame behind, which a burst does not show.
-      std::optional<Mat4> from = joint(s.at.empty() ? -1 : model.joint(s.at));
-      bursts.push_back({s.effect, from ? Vec3{from->m[12], from->m[13], from->m[14]} : Vec3{}});
-    }
-    if (next.clip.empty()) {
-      if (!s.clip.empty()) {
-        float t = state.normalizedTime;
-        t = state.loop ? t - std::floor(t) : std::min(t, 1.0f);
-        next = {s.clip, t * clipLength(model, clips, s.clip)};
-        timed = true;
-      } else {
-        float speed = s.speedParameter.empty() || !animator->hasParameter(s.speedParameter)
-                          ? speed_
-                          : std::clamp(animator->getFloat(s.speedParameter), 0.0f, 1.0f) * table.runSpeed;
-        bool running = speed > (table.walkSpeed + table.runSpeed) * 0.5f;
-        next.clip = speed < kStill ? s.still : running ? "run" : "walk";
-        // Strides at the character's speed: one phase for walk and run, so they blend in step.
-        if (speed >= kStill)
-          phase_ += dt * speed / (running ? table.runSpeed : table.walkSpeed) / clipLength(model, clips, next.clip);
-        phase_ -= std::floor(phase_);
-      }
+  // A character the table does not know stands, walks and runs as it really moves.
+  static const AnimationTable::Controller kMoving;  // its states all play locomotion
+  const AnimationTable::Controller& c = known ? *known : kMoving;
+  AnimatorStateInfo state;
+  if (known) state = animator->isInTransition(0) ? animator->nextState(0) : animator->currentState(0);
+  flags_.resize(c.flags.size());
+  for (std::size_t i = 0; i < c.flags.size(); ++i) {
+    const AnimationTable::Flag& flag = c.flags[i];
+    bool set = flagSet(*animator, flag.parameter);
+    if (set && !flags_[i] && !flag.effect.empty()) bursts.push_back({flag.effect, {}});
+    flags_[i] = set;
+    if (set && next.clip.empty()) next.clip = flag.clip;
+  }
+  auto it = c.states.find(state.name);
+  const AnimationTable::StateClip& s = it == c.states.end() ? c.otherwise : it->second;
+  bool entered = state.name != state_ || state.normalizedTime + 1e-4f < stateTime_;
+  state_ = std::string(state.name);
+  stateTime_ = state.normalizedTime;
+  if (entered && !s.effect.empty()) {
+    // Where the joint was at the last pose: a frame behind, which a burst does not show.
+    std::optional<Mat4> from = joint(s.at.empty() ? -1 : model.joint(s.at));
+    bursts.push_back({s.effect, from ? Vec3{from->m[12], from->m[13], from->m[14]} : Vec3{}});
+  }
+  if (next.clip.empty()) {
+    if (!s.clip.empty()) {
+      float t = state.normalizedTime;
+      t = state.loop ? t - std::floor(t) : std::min(t, 1.0f);
+      std::string clip = s.clip;
+      for (const AnimationTable::Case& k : s.cases)
+        if (activeDescendant(object, k.holding)) {
+          clip = k.clip;
+          break;
+        }
+      next = {clip, t * clipLength(model, clips, clip)};
+      timed = true;
+    } else {
+      float speed = s.speedParameter.empty() || !animator->hasParameter(s.speedParameter)
+                        ? speed_
+                        : std::clamp(animator->getFloat(s.speedParameter), 0.0f, 1.0f) * table.runSpeed;
+      bool running = speed > (table.walkSpeed + table.runSpeed) * 0.5f;
+      next.clip = speed < kStill ? s.still : running ? "run" : "walk";
+      // Strides at the character's speed: one phase for walk and run, so they blend in step.
+      if (speed >= kStill)
+        phase_ += dt * speed / (running ? table.runSpeed : table.walkSpeed) / clipLength(model, clips, next.clip);
+      phase_ -= std::floor(phase_);
     }
   }
   if (!next.clip.empty() && !timed) {

@@ -12,6 +12,7 @@
 
 #include "engine/models/animation_table.h"
 #include "engine/models/model.h"
+#include "engine/models/model_variants.h"
 #include "platform/animation.h"
 #include "platform/handle.h"
 #include "viewer/matrix.h"
@@ -37,23 +38,33 @@ struct GpuModel {
 std::unique_ptr<GpuModel> uploadModel(std::string name, Model model);
 
 // Models by name from the content folder's models/, read once; a missing or malformed one is
-// said once on standard error and drawn as its object's collider shapes.
+// said once on standard error and drawn as its object's collider shapes. Without a folder on
+// disk there are none.
 class ModelShelf {
  public:
-  explicit ModelShelf(std::filesystem::path contentFolder);
+  explicit ModelShelf(std::optional<std::filesystem::path> contentFolder);
   ~ModelShelf();
   ModelShelf(const ModelShelf&) = delete;
   ModelShelf& operator=(const ModelShelf&) = delete;
 
   const GpuModel* get(const std::string& name);
+  // What a renderer naming `name` draws on `object`: one model of a set of variants, the same for
+  // the object as long as it lives, taken in turn by the objects in the order they are first seen.
+  const GpuModel* forObject(const std::string& name, const SceneObject& object);
   const AnimationTable& table() const { return table_; }
   const Model* clips();  // the table's clip model, null without one
 
  private:
-  std::filesystem::path folder_;
+  std::optional<std::filesystem::path> folder_;
   AnimationTable table_;
+  ModelVariants variants_;
+  std::vector<std::pair<Ref<SceneObject>, std::string>> chosen_;
+  std::map<std::string, std::size_t> turns_;                 // per set: the next variant to give out
   std::map<std::string, std::unique_ptr<GpuModel>> models_;  // null: could not be read
 };
+
+// The first active object of that name under `object`, depth first; null when none.
+const SceneObject* activeDescendant(const SceneObject& object, std::string_view name);
 
 // One character's animation as the viewer keeps it between frames.
 class CharacterPose {

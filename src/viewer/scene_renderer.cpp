@@ -24,6 +24,7 @@ constexpr int kTargetSize = 512;
 constexpr int kShadowMapSize = 1024;
 // The shadowed box around a camera: its centre lies this far ahead, it reaches this far across.
 constexpr float kShadowAhead = 25, kShadowReach = 45, kShadowDepth = 150, kShadowStep = 2;
+constexpr float kShadowPoseStep = 0.03f;
 constexpr double kTrailSeconds = 0.5;
 constexpr int kMaxDirectional = 4, kMaxLocal = 8;
 constexpr float kSpotHalfAngle = 15;  // degrees: lights carry no cone angle
@@ -476,7 +477,7 @@ void SceneRenderer::gatherShapes(double gameTime) {
         shapes_.push_back(base);
         continue;
       }
-      const GpuModel* model = r->model.empty() ? nullptr : models_->get(r->model);
+      const GpuModel* model = r->model.empty() ? nullptr : models_->forObject(r->model, *o);
       if (!model) {
         if (!r->model.empty() || !dressing_->dress(*o, *r, base, shapes_, drawn_))
           addColliderShapes(*o, base, false, shapes_);
@@ -564,7 +565,7 @@ void SceneRenderer::drawMesh(const Shape& s, int jointsUniform) const {
     glDrawArrays(GL_TRIANGLES, 0, m.count);
     return;
   }
-  if (s.pose && jointsUniform >= 0) {
+  if (s.pose && jointsUniform >= 0 && !s.pose->palette().empty()) {
     const std::vector<Mat4>& palette = s.pose->palette();
     glUniformMatrix4fv(jointsUniform, static_cast<GLsizei>(palette.size()), GL_FALSE, palette.front().m);
   }
@@ -572,7 +573,8 @@ void SceneRenderer::drawMesh(const Shape& s, int jointsUniform) const {
   glDrawElements(GL_TRIANGLES, s.model->indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-std::unique_ptr<SceneRenderer> SceneRenderer::create(const std::filesystem::path& contentFolder, std::string& error) {
+std::unique_ptr<SceneRenderer> SceneRenderer::create(const std::optional<std::filesystem::path>& contentFolder,
+                                                     std::string& error) {
   std::unique_ptr<SceneRenderer> r(new SceneRenderer);
   r->models_ = std::make_unique<ModelShelf>(contentFolder);
   r->dressing_ = std::make_unique<WorldDressing>(*r->models_);
@@ -833,8 +835,11 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
   for (const Shape& s : shapes_) {
     key.insert(key.end(), {static_cast<float>(s.mesh), s.position.x, s.position.y, s.position.z, s.rotation.x,
                            s.rotation.y, s.rotation.z, s.rotation.w, s.size.x, s.size.y, s.size.z});
-    if (s.pose)  // a posed character: where each joint has gone
-      for (const Mat4& joint : s.pose->palette()) key.insert(key.end(), {joint.m[12], joint.m[13], joint.m[14]});
+    // A posed character: where each joint has gone, to 3 cm, so that breathing does not draw the
+    // map again every frame.
+    if (s.pose)
+      for (const Mat4& joint : s.pose->palette())
+        for (float v : {joint.m[12], joint.m[13], joint.m[14]}) key.push_back(std::round(v / kShadowPoseStep));
   }
   if (key == shadowKey_) return;
   shadowKey_ = std::move(key);

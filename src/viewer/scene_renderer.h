@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,8 @@ class SceneRenderer {
  public:
   // Null, with the reason in `error`, when the shaders do not build (needs a current context).
   // Models come from `contentFolder`/models.
-  static std::unique_ptr<SceneRenderer> create(const std::filesystem::path& contentFolder, std::string& error);
+  static std::unique_ptr<SceneRenderer> create(const std::optional<std::filesystem::path>& contentFolder,
+                                               std::string& error);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -84,6 +86,8 @@ class SceneRenderer {
   const std::vector<DrawnModel>& drawnModels() const { return drawn_; }
   // The city's looks: what it dressed in the last frame and the lights it added.
   const WorldDressing& dressing() const { return *dressing_; }
+  // The effects' particles drawn in the last frame.
+  std::size_t particles() const { return effects_.particles(); }
 
  private:
   struct Program;

@@ -177,8 +177,8 @@ OverlayFacts Viewer::overlayFacts() const {
   return f;
 }
 
-// One line a frame on standard error: the frame, the models drawn, their triangles, and each
-// animated model's object and clip.
+// One line a frame on standard error: the frame, the models drawn, their triangles, the effects'
+// particles, and each animated model's object and clip.
 void Viewer::printDrawStats() const {
   std::size_t triangles = 0;
   std::string clips;
@@ -186,8 +186,9 @@ void Viewer::printDrawStats() const {
     triangles += d.triangles;
     if (!d.clip.empty() && d.object) clips += " " + d.object->name() + "=" + d.clip;
   }
-  std::fprintf(stderr, "draw-stats frame %lld: models %zu, triangles %zu;%s\n",
-               static_cast<long long>(engine_.clock().frame), scene_->drawnModels().size(), triangles, clips.c_str());
+  std::fprintf(stderr, "draw-stats frame %lld: models %zu, triangles %zu, particles %zu;%s\n",
+               static_cast<long long>(engine_.clock().frame), scene_->drawnModels().size(), triangles,
+               scene_->particles(), clips.c_str());
 }
 
 Pixels Viewer::picture() {
@@ -213,7 +214,7 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
     return kExitUsage;
   }
   ViewerOptions options{!o.frames, o.frames, &tail};
-  if (o.content) options.contentFolder = *o.content;
+  options.contentFolder = contentFolderOnDisk(o.content);
   options.drawStats = o.drawStats;
   std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, options, error);
   if (!viewer) {

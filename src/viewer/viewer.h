@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/content_folder.h"
 #include "engine/input_state.h"
-#include "engine/models/model_check.h"
 #include "viewer/input_mapper.h"
 #include "viewer/interface_drawer.h"
 #include "viewer/overlay.h"
@@ -25,10 +25,11 @@ namespace aw::viewer {
 struct ViewerOptions {
   // Frames keep to the clock (catching up a few when late); otherwise they run as fast as they draw.
   bool realTime = true;
-  std::optional<int> frames;                                     // stop after this many frames
-  const TraceTail* trace = nullptr;                              // the trace's last lines, for the overlay
-  std::filesystem::path contentFolder = bundledContentFolder();  // whose models/ renderers name
-  bool drawStats = false;                                        // print each frame's models, triangles and clips
+  std::optional<int> frames;         // stop after this many frames
+  const TraceTail* trace = nullptr;  // the trace's last lines, for the overlay
+  // Whose models/ the renderers name; none: everything is drawn as its shapes.
+  std::optional<std::filesystem::path> contentFolder = contentFolderOnDisk(std::nullopt);
+  bool drawStats = false;  // print each frame's models, triangles and clips
 };
 
 class Viewer {

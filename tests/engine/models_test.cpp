@@ -4,9 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/content_folder.h"
 #include "engine/models/animation_table.h"
 #include "engine/models/model.h"
 #include "engine/models/model_check.h"
+#include "engine/models/model_variants.h"
 
 namespace aw {
 namespace {
@@ -20,7 +22,9 @@ struct Scratch {
   ~Scratch() { fs::remove_all(path); }
 };
 
-fs::path bundledModel(const std::string& name) { return bundledContentFolder() / "models" / (name + ".glb"); }
+// The test runs inside the build folder: the source tree's content is on disk.
+fs::path contentFolder() { return *contentFolderOnDisk(std::nullopt); }
+fs::path bundledModel(const std::string& name) { return contentFolder() / "models" / (name + ".glb"); }
 
 TEST(Models, TheShippedHumanoidReadsWithItsSkeletonInTheEnginesFrame) {
   std::string error;
@@ -50,7 +54,7 @@ TEST(Models, TheClipsCoverEveryClipTheTableNamesAndStrikesLandInTheirWindows) {
   std::string error;
   std::optional<Model> clips = Model::load(bundledModel("humanoid_clips"), error);
   ASSERT_TRUE(clips) << error;
-  std::ifstream f(bundledContentFolder() / AnimationTable::kFile);
+  std::ifstream f(contentFolder() / AnimationTable::kFile);
   std::stringstream text;
   text << f.rdbuf();
   AnimationTable table;
@@ -77,6 +81,8 @@ TEST(Models, AMalformedAnimationTableNamesThePlace) {
            {R"({"clips": "c", "controllers": {"P": {"states": {"S": {}}}}})", "controllers.P.states.S: give either"},
            {R"({"clips": "c", "controllers": {"P": {"flags": [{"clip": "swim"}]}}})",
             "controllers.P.flags[0].parameter: missing"},
+           {R"({"clips": "c", "controllers": {"P": {"states": {"S": {"clip": "a", "cases": [{"clip": "b"}]}}}}})",
+            "controllers.P.states.S.cases[0].holding: missing"},
            {"{", "not valid JSON"}}) {
     AnimationTable t;
     std::string error;
@@ -101,6 +107,29 @@ TEST(Models, TheCheckNamesTheObjectAndFileOfAMissingOrMalformedModel) {
   EXPECT_NE(errors[0].text().find("models/nosuch.glb"), std::string::npos) << errors[0].text();
   EXPECT_EQ(errors[1].objectPath, "/B");
   EXPECT_NE(errors[1].text().find("models/broken.glb"), std::string::npos) << errors[1].text();
+}
+
+TEST(Models, ASetOfVariantsIsCheckedModelByModel) {
+  Scratch dir;
+  fs::copy_file(bundledModel("player"), dir.path / "models" / "player.glb");
+  ContentSource source;
+  source.files["models/variants.json"] = R"({"crowd": ["player", "stranger"]})";
+  source.files["templates/Walker.json"] =
+      R"({"name": "Walker", "components": [{"type": "MeshRenderer", "model": "crowd"}]})";
+  std::vector<ContentError> errors = checkModels(source, dir.path);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].objectPath, "/Walker");
+  EXPECT_NE(errors[0].text().find("models/stranger.glb"), std::string::npos) << errors[0].text();
+
+  for (const char* bad : {R"({"crowd": []})", R"({"crowd": ["crowd"]})", R"(["player"])", "{"}) {
+    ModelVariants v;
+    std::string error;
+    EXPECT_FALSE(ModelVariants::read(bad, v, error)) << bad;
+  }
+  source.files["models/variants.json"] = R"({"crowd": "player"})";
+  errors = checkModels(source, dir.path);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0].file, "models/variants.json");
 }
 
 }  // namespace

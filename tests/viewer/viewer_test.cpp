@@ -20,6 +20,7 @@
 #include "platform/rendering.h"
 #include "platform/time.h"
 #include "platform/tween.h"
+#include "platform/physics.h"
 #include "platform/vehicle.h"
 #include "platform/widgets.h"
 #include "support/fixture.h"
@@ -579,6 +580,50 @@ TEST(ViewerTest, CharactersAreDrawnFromTheirModelsAndPlayTheirStatesClips) {
   player = drawnModel(*v, "Player");
   ASSERT_TRUE(player);
   EXPECT_EQ(player->clip.rfind("punch_", 0), 0u) << player->clip;
+
+  // With the bat in hand the same attack swings it, and the bat is drawn.
+  steps(*v, 60);
+  SceneObject* playersBat = nullptr;
+  Scene::forEachObject([&](SceneObject& o) {
+    if (o.name() == "Bat" && o.parent() && o.parent()->parent() == &named("Player")) playersBat = &o;
+  });
+  ASSERT_TRUE(playersBat);
+  playersBat->setActive(true);
+  animator->setInteger("MeleeAttackID", 1);
+  animator->setTrigger("MyMeleeTrigger");
+  steps(*v, 12);
+  player = drawnModel(*v, "Player");
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->clip, "bat_swing");
+  const viewer::DrawnModel* bat = nullptr;
+  for (const viewer::DrawnModel& d : v->scene().drawnModels())
+    if (d.object == playersBat) bat = &d;
+  ASSERT_TRUE(bat) << "the player's bat is drawn in his hand";
+  EXPECT_EQ(bat->model, "bat");
+}
+
+TEST(ViewerTest, EffectObjectsBurstIntoParticlesThatFadeInsteadOfStandingAsShapes) {
+  TempDir dir;
+  Session s;
+  openMission(s, dir / "data");
+  auto window = openWindow();
+  ASSERT_TRUE(window);
+  auto v = openViewer(*s.engine, *window);
+  ASSERT_TRUE(v);
+  steps(*v, 560);
+  ASSERT_EQ(v->scene().particles(), 0u);
+  for (const char* kind : {"BloodBurst", "HitSpark", "Explosion", "SmokeCloud"}) {
+    const Template* effect = Scene::findTemplate(kind);
+    ASSERT_TRUE(effect) << kind;
+    SceneObject* o = Scene::instantiate(*effect, Vec3{0, 1.5f, 4}, Quat{});
+    steps(*v, 2);
+    EXPECT_GT(v->scene().particles(), 0u) << kind;
+    // The object itself is not drawn: a ray through it meets nothing of it.
+    for (const auto& [hit, distance] : v->scene().pick(Ray{Vec3{0, 1.5f, 0}, Vec3::forward()}))
+      EXPECT_NE(hit.get(), o) << kind;
+    steps(*v, 420);  // seven seconds: every burst has faded, though its object stays
+    EXPECT_EQ(v->scene().particles(), 0u) << kind;
+  }
 }
 
 // A mission of the bundled content, in a viewer of its own, a few frames in.

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/content_folder.h"
 #include "engine/engine.h"
 #include "viewer/viewer.h"
 
@@ -33,13 +34,18 @@ int main(int argc, char** argv) {
     std::cerr << "city_screenshots: " << error << '\n';
     return 2;
   }
+  std::optional<std::filesystem::path> content = contentFolderOnDisk(std::nullopt);
+  if (!content) {
+    std::cerr << "city_screenshots: no content folder on disk (run it from the build folder)\n";
+    return 2;
+  }
   auto data = std::filesystem::temp_directory_path() / "aw-city-screenshots";
   for (const Moment& m : kMoments) {
     std::filesystem::remove_all(data);
     SessionOptions o;
     o.scene = m.scene;
     o.dataDir = data;
-    o.input = bundledContentFolder() / "playthroughs" / ("mission" + std::to_string(m.scene) + "_win.json");
+    o.input = *content / "playthroughs" / ("mission" + std::to_string(m.scene) + "_win.json");
     std::ostringstream trace, err;
     int code = 0;
     std::unique_ptr<Engine> engine = openSession(o, &trace, err, code);

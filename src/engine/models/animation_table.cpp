@@ -38,12 +38,20 @@ float number(const json& o, const char* field, const std::string& where, float o
 }
 
 AnimationTable::StateClip stateClip(const json& o, const std::string& where) {
-  only(o, where, {"clip", "locomotion", "still", "effect", "at"});
+  only(o, where, {"clip", "locomotion", "still", "effect", "at", "cases"});
   AnimationTable::StateClip s;
+  const json& cases = o.value("cases", json::array());
+  if (!cases.is_array()) throw Problem(where + ".cases: expected a list");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    std::string at = where + ".cases[" + std::to_string(i) + "]";
+    only(cases[i], at, {"holding", "clip"});
+    s.cases.push_back({text(cases[i], "holding", at), text(cases[i], "clip", at)});
+  }
   if (o.contains("effect")) s.effect = text(o, "effect", where);
   if (o.contains("at")) s.at = text(o, "at", where);
   bool clip = o.contains("clip"), locomotion = o.contains("locomotion");
   if (clip == locomotion) throw Problem(where + ": give either a clip or locomotion");
+  if (locomotion && !s.cases.empty()) throw Problem(where + ".cases: only for a clip");
   if (clip) {
     s.clip = text(o, "clip", where);
     return s;

@@ -13,6 +13,12 @@ namespace aw {
 struct AnimationTable {
   static constexpr const char* kFile = "models/animation.json";
 
+  // A clip in place of the state's own while the character holds something: an active object of
+  // that name under it (the bat in hand).
+  struct Case {
+    std::string holding;
+    std::string clip;
+  };
   // How a state plays: a clip, or locomotion (idle, walk or run by the character's speed).
   struct StateClip {
     std::string clip;            // empty for locomotion
@@ -20,6 +26,7 @@ struct AnimationTable {
     std::string speedParameter;  // locomotion: a float parameter in 0..1 of the run speed; empty: measured
     std::string effect;          // a burst of particles when the state is entered
     std::string at;              // the joint it leaves from; empty: the character's feet
+    std::vector<Case> cases;     // the first that holds plays instead of `clip`
   };
   struct Flag {
     std::string parameter;  // a bool parameter

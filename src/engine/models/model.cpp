@@ -52,7 +52,7 @@ struct Reader {
     std::size_t element = static_cast<std::size_t>(size) * static_cast<std::size_t>(components);
     std::size_t stride = v.byteStride ? v.byteStride : element;
     std::size_t begin = v.byteOffset + a.byteOffset;
-    if (v.byteOffset + v.byteLength > data.size() || a.count == 0 ||
+    if (v.byteOffset + v.byteLength > data.size() || a.count == 0 || a.count > data.size() ||
         begin + stride * (a.count - 1) + element > v.byteOffset + v.byteLength)
       return fail(std::string(what) + ": accessor " + std::to_string(index) + " reaches past its buffer");
     out.resize(a.count * static_cast<std::size_t>(components));

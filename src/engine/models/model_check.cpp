@@ -5,12 +5,11 @@
 
 #include "engine/models/animation_table.h"
 #include "engine/models/model.h"
+#include "engine/models/model_variants.h"
 
 namespace aw {
 
 using json = nlohmann::json;
-
-std::filesystem::path bundledContentFolder() { return ALLEYWAY_CONTENT_FOLDER; }
 
 namespace {
 void collect(const json& object, const std::string& parentPath, const std::string& file,
@@ -41,7 +40,7 @@ std::vector<ModelReference> modelReferences(const ContentSource& source) {
   return refs;
 }
 
-std::vector<ContentError> checkModels(const ContentSource& source, const std::filesystem::path& folder) {
+std::vector<ContentError> checkModels(const ContentSource& source, const std::optional<std::filesystem::path>& folder) {
   std::vector<ContentError> errors;
   std::vector<ModelReference> refs = modelReferences(source);
   AnimationTable table;
@@ -54,12 +53,22 @@ std::vector<ContentError> checkModels(const ContentSource& source, const std::fi
       for (const auto& [object, model] : table.held) refs.push_back({AnimationTable::kFile, "held." + object, model});
     }
   }
+  ModelVariants variants;
+  if (auto it = source.files.find(ModelVariants::kFile); it != source.files.end()) {
+    std::string error;
+    if (!ModelVariants::read(it->second, variants, error)) errors.push_back({ModelVariants::kFile, "", "", error});
+  }
+  std::vector<ModelReference> expanded;
+  for (const ModelReference& ref : refs)
+    for (const std::string& model : variants.expand(ref.model)) expanded.push_back({ref.file, ref.objectPath, model});
   std::map<std::string, std::string> verdicts;  // model name → error, "" when it reads
-  for (const ModelReference& ref : refs) {
+  for (const ModelReference& ref : expanded) {
     auto [it, made] = verdicts.try_emplace(ref.model);
     if (made) {
       std::string error;
-      if (!Model::load(folder / "models" / (ref.model + ".glb"), error))
+      if (!folder)
+        it->second = "no content folder on disk to read it from (give one with --content)";
+      else if (!Model::load(*folder / "models" / (ref.model + ".glb"), error))
         it->second = error.empty() ? "unreadable" : error;
     }
     if (!it->second.empty())

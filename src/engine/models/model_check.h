@@ -2,15 +2,13 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/content.h"
 
 namespace aw {
-
-// The content folder the build came from, whose models/ a run of the bundled content uses.
-std::filesystem::path bundledContentFolder();
 
 struct ModelReference {
   std::string file;        // the content file that names it
@@ -21,8 +19,9 @@ struct ModelReference {
 // Every model a renderer in a scene or template names, and the clips of the animation table.
 std::vector<ModelReference> modelReferences(const ContentSource& source);
 
-// Loads every named model from `folder`/models; an error for each missing or malformed one, and
-// for a malformed animation table (models/animation.json).
-std::vector<ContentError> checkModels(const ContentSource& source, const std::filesystem::path& folder);
+// Loads every named model from `folder`/models (each model of a named set of variants); an error
+// for each missing or malformed one (all of them without a folder on disk), and for a malformed
+// animation table (models/animation.json) or set of variants (models/variants.json).
+std::vector<ContentError> checkModels(const ContentSource& source, const std::optional<std::filesystem::path>& folder);
 
 }  // namespace aw
