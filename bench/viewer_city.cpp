@@ -17,6 +17,12 @@
 
 namespace aw {
 namespace {
+// As fast as frames draw, not kept to the clock.
+aw::viewer::ViewerOptions unpaced() {
+  aw::viewer::ViewerOptions o;
+  o.realTime = false;
+  return o;
+}
 
 constexpr int kScene = 8;
 constexpr double kIntoThePlaythrough = 16;  // seconds: the chase is on, the traffic running
@@ -43,8 +49,7 @@ void BM_ViewerFrameOfTheNightMission(benchmark::State& state) {
   int code = 0;
   std::unique_ptr<Engine> engine = openSession(o, nullptr, err, code);
   if (engine) engine->runSeconds(kIntoThePlaythrough);
-  std::unique_ptr<viewer::Viewer> v =
-      engine ? viewer::Viewer::open(*engine, *window, {false, {}, nullptr}, error) : nullptr;
+  std::unique_ptr<viewer::Viewer> v = engine ? viewer::Viewer::open(*engine, *window, unpaced(), error) : nullptr;
   if (!v) {
     state.SkipWithError((err.str() + error).c_str());
     return;

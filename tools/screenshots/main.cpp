@@ -10,6 +10,13 @@
 #include "viewer/viewer.h"
 
 namespace {
+// As fast as frames draw, not kept to the clock.
+aw::viewer::ViewerOptions unpaced() {
+  aw::viewer::ViewerOptions o;
+  o.realTime = false;
+  return o;
+}
+
 struct Moment {
   int scene;
   double seconds;  // into the playthrough
@@ -52,8 +59,7 @@ int main(int argc, char** argv) {
     // The playthrough runs headless up to the moment (the viewer takes its input from the
     // window); the viewer then draws a few frames of it.
     if (engine) engine->runSeconds(m.seconds);
-    std::unique_ptr<viewer::Viewer> v =
-        engine ? viewer::Viewer::open(*engine, *window, {false, {}, nullptr}, error) : nullptr;
+    std::unique_ptr<viewer::Viewer> v = engine ? viewer::Viewer::open(*engine, *window, unpaced(), error) : nullptr;
     if (!v) {
       std::cerr << "city_screenshots: mission " << m.scene << ": " << err.str() << error << '\n';
       return 1;
