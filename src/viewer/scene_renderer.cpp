@@ -859,7 +859,8 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
     GLint model = p->at("uModel"), joints = p->at("uJoints");
     for (const Shape& s : shapes_) {
       // What the camera does not see casts no shadow on its picture.
-      if ((s.mesh == Shape::Mesh::Model) != skinned || !camera.cullingMask.contains(s.layer)) continue;
+      if ((s.mesh == Shape::Mesh::Model) != skinned || !s.castsShadow || !camera.cullingMask.contains(s.layer))
+        continue;
       Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
       glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
       drawMesh(s, joints);

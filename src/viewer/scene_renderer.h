@@ -38,6 +38,7 @@ struct Shape {
   Ref<SceneObject> object;
   const GpuModel* model = nullptr;      // Mesh::Model: what it draws
   const CharacterPose* pose = nullptr;  // a skinned model's joints
+  bool castsShadow = true;              // false for the minimap's plain picture
 };
 
 // A model drawn in the last frame, for tests and `--draw-stats`.

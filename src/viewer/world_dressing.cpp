@@ -315,6 +315,7 @@ void WorldDressing::addMapBlocks(const std::vector<Shape>& boxes, Color color, c
     s.rotation = Quat::identity();
     s.size = {b.max.x - b.min.x, std::min(1.0f, b.max.y - b.min.y), b.max.z - b.min.z};
     s.mesh = Shape::Mesh::Cube;
+    s.castsShadow = false;
     s.color = color;
     s.layer = Layers::nameToLayer("Radar");
     s.object = base.object;
@@ -342,8 +343,10 @@ bool WorldDressing::dressMarker(const SceneObject& object, const SpriteRenderer&
   float yaw = object.parent() ? object.parent()->transform().eulerAngles().y : 0;
   Color c = sprite.color;
   std::size_t before = shapes.size();
+  Shape flat = base;
+  flat.castsShadow = false;
   add(object, model, t.position(), Quat::euler(0, yaw, 0), Vec3::one() * (kMarkerSize * std::max(scale.x, scale.z)),
-      base, shapes, drawn, c);
+      flat, shapes, drawn, c);
   return shapes.size() > before;
 }
 
@@ -377,6 +380,7 @@ void WorldDressing::addPlayerArrow(std::vector<Shape>& shapes, std::vector<Drawn
     if (o->activeInHierarchy() && o->compareTag("Player") && o->getComponent<Animator>()) {
       const Transform& t = o->transform();
       Shape base;
+      base.castsShadow = false;
       base.layer = Layers::nameToLayer("Radar");
       add(*o, "marker_player", t.position() + Vec3{0, kMarkerHeight + 0.1f, 0}, Quat::euler(0, t.eulerAngles().y, 0),
           Vec3::one() * kMarkerSize, base, shapes, drawn, kMapPlayer);
