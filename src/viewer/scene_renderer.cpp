@@ -900,7 +900,10 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
 
   int shadowed = -1;
   Mat4 lightViewProjection;
-  for (std::size_t i = 0; i < directional.size() && shadowed < 0; ++i)
+  // A camera that sees nothing casting a shadow (the minimap's) needs no map: all its light gets through.
+  bool casters = std::any_of(shapes_.begin(), shapes_.end(),
+                             [&](const Shape& s) { return s.castsShadow && camera.cullingMask.contains(s.layer); });
+  for (std::size_t i = 0; casters && i < directional.size() && shadowed < 0; ++i)
     if (directional[i]->shadows != LightShadows::None) {
       shadowed = static_cast<int>(i);
       renderShadowMap(camera, *directional[static_cast<std::size_t>(shadowed)], lightViewProjection);
