@@ -516,13 +516,22 @@ bool WorldDressing::dress(const SceneObject& object, const Renderer& renderer, c
 }
 
 void WorldDressing::dressBare(const SceneObject& object, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
+  Shape base;
+  base.layer = object.layer();
+  if (object.name().rfind("Pier", 0) == 0) {
+    // A pier's volume (a trigger, mostly) gets a deck of planks across its foot.
+    for (const Shape& box : colliderBoxes(object, false)) {
+      Bounds b = Bounds::of(box);
+      add(object, "pier", {(b.min.x + b.max.x) / 2, b.min.y, (b.min.z + b.max.z) / 2}, Quat::identity(),
+          {b.max.x - b.min.x, 1, b.max.z - b.min.z}, base, shapes, drawn);
+    }
+    return;
+  }
   const char* model = object.getComponent<LockContainer>() ? "safe"
                       : object.getComponent<vHealthItem>() ? "stall"
                                                            : nullptr;
   if (!model) return;
   const Transform& t = object.transform();
-  Shape base;
-  base.layer = object.layer();
   add(object, model, t.position(), t.rotation(), worldScale(t), base, shapes, drawn);
 }
 

@@ -45,8 +45,7 @@ class WorldDressing {
   // square for a car, a ring for a goal) lying flat, in the sprite's colour; false for another.
   bool dressMarker(const SceneObject& object, const SpriteRenderer& sprite, const Shape& base,
                    std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn);
-  // The looks of an object without a renderer: a safe, a stall, the player's arrow on the
-  // minimap; nothing for most.
+  // The looks of an object without a renderer: a safe, a stall, a pier's planks; nothing for most.
   void dressBare(const SceneObject& object, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn);
   // The player's arrow on the minimap, turned as he faces.
   void addPlayerArrow(std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn);

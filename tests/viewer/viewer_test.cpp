@@ -18,15 +18,17 @@
 
 #include "app/cli.h"
 #include "app/interface_check.h"
-#include "engine/content.h"
 #include "city/streetLight.h"
+#include "engine/content.h"
 #include "engine/engine.h"
+#include "platform/lock_kit.h"
+#include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/time.h"
 #include "platform/tween.h"
-#include "platform/physics.h"
 #include "platform/vehicle.h"
 #include "platform/widgets.h"
+#include "player/vHealthItem.h"
 #include "support/fixture.h"
 #include "viewer/key_bindings.h"
 #include "viewer/pictures.h"
@@ -792,8 +794,8 @@ TEST(ViewerTest, TheSunCastsShadowsAndLightsFacesByTheirSlope) {
 
 // The models the viewer dresses the city with (docs/world-looks.md).
 const std::set<std::string> kCityLooks = {
-    "building", "street", "water", "street_lamp", "lamp_bulb",     "crate",        "barrel",     "safe",       "stall",
-    "car",      "wheel",  "van",   "raft",        "marker_player", "marker_enemy", "marker_car", "marker_goal"};
+    "building", "street", "water", "street_lamp", "lamp_bulb",     "crate",        "barrel",     "safe",        "stall",
+    "car",      "wheel",  "van",   "raft",        "marker_player", "marker_enemy", "marker_car", "marker_goal", "pier"};
 
 const viewer::DrawnModel* drawnModel(const Viewer& v, const std::string& object) {
   for (const viewer::DrawnModel& d : v.scene().drawnModels())
@@ -942,6 +944,14 @@ TEST(WorldLooksTest, EveryMissionsWorldIsDrawnFromModels) {
     int buildings = 0, streets = 0;
     Scene::forEachObject([&](SceneObject& o) {
       if (!o.activeInHierarchy()) return;
+      // The safes, the shops' stalls and the piers have no renderer, but looks.
+      const char* bare = o.getComponent<LockContainer>()                                 ? "safe"
+                         : o.getComponent<vHealthItem>()                                 ? "stall"
+                         : o.name().rfind("Pier", 0) == 0 && !o.getComponent<Renderer>() ? "pier"
+                                                                                         : nullptr;
+      if (bare) {
+        EXPECT_TRUE(drewModel(*m.viewer, o, bare)) << o.name();
+      }
       const auto* r = o.getComponent<MeshRenderer>();
       if (!r || !r->enabled()) return;
       // No renderer is left to its bare collider shapes.
