@@ -215,9 +215,19 @@ void CharacterPose::update(const SceneObject& object, const Animator* animator, 
   }
   lastPosition_ = position;
 
-  // Which clip, and how far into it.
-  Playing next;
-  bool timed = false;  // by the state's own time, else by the clock
+  Playing next = choose(object, animator, table, clips, model, dt, gameTime, bursts);
+  if (next.clip != current_.clip) {
+    previous_ = current_;
+    fadeStart_ = gameTime;
+  }
+  current_ = next;
+  clip_ = current_.clip;
+  pose(model, clips, table.fade > 0 ? static_cast<float>((gameTime - fadeStart_) / table.fade) : 1);
+}
+
+CharacterPose::Playing CharacterPose::choose(const SceneObject& object, const Animator* animator,
+                                             const AnimationTable& table, const Model* clips, const Model& model,
+                                             float dt, double gameTime, std::vector<Burst>& bursts) {
   const AnimationTable::Controller* known =
       animator && animator->controller() ? table.controller(animator->controller()->name) : nullptr;
   // A character the table does not know stands, walks and runs as it really moves.
@@ -225,13 +235,16 @@ void CharacterPose::update(const SceneObject& object, const Animator* animator, 
   const AnimationTable::Controller& c = known ? *known : kMoving;
   AnimatorStateInfo state;
   if (known) state = animator->isInTransition(0) ? animator->nextState(0) : animator->currentState(0);
+
+  // A raised flag plays its clip, whatever the state.
+  std::string flagged;
   flags_.resize(c.flags.size());
   for (std::size_t i = 0; i < c.flags.size(); ++i) {
     const AnimationTable::Flag& flag = c.flags[i];
     bool set = flagSet(*animator, flag.parameter);
     if (set && !flags_[i] && !flag.effect.empty()) bursts.push_back({flag.effect, {}});
     flags_[i] = set;
-    if (set && next.clip.empty()) next.clip = flag.clip;
+    if (set && flagged.empty()) flagged = flag.clip;
   }
   auto it = c.states.find(state.name);
   const AnimationTable::StateClip& s = it == c.states.end() ? c.otherwise : it->second;
@@ -243,44 +256,38 @@ void CharacterPose::update(const SceneObject& object, const Animator* animator, 
     std::optional<Mat4> from = joint(s.at.empty() ? -1 : model.joint(s.at));
     bursts.push_back({s.effect, from ? Vec3{from->m[12], from->m[13], from->m[14]} : Vec3{}});
   }
-  if (next.clip.empty()) {
-    if (!s.clip.empty()) {
-      float t = state.normalizedTime;
-      t = state.loop ? t - std::floor(t) : std::min(t, 1.0f);
-      std::string clip = s.clip;
-      for (const AnimationTable::Case& k : s.cases)
-        if (activeDescendant(object, k.holding)) {
-          clip = k.clip;
-          break;
-        }
-      next = {clip, t * clipLength(model, clips, clip)};
-      timed = true;
-    } else {
-      float speed = s.speedParameter.empty() || !animator->hasParameter(s.speedParameter)
-                        ? speed_
-                        : std::clamp(animator->getFloat(s.speedParameter), 0.0f, 1.0f) * table.runSpeed;
-      bool running = speed > (table.walkSpeed + table.runSpeed) * 0.5f;
-      next.clip = speed < kStill ? s.still : running ? "run" : "walk";
-      // Strides at the character's speed: one phase for walk and run, so they blend in step.
-      if (speed >= kStill)
-        phase_ += dt * speed / (running ? table.runSpeed : table.walkSpeed) / clipLength(model, clips, next.clip);
-      phase_ -= std::floor(phase_);
-    }
-  }
-  if (!next.clip.empty() && !timed) {
-    float length = clipLength(model, clips, next.clip);
-    bool stride = next.clip == "walk" || next.clip == "run";
-    next.time = stride ? phase_ * length : std::fmod(static_cast<float>(gameTime), length);
-  }
-  if (next.clip != current_.clip) {
-    previous_ = current_;
-    fadeStart_ = gameTime;
-  }
-  current_ = next;
-  clip_ = current_.clip;
+  auto byClock = [&](const std::string& clip) {
+    return Playing{clip, std::fmod(static_cast<float>(gameTime), clipLength(model, clips, clip))};
+  };
+  if (!flagged.empty()) return byClock(flagged);
 
+  if (!s.clip.empty()) {
+    // The state's own time: a strike's contact falls in the state's damage window.
+    float t =
+        state.loop ? state.normalizedTime - std::floor(state.normalizedTime) : std::min(state.normalizedTime, 1.0f);
+    std::string clip = s.clip;
+    for (const AnimationTable::Case& k : s.cases)
+      if (activeDescendant(object, k.holding)) {
+        clip = k.clip;
+        break;
+      }
+    return {clip, t * clipLength(model, clips, clip)};
+  }
+  float speed = s.speedParameter.empty() || !animator->hasParameter(s.speedParameter)
+                    ? speed_
+                    : std::clamp(animator->getFloat(s.speedParameter), 0.0f, 1.0f) * table.runSpeed;
+  if (speed < kStill) return byClock(s.still);
+  // Strides at the character's speed: one phase for walk and run, so they blend in step.
+  bool running = speed > (table.walkSpeed + table.runSpeed) * 0.5f;
+  std::string clip = running ? "run" : "walk";
+  float length = clipLength(model, clips, clip);
+  phase_ += dt * speed / (running ? table.runSpeed : table.walkSpeed) / length;
+  phase_ -= std::floor(phase_);
+  return {clip, phase_ * length};
+}
+
+void CharacterPose::pose(const Model& model, const Model* clips, float fade) {
   LocalPose pose = sample(model, clips, current_.clip, current_.time);
-  float fade = table.fade > 0 ? static_cast<float>((gameTime - fadeStart_) / table.fade) : 1;
   if (fade < 1) {
     LocalPose from = sample(model, clips, previous_.clip, previous_.time);
     for (std::size_t j = 0; j < pose.rotation.size(); ++j) {

@@ -89,6 +89,12 @@ class CharacterPose {
     std::string clip;
     float time = 0;  // seconds into the clip
   };
+  // Which clip plays now, and how far into it.
+  Playing choose(const SceneObject& object, const Animator* animator, const AnimationTable& table, const Model* clips,
+                 const Model& model, float dt, double gameTime, std::vector<Burst>& bursts);
+  // The joints' matrices of the current clip, faded in from the previous one by `fade` (0 to 1).
+  void pose(const Model& model, const Model* clips, float fade);
+
   std::string clip_;
   Playing current_, previous_;
   std::string state_;  // the animator state of the last update, and its normalised time

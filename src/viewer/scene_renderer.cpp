@@ -371,6 +371,18 @@ struct Uniforms {
       localCone, fogColor, fogDensity, fogEnd, joints;
 };
 
+// A picture in the world: a thin card in the sprite's colour (times the material's), half its
+// object's scale across.
+Shape spriteCard(const SceneObject& o, const SpriteRenderer& sprite, Shape base) {
+  const Transform& t = o.transform();
+  base.position = t.position();
+  base.rotation = t.rotation();
+  base.size = Vec3::scale(absolute(t.lossyScale()), {0.5f, 0.5f, 0.04f});
+  base.color = {base.color.r * sprite.color.r, base.color.g * sprite.color.g, base.color.b * sprite.color.b,
+                base.color.a * sprite.color.a};
+  return base;
+}
+
 }  // namespace
 
 struct SceneRenderer::Program {
@@ -445,8 +457,7 @@ Color clearColor(const RenderEnvironment& environment) { return environment.fog 
 void SceneRenderer::gatherShapes(double gameTime) {
   shapes_.clear();
   drawn_.clear();
-  std::vector<std::pair<Ref<SceneObject>, std::unique_ptr<CharacterPose>>> posed;
-  const Model* clips = models_->clips();
+  Poses posed;
   dressing_->beginFrame();
   for (const auto& o : Engine::current().objects()) {
     if (!o->activeInHierarchy()) continue;
@@ -467,50 +478,13 @@ void SceneRenderer::gatherShapes(double gameTime) {
           sprite && dressing_->dressMarker(*o, *sprite, base, shapes_, drawn_))
         continue;
       if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(r); sprite && !o->getComponent<Collider>()) {
-        // A picture in the world: a thin card in the sprite's colour, half its object's scale across.
-        const Transform& t = o->transform();
-        base.position = t.position();
-        base.rotation = t.rotation();
-        base.size = Vec3::scale(absolute(t.lossyScale()), {0.5f, 0.5f, 0.04f});
-        base.color = {base.color.r * sprite->color.r, base.color.g * sprite->color.g, base.color.b * sprite->color.b,
-                      base.color.a * sprite->color.a};
-        shapes_.push_back(base);
+        shapes_.push_back(spriteCard(*o, *sprite, base));
         continue;
       }
-      const GpuModel* model = r->model.empty() ? nullptr : models_->forObject(r->model, *o);
-      if (!model) {
-        if (!r->model.empty() || !dressing_->dress(*o, *r, base, shapes_, drawn_))
-          addColliderShapes(*o, base, false, shapes_);
-        continue;
-      }
-      // Vertex colours carry the looks: the material does not tint them.
-      const Transform& t = o->transform();
-      base.mesh = Shape::Mesh::Model;
-      base.model = model;
-      base.position = t.position();
-      base.rotation = t.rotation();
-      base.size = worldScale(t);
-      base.color = Color{1, 1, 1, 1};
-      base.texture = nullptr;
-      DrawnModel d{o.get(), model->name, model->model.triangles(), {}, base.position, base.rotation};
-      if (model->model.skinned()) {
-        auto it = std::find_if(poses_.begin(), poses_.end(), [&](const auto& p) { return p.first == o.get(); });
-        std::unique_ptr<CharacterPose> pose =
-            it == poses_.end() ? std::make_unique<CharacterPose>() : std::move(it->second);
-        std::vector<CharacterPose::Burst> bursts;
-        pose->update(*o, o->getComponent<Animator>(), models_->table(), clips, model->model, gameTime, bursts);
-        base.pose = pose.get();
-        d.clip = pose->clip();
-        Mat4 placed = Mat4::pose(base.position, base.rotation, base.size);
-        for (const CharacterPose::Burst& b : bursts) effects_.burst(b.effect, placed.transformPoint(b.at), gameTime);
-        shapes_.push_back(base);
-        drawn_.push_back(std::move(d));
-        addHeld(*o, placed, *pose, model->model);
-        posed.emplace_back(o.get(), std::move(pose));
-        continue;
-      }
-      shapes_.push_back(base);
-      drawn_.push_back(std::move(d));
+      if (const GpuModel* model = r->model.empty() ? nullptr : models_->forObject(r->model, *o))
+        addModel(*o, *model, base, gameTime, posed);
+      else if (!r->model.empty() || !dressing_->dress(*o, *r, base, shapes_, drawn_))
+        addColliderShapes(*o, base, false, shapes_);
     }
     if (!drawn) dressing_->dressBare(*o, shapes_, drawn_);
     if (!drawn && o->getComponent<Animator>()) {
@@ -524,6 +498,38 @@ void SceneRenderer::gatherShapes(double gameTime) {
   dressing_->addPlayerArrow(shapes_, drawn_);
   poses_ = std::move(posed);  // characters no longer drawn forget their pose
   effects_.update(gameTime, shapes_);
+}
+
+// A model at its object's transform, in its vertex colours (the material does not tint them); a
+// skinned one posed by its character's clip, with the bursts its clip's table asks for and the
+// weapons in its hand.
+void SceneRenderer::addModel(const SceneObject& o, const GpuModel& model, Shape base, double gameTime, Poses& posed) {
+  const Transform& t = o.transform();
+  base.mesh = Shape::Mesh::Model;
+  base.model = &model;
+  base.position = t.position();
+  base.rotation = t.rotation();
+  base.size = worldScale(t);
+  base.color = Color{1, 1, 1, 1};
+  base.texture = nullptr;
+  DrawnModel d{base.object, model.name, model.model.triangles(), {}, base.position, base.rotation};
+  if (!model.model.skinned()) {
+    shapes_.push_back(base);
+    drawn_.push_back(std::move(d));
+    return;
+  }
+  auto it = std::find_if(poses_.begin(), poses_.end(), [&](const auto& p) { return p.first == &o; });
+  std::unique_ptr<CharacterPose> pose = it == poses_.end() ? std::make_unique<CharacterPose>() : std::move(it->second);
+  std::vector<CharacterPose::Burst> bursts;
+  pose->update(o, o.getComponent<Animator>(), models_->table(), models_->clips(), model.model, gameTime, bursts);
+  base.pose = pose.get();
+  d.clip = pose->clip();
+  Mat4 placed = Mat4::pose(base.position, base.rotation, base.size);
+  for (const CharacterPose::Burst& b : bursts) effects_.burst(b.effect, placed.transformPoint(b.at), gameTime);
+  shapes_.push_back(base);
+  drawn_.push_back(std::move(d));
+  addHeld(o, placed, *pose, model.model);
+  posed.emplace_back(base.object, std::move(pose));
 }
 
 // The weapons a character holds: its active children that the table names, drawn at its hand.

@@ -92,6 +92,8 @@ class SceneRenderer {
 
  private:
   struct Program;
+  // Each drawn character's pose, kept from frame to frame.
+  using Poses = std::vector<std::pair<Ref<SceneObject>, std::unique_ptr<CharacterPose>>>;
   struct Mesh {
     unsigned vao = 0, vbo = 0;
     int count = 0;
@@ -109,6 +111,7 @@ class SceneRenderer {
   SceneRenderer() = default;
   void gatherShapes(double gameTime);
   void drawMesh(const Shape& s, int jointsUniform) const;
+  void addModel(const SceneObject& o, const GpuModel& model, Shape base, double gameTime, Poses& posed);
   void addHeld(const SceneObject& character, const Mat4& placed, const CharacterPose& pose, const Model& model);
   Mesh makeMesh(const std::vector<MeshVertex>& vertices) const;
   const Mesh& mesh(Shape::Mesh m) const;
@@ -127,7 +130,7 @@ class SceneRenderer {
   std::unique_ptr<Program> depth_, skinnedDepth_, lines_;
   std::unique_ptr<ModelShelf> models_;
   std::unique_ptr<WorldDressing> dressing_;
-  std::vector<std::pair<Ref<SceneObject>, std::unique_ptr<CharacterPose>>> poses_;
+  Poses poses_;
   std::vector<DrawnModel> drawn_;
   Effects effects_;
   Mesh cube_, sphere_, cylinder_;

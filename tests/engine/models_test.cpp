@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/content_folder.h"
@@ -130,6 +132,38 @@ TEST(Models, ASetOfVariantsIsCheckedModelByModel) {
   errors = checkModels(source, dir.path);
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors[0].file, "models/variants.json");
+}
+
+// Every number after `key` in the file's JSON turned into as many nines: the same length, so
+// the file stays a well-formed container whose accessors reach far past their data.
+std::string withNines(std::string bytes, const std::string& key) {
+  for (std::size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1))
+    for (std::size_t i = at + key.size(); i < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[i])); ++i)
+      bytes[i] = '9';
+  return bytes;
+}
+
+TEST(Models, AMalformedFileIsAnErrorAndNeverReadPastItsData) {
+  std::ifstream f(bundledModel("player"), std::ios::binary);
+  std::string good((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 1000u);
+  Scratch dir;
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"empty", ""},
+      {"cut in its header", good.substr(0, 10)},
+      {"cut in its JSON", good.substr(0, 100)},
+      {"cut in its data", good.substr(0, good.size() / 2)},
+      {"accessors too long", withNines(good, "\"count\":")},
+      {"views past the buffer", withNines(good, "\"byteOffset\":")},
+      {"indices past the vertices", withNines(good, "\"indices\":")},
+  };
+  for (const auto& [name, bytes] : cases) {
+    fs::path file = dir.path / "models" / "bad.glb";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    std::string error;
+    EXPECT_FALSE(Model::load(file, error)) << name;
+    EXPECT_FALSE(error.empty()) << name;
+  }
 }
 
 }  // namespace

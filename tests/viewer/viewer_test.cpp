@@ -803,15 +803,27 @@ const viewer::DrawnModel* drawnModel(const Viewer& v, const std::string& object)
   return nullptr;
 }
 
-TEST(ViewerTest, CharactersAreDrawnFromTheirModelsAndPlayTheirStatesClips) {
+// The first mission in a window, past its title and its fade: the player's camera is on.
+struct MissionInWindow {
   TempDir dir;
   Session s;
-  openMission(s, dir / "data");
-  auto window = openWindow();
-  ASSERT_TRUE(window);
-  auto v = openViewer(*s.engine, *window);
-  ASSERT_TRUE(v);
-  steps(*v, 560);
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Viewer> v;
+
+  void open() {
+    openMission(s, dir / "data");
+    window = openWindow();
+    ASSERT_TRUE(window);
+    v = openViewer(*s.engine, *window);
+    ASSERT_TRUE(v);
+    steps(*v, 560);
+  }
+};
+
+TEST(ViewerTest, CharactersAreDrawnFromTheirModelsAndPlayTheirStatesClips) {
+  MissionInWindow m;
+  ASSERT_NO_FATAL_FAILURE(m.open());
+  Viewer* v = m.v.get();
   // Every drawn model is the one its renderer names; the roles wear their looks. The city's
   // looks are drawn for renderers that name none (their own test below).
   for (const viewer::DrawnModel& d : v->scene().drawnModels()) {
@@ -876,14 +888,9 @@ TEST(ViewerTest, CharactersAreDrawnFromTheirModelsAndPlayTheirStatesClips) {
 }
 
 TEST(ViewerTest, EffectObjectsBurstIntoParticlesThatFadeInsteadOfStandingAsShapes) {
-  TempDir dir;
-  Session s;
-  openMission(s, dir / "data");
-  auto window = openWindow();
-  ASSERT_TRUE(window);
-  auto v = openViewer(*s.engine, *window);
-  ASSERT_TRUE(v);
-  steps(*v, 560);
+  MissionInWindow m;
+  ASSERT_NO_FATAL_FAILURE(m.open());
+  Viewer* v = m.v.get();
   ASSERT_EQ(v->scene().particles(), 0u);
   for (const char* kind : {"BloodBurst", "HitSpark", "Explosion", "SmokeCloud"}) {
     const Template* effect = Scene::findTemplate(kind);
