@@ -399,7 +399,7 @@ void readAllFields(Build& b) {
       if (!f)
         value.error("unknown field of " + type.name);
       else
-        f->read(static_cast<void*>(p.component), value);
+        readField(*f, static_cast<void*>(p.component), value);
     });
   }
 }
@@ -557,6 +557,7 @@ Build startBuild(const Content& content, const std::string& file, std::vector<Co
 }
 void finishBuild(Build& b) {
   readAllFields(b);
+  for (auto& p : b.pending) p.component->validate();
   for (auto& [id, o] : b.ids) b.objects->ids.emplace(id, o);
 }
 }  // namespace
@@ -618,14 +619,31 @@ SceneObject* Content::buildCopy(const SceneObject& original, Engine& engine, Tra
   return root;
 }
 
+namespace {
+// The scratch engine's log would repeat the errors its user returns.
+EngineOptions quiet() {
+  static std::ostream discard(nullptr);
+  EngineOptions options;
+  options.diagnostics = &discard;
+  return options;
+}
+}  // namespace
+
+std::vector<ContentError> Content::templateErrors(const Inspector& inspect) const {
+  std::vector<ContentError> errors;
+  Engine scratch(quiet());
+  scratch.setContent(shared_from_this());
+  for (auto& [name, t] : templates_) {
+    SceneObject* built = buildTemplate(*t, scratch, nullptr, errors);
+    if (built && inspect) inspect(t->file, {built}, false);
+  }
+  return errors;
+}
+
 std::vector<ContentError> Content::check(const ContentSource& source, const Inspector& inspect) {
   std::vector<ContentError> errors;
   std::shared_ptr<Content> content = load(source, errors);
-  // The scratch engine's log would repeat the errors this returns.
-  std::ostream discard(nullptr);
-  EngineOptions options;
-  options.diagnostics = &discard;
-  Engine scratch(options);
+  Engine scratch(quiet());
   scratch.setContent(content);
   for (int i = 0; i < content->sceneCount(); ++i) {
     SceneFile& scene = *content->scenes_[static_cast<std::size_t>(i)];
@@ -643,10 +661,8 @@ std::vector<ContentError> Content::check(const ContentSource& source, const Insp
     }
     errors.insert(errors.end(), found.begin(), found.end());
   }
-  for (auto& [name, t] : content->templates_) {
-    SceneObject* built = content->buildTemplate(*t, scratch, nullptr, errors);
-    if (built && inspect) inspect(t->file, {built}, false);
-  }
+  std::vector<ContentError> templates = content->templateErrors(inspect);
+  errors.insert(errors.end(), templates.begin(), templates.end());
   return errors;
 }
 

@@ -11,10 +11,12 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/content_folder.h"
 #include "engine/content.h"
 #include "engine/engine.h"
 #include "platform/rendering.h"
 #include "platform/widgets.h"
+#include "viewer/audio_director.h"
 
 namespace aw::viewer {
 
@@ -145,6 +147,7 @@ bool Viewer::step() {
   handleEvents();
   int due = over_ ? 0 : options_.realTime ? framesDue() : 1;
   for (int i = 0; i < due && !over_; ++i) runFrame();
+  if (options_.sound) options_.sound->update();
   if (int scene = engine_.buildIndex(); scene != titledScene_ && engine_.content()) {
     titledScene_ = scene;
     window_.setTitle("Alleyway: " + engine_.content()->sceneName(scene));
@@ -239,6 +242,8 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
     err << "alleyway: cannot write the record file " << o.record->string() << '\n';
     return kExitUsage;
   }
+  std::unique_ptr<SoundDirector> sound = SoundDirector::open(*engine, contentFolderOnDisk(o.content), err, error);
+  if (!sound) err << "alleyway: playing without sound: " << error << '\n';
   ViewerOptions vo{!o.frames, o.frames, &tail, engine->input().timeline(), defaultKeyBindings()};
   if (std::optional<fs::path> data = dataDirectory(o)) {
     fs::path keys = *data / "keys.json";
@@ -249,6 +254,7 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
   }
   vo.contentFolder = contentFolderOnDisk(o.content);
   vo.drawStats = o.drawStats;
+  vo.sound = sound.get();
   std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, std::move(vo), error);
   if (!viewer) {
     err << "alleyway: cannot draw: " << error << "; to play without a window, use `alleyway run`\n";

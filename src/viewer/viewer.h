@@ -22,6 +22,8 @@
 
 namespace aw::viewer {
 
+class SoundDirector;
+
 struct ViewerOptions {
   // Frames keep to the clock (catching up a few when late); otherwise they run as fast as they draw.
   bool realTime = true;
@@ -32,6 +34,7 @@ struct ViewerOptions {
   // Whose models/ the renderers name; none: everything is drawn as its shapes.
   std::optional<std::filesystem::path> contentFolder = contentFolderOnDisk(std::nullopt);
   bool drawStats = false;  // print each frame's models, triangles and clips
+  SoundDirector* sound = nullptr;  // null: silent
 };
 
 class Viewer {

@@ -33,6 +33,7 @@
 #include "viewer/key_bindings.h"
 #include "viewer/pictures.h"
 #include "viewer/world_dressing.h"
+#include "viewer/temp_dir.h"
 
 namespace aw {
 namespace {
@@ -51,22 +52,6 @@ const bool kDriversStayLoaded = [] {
     ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
   return true;
 }();
-
-// A scratch folder per test, removed afterwards.
-class TempDir {
- public:
-  TempDir()
-      : path_(fs::temp_directory_path() / ("aw-viewer-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
 
 std::unique_ptr<Window> openWindow() {
   std::string error;
