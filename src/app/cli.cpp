@@ -41,7 +41,9 @@ const char* kUsage =
     "  alleyway play [--scene N] [--seed N] [--data-dir DIR] [--content DIR] [--trace]\n"
     "                [--record FILE] [--screenshot FILE] [--frames N]\n"
     "                                open a window and play (see docs/viewer.md)\n"
-    "  alleyway check [DIR]          validate content (default: the bundled content)\n";
+    "  alleyway check [DIR]          validate content (default: the bundled content)\n"
+    "  alleyway check [DIR] --print-scene N\n"
+    "                                print scene N as loaded, templates expanded, as a scene file\n";
 
 // The window viewer's executable, installed beside this one.
 constexpr const char* kViewerExecutable = "alleyway-play";
@@ -303,22 +305,41 @@ int demo(std::ostream& out, std::ostream& err) {
 }
 
 int check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() > 2) {
-    err << "alleyway: check takes at most one folder\n" << kUsage;
-    return kUsageError;
-  }
   std::optional<fs::path> dir;
-  if (args.size() == 2) dir = args[1];
+  std::optional<int> printScene;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--print-scene") {
+      int n = -1;
+      const std::string v = i + 1 < args.size() ? args[++i] : std::string();
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || end != v.data() + v.size() || n < 0) {
+        err << "alleyway: --print-scene needs a scene's build index, found \"" << v << "\"\n" << kUsage;
+        return kUsageError;
+      }
+      printScene = n;
+    } else if (!dir && !args[i].starts_with("--")) {
+      dir = args[i];
+    } else {
+      err << "alleyway: check takes at most one folder and --print-scene N, found \"" << args[i] << "\"\n" << kUsage;
+      return kUsageError;
+    }
+  }
   ContentSource source;
   if (!loadSource(dir, source, err)) return kUsageError;
   registerGameTypes();
-  std::vector<ContentError> errors = Content::check(source);
+  std::vector<ContentError> errors;
+  if (printScene) {
+    std::shared_ptr<Content> content = Content::load(source, errors);
+    if (errors.empty()) content->printScene(*printScene, out, errors);
+  } else {
+    errors = Content::check(source);
+  }
   for (auto& e : errors) err << e.text() << '\n';
   if (!errors.empty()) {
     err << errors.size() << (errors.size() == 1 ? " error" : " errors") << " in the content\n";
     return kContentError;
   }
-  out << "content is valid (" << source.files.size() << " files)\n";
+  if (!printScene) out << "content is valid (" << source.files.size() << " files)\n";
   return kOk;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +18,8 @@
 namespace aw {
 
 class Engine;
+class Placements;
+struct PrintedIds;
 
 struct ContentError {
   std::string file;
@@ -49,8 +52,13 @@ class Content : public std::enable_shared_from_this<Content> {
   int sceneCount() const { return static_cast<int>(scenes_.size()); }
   std::string sceneName(int index) const;
   std::string sceneFile(int index) const;
-  // Creates the scene's objects, not yet in the world (see Engine::addToWorld).
-  std::vector<SceneObject*> buildScene(int index, Engine& engine, std::vector<ContentError>& errors) const;
+  // Creates the scene's objects, not yet in the world (see Engine::addToWorld); `print` gathers
+  // what printing the scene needs.
+  std::vector<SceneObject*> buildScene(int index, Engine& engine, std::vector<ContentError>& errors,
+                                       PrintedIds* print = nullptr) const;
+  // Writes scene `index` as built, its templates expanded, in the scene file format; false with
+  // the errors when it does not build.
+  bool printScene(int index, std::ostream& out, std::vector<ContentError>& errors) const;
   // Creates a copy of the template, not yet in the world.
   SceneObject* buildTemplate(const Template& tmpl, Engine& engine, Transform* parent,
                              std::vector<ContentError>& errors) const;
@@ -88,6 +96,7 @@ class Content : public std::enable_shared_from_this<Content> {
   std::set<std::string> tags_;
   PhysicsSettings physics_;
   AdProjectSettings ads_;
+  std::unique_ptr<Placements> placements_;  // expanded once, on first use
 };
 
 }  // namespace aw

@@ -1,0 +1,232 @@
+#include "engine/placement.h"
+
+#include <algorithm>
+
+#include "platform/reflection.h"
+
+namespace aw {
+
+using nlohmann::json;
+
+namespace {
+
+const char* const kPlacementKeys[] = {"template", "id",       "name",  "tag", "layer",      "active",
+                                      "position", "rotation", "scale", "set", "components", "children"};
+// What `set` may change on a part besides its components.
+const char* const kPartKeys[] = {"active", "tag", "layer", "position", "rotation", "scale"};
+
+template <std::size_t N>
+bool oneOf(const std::string& key, const char* const (&keys)[N]) {
+  return std::find_if(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; }) != std::end(keys);
+}
+
+std::string under(const std::string& parentPath, const std::string& part) {
+  return parentPath.empty() ? part : parentPath + "/" + part;
+}
+
+std::string nameOf(const json& node) {
+  return node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : std::string();
+}
+
+// A record merges field by field; any other value replaces.
+void mergeInto(json& into, const json& value) {
+  if (!into.is_object() || !value.is_object()) {
+    into = value;
+    return;
+  }
+  for (auto it = value.begin(); it != value.end(); ++it) mergeInto(into[it.key()], it.value());
+}
+
+// The template's part at `path` (names joined by '/', empty for the root); a part's children are
+// those of its template and those its placement adds.
+json* findPart(json& root, const std::string& path, std::string& problem) {
+  json* part = &root;
+  std::size_t start = 0;
+  while (!path.empty() && start <= path.size()) {
+    std::size_t slash = std::min(path.find('/', start), path.size());
+    std::string name = path.substr(start, slash - start);
+    json* found = nullptr;
+    int count = 0;
+    for (const char* list : {"children", placed::kChildren}) {
+      if (!part->contains(list) || !(*part)[list].is_array()) continue;
+      for (json& child : (*part)[list])
+        if (child.is_object() && nameOf(child) == name && count++ == 0) found = &child;
+    }
+    if (count != 1) {
+      problem = count == 0 ? "has no part '" + path.substr(0, slash) + "'"
+                           : "has " + std::to_string(count) + " parts named '" + path.substr(0, slash) + "'";
+      return nullptr;
+    }
+    part = found;
+    start = slash + 1;
+  }
+  return part;
+}
+
+}  // namespace
+
+struct Placements::Expander {
+  Placements& owner;
+  std::string file;
+  std::vector<ContentError>& errors;
+
+  void error(const std::string& path, const std::string& field, const std::string& message) {
+    errors.push_back({file, path, field, message});
+  }
+
+  json objects(const json& list, const std::string& parentPath, const char* slotName) {
+    json out = json::array();
+    for (std::size_t i = 0; i < list.size(); ++i)
+      out.push_back(object(list[i], parentPath, std::string(slotName) + "[" + std::to_string(i) + "]"));
+    return out;
+  }
+
+  // An object as the builder reads it: a placement becomes the template's objects.
+  json object(const json& node, const std::string& parentPath, const std::string& slot) {
+    if (!node.is_object()) return node;  // the builder reports it
+    std::string path = under(parentPath, nameOf(node).empty() ? slot : nameOf(node));
+    if (node.contains("template")) return placement(node, path);
+    json out = json::object();
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      if (it.key().starts_with("@"))
+        error(path, it.key(), "unknown object field");
+      else if (it.key() == "children" && it.value().is_array())
+        out["children"] = objects(it.value(), path, "children");
+      else
+        out[it.key()] = it.value();
+    }
+    return out;
+  }
+
+  json placement(const json& node, const std::string& path) {
+    for (auto it = node.begin(); it != node.end(); ++it)
+      if (!oneOf(it.key(), kPlacementKeys)) error(path, it.key(), "unknown field of a template placement");
+    json stand_in = json::object();  // what a placement that cannot be expanded builds
+    stand_in["name"] = nameOf(node).empty() ? std::string("?") : nameOf(node);
+    if (node.contains("id")) stand_in["id"] = node["id"];
+
+    const json& nameNode = node["template"];
+    if (!nameNode.is_string() || nameNode.get<std::string>().empty()) {
+      error(path, "template", "expected a template name");
+      return stand_in;
+    }
+    std::string name = nameNode.get<std::string>();
+    auto cycleStart = std::find(owner.expanding_.begin(), owner.expanding_.end(), name);
+    if (cycleStart != owner.expanding_.end()) {
+      std::string chain;
+      for (auto it = cycleStart; it != owner.expanding_.end(); ++it) chain += *it + " -> ";
+      error(path, "template", "templates place one another in a cycle: " + chain + name);
+      return stand_in;
+    }
+    const Expansion* tmpl = owner.templ(name);
+    if (!tmpl) {
+      error(path, "template", "unknown template '" + name + "'");
+      return stand_in;
+    }
+    errors.insert(errors.end(), tmpl->errors.begin(), tmpl->errors.end());
+    if (!tmpl->objects.is_object()) return stand_in;
+
+    json out = tmpl->objects;
+    out[placed::kTemplate] = name;
+    if (node.contains("id")) out[placed::kId] = node["id"];
+    for (const char* key : {"name", "tag", "layer", "active", "position", "rotation", "scale"})
+      if (node.contains(key)) out[key] = node[key];
+    if (node.contains("components")) {
+      if (!node["components"].is_array())
+        error(path, "components", "expected a list");
+      else
+        for (json& list = out["components"]; const json& c : node["components"])
+          if (list.is_null() || list.is_array()) list.push_back(c);
+    }
+    if (node.contains("set")) applySet(out, node["set"], path, name);
+    if (node.contains("children")) {
+      if (node["children"].is_array())
+        out[placed::kChildren] = objects(node["children"], path, "children");
+      else
+        error(path, "children", "expected a list");
+    }
+    return out;
+  }
+
+  // `set` keys are PATH#Type (a component of the part) or PATH (the part's own fields).
+  void applySet(json& root, const json& set, const std::string& path, const std::string& name) {
+    if (!set.is_object()) {
+      error(path, "set", "expected an object of overrides");
+      return;
+    }
+    for (auto it = set.begin(); it != set.end(); ++it) {
+      const std::string& key = it.key();
+      const json& value = it.value();
+      std::string where = "set." + key;
+      std::size_t hash = key.rfind('#');
+      std::string partPath = key.substr(0, hash);
+      std::string problem;
+      json* part = findPart(root, partPath, problem);
+      if (!part) {
+        error(path, where, "template " + name + " " + problem);
+        continue;
+      }
+      if (!value.is_object()) {
+        error(path, where, "expected an object of fields");
+        continue;
+      }
+      if (hash == std::string::npos) {
+        for (auto f = value.begin(); f != value.end(); ++f) {
+          if (oneOf(f.key(), kPartKeys))
+            (*part)[f.key()] = f.value();
+          else
+            error(path, where + "." + f.key(),
+                  "a part's own fields are active, tag, layer, position, rotation and scale");
+        }
+        continue;
+      }
+      std::string type = key.substr(hash + 1);
+      std::string partName = partPath.empty() ? "the root" : "part '" + partPath + "'";
+      json* component = nullptr;
+      int count = 0;
+      if (part->contains("components") && (*part)["components"].is_array())
+        for (json& c : (*part)["components"])
+          if (c.is_object() && c.value("type", json()) == type && count++ == 0) component = &c;
+      if (count != 1) {
+        error(path, where,
+              "template " + name + " has " + (count == 0 ? std::string("no ") : std::to_string(count) + " ") + type +
+                  (count == 0 ? "" : " components") + " on " + partName);
+        continue;
+      }
+      const TypeInfo* info = TypeRegistry::global().find(type);
+      for (auto f = value.begin(); f != value.end(); ++f) {
+        if (f.key() == "enabled" || (info && info->field(f.key())))
+          mergeInto((*component)[f.key()], f.value());
+        else
+          error(path, where + "." + f.key(), "unknown field of " + type);
+      }
+    }
+  }
+};
+
+const Expansion& Placements::scene(const std::string& file, const json& objects) {
+  auto it = scenes_.find(file);
+  if (it != scenes_.end()) return *it->second;
+  auto e = std::make_unique<Expansion>();
+  Expander x{*this, file, e->errors};
+  e->objects = x.objects(objects, "", "objects");
+  return *scenes_.emplace(file, std::move(e)).first->second;
+}
+
+const Expansion* Placements::templ(std::string_view name) {
+  auto it = templates_.find(name);
+  if (it != templates_.end()) return it->second.get();
+  Source source = lookup_(name);
+  if (!source.root) return nullptr;
+  auto e = std::make_unique<Expansion>();
+  Expander x{*this, source.file, e->errors};
+  expanding_.emplace_back(name);
+  if (source.root->is_object() && source.root->contains("template"))
+    x.error(std::string(name), "template", "a template's root cannot place a template; place it as a child");
+  else
+    e->objects = x.object(*source.root, "", std::string(name));
+  expanding_.pop_back();
+  return templates_.emplace(std::string(name), std::move(e)).first->second.get();
+}
+
+}  // namespace aw

@@ -1,0 +1,62 @@
+// Templates placed in content files: a placement is expanded into the template's objects with the
+// placement's overrides applied, before the objects are built. The engine's own header.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content.h"
+
+namespace aw {
+
+// Keys an expanded instance root carries besides the ordinary object keys. Their "@" keeps them
+// apart from anything a file may write: the expansion refuses them in files.
+namespace placed {
+inline constexpr const char* kTemplate = "@template";  // the template's name
+inline constexpr const char* kId = "@id";              // the placement's id, in the placing file
+inline constexpr const char* kChildren = "@children";  // the placement's own children
+}  // namespace placed
+
+// A file's objects with every placement expanded, and the errors found on the way.
+struct Expansion {
+  nlohmann::json objects;  // a list for a scene, one object for a template
+  std::vector<ContentError> errors;
+};
+
+// What printing a built scene needs: the id each object's node is printed with, and the printed
+// id each reference's node resolved to.
+struct PrintedIds {
+  std::map<const nlohmann::json*, std::string> objects, references;
+};
+
+// Writes a scene's expanded objects as a scene file (scene_print.cpp).
+void writeScene(const nlohmann::json& objects, const PrintedIds& ids, std::ostream& out);
+
+class Placements {
+ public:
+  struct Source {
+    std::string file;
+    const nlohmann::json* root = nullptr;
+  };
+  // Finds a template's file and authored root by name; null root when there is no such template.
+  using Lookup = std::function<Source(std::string_view name)>;
+  explicit Placements(Lookup lookup) : lookup_(std::move(lookup)) {}
+
+  // Each is expanded once and kept: the nodes are the ones objects are built from.
+  const Expansion& scene(const std::string& file, const nlohmann::json& objects);
+  const Expansion* templ(std::string_view name);  // null when there is no such template
+
+ private:
+  struct Expander;
+  Lookup lookup_;
+  std::map<std::string, std::unique_ptr<Expansion>, std::less<>> scenes_, templates_;
+  std::vector<std::string> expanding_;  // the templates being expanded, outermost first
+};
+
+}  // namespace aw
