@@ -2,6 +2,10 @@
 // templates and scenes, read strictly from JSON. See docs/content-format.md.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <array>
 #include <filesystem>
 #include <iosfwd>

@@ -2,6 +2,10 @@
 // placement's overrides applied, before the objects are built. The engine's own header.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <functional>
 #include <iosfwd>
 #include <map>
