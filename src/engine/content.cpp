@@ -293,6 +293,7 @@ constexpr int kMaxDepth = 100;
 struct Scope {
   std::shared_ptr<FileObjects> ids;
   std::string prefix;
+  const Scope* placing = nullptr;  // inside an instance: the scope of the file that placed it
   std::string printed(const std::string& id) const { return prefix.empty() ? id : prefix + "/" + id; }
 };
 
@@ -327,7 +328,7 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
   if (name.empty()) b.error(path, "name", "every object needs a non-empty \"name\" string");
   checkKeys(node, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"},
             [&](const std::string& k) {
-              if (!instance || !k.starts_with('@')) b.error(path, k, "unknown object field");
+              if (!k.starts_with('@')) b.error(path, k, "unknown object field");
             });
 
   SceneObject& o = engine.createObject(name, parent, false);
@@ -337,6 +338,7 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
   if (instance) {
     inner.ids = std::make_shared<FileObjects>(
         FileObjects{scope.ids->content, scope.ids->file, "template " + templateName, {}, scope.ids});
+    inner.placing = &scope;
     instanceId = idOf(node, placed::kId, ownPath, b);
     if (!instanceId.empty()) {
       addId(b, *scope.ids, instanceId, o, ownPath);
@@ -410,7 +412,8 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
       b.pending.push_back({comp, &c, path, inner.ids});
     }
   }
-  // A template's children belong to the instance; those its placement adds, to the placing file.
+  // A template's children belong to the instance; those its placement adds (to the root or to a
+  // part), to the placing file.
   auto children = [&](const char* key, const std::string& childPath, const Scope& childScope) {
     if (!node.contains(key)) return;
     const json& list = node[key];
@@ -423,12 +426,10 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
                  depth + 1);
   };
   children("children", path, inner);
-  if (instance) {
-    children(placed::kChildren, ownPath, scope);
-    // The placing file reaches the instance's objects by the instance's id: "thug1/rightforearm".
-    if (!instanceId.empty())
-      for (auto& [id, object] : inner.ids->ids) addId(b, *scope.ids, instanceId + "/" + id, *object.get(), path);
-  }
+  children(placed::kChildren, ownPath, instance || !scope.placing ? scope : *scope.placing);
+  // The placing file reaches the instance's objects by the instance's id: "thug1/rightforearm".
+  if (!instanceId.empty())
+    for (auto& [id, object] : inner.ids->ids) addId(b, *scope.ids, instanceId + "/" + id, *object.get(), path);
   return &o;
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 const char* const kPlacementKeys[] = {"template", "id",       "name",  "tag", "layer",      "active",
                                       "position", "rotation", "scale", "set", "components", "children"};
-// What `set` may change on a part besides its components.
-const char* const kPartKeys[] = {"active", "tag", "layer", "position", "rotation", "scale"};
+// What `set` may change on a part besides its components ("children" adds to the part's).
+const char* const kPartKeys[] = {"active", "tag", "layer", "position", "rotation", "scale", "children"};
 
 template <std::size_t N>
 bool oneOf(const std::string& key, const char* const (&keys)[N]) {
@@ -172,11 +172,13 @@ struct Placements::Expander {
       }
       if (hash == std::string::npos) {
         for (auto f = value.begin(); f != value.end(); ++f) {
-          if (oneOf(f.key(), kPartKeys))
+          if (f.key() == "children" && f.value().is_array())
+            for (json& child : objects(f.value(), path, "children")) (*part)[placed::kChildren].push_back(child);
+          else if (oneOf(f.key(), kPartKeys))
             (*part)[f.key()] = f.value();
           else
             error(path, where + "." + f.key(),
-                  "a part's own fields are active, tag, layer, position, rotation and scale");
+                  "a part's own fields are active, tag, layer, position, rotation, scale and children");
         }
         continue;
       }

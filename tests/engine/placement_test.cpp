@@ -135,12 +135,16 @@ TEST_F(Placing, AReferenceTheTemplateLacksResolvesInThePlacingScene) {
 TEST_F(Placing, ChildrenAndComponentsThePlacementAddsBelongToThePlacingScene) {
   test::SceneFixture f({scene(R"({"id": "hand", "name": "SceneHand"},
       {"template": "Thug", "id": "t1", "name": "T1", "components": [{"type": "Part", "target": "hand"}],
-       "children": [{"name": "Hat", "components": [{"type": "Part", "target": "hand"}]}]})")},
+       "children": [{"name": "Hat", "components": [{"type": "Part", "target": "hand"}]}],
+       "set": {"Hand": {"children": [{"id": "ring", "name": "Ring", "components": [{"type": "Part", "target": "hand"}]}]}}},
+      {"name": "Jeweller", "components": [{"type": "Part", "target": "ring"}]})")},
                        templates());
   ASSERT_TRUE(f.load());
   // References resolve in the instance first, then in the scene.
   EXPECT_EQ(f.object("T1").getComponents<Part>()[1]->target.get(), &at(f, "T1/Hand"));
   EXPECT_EQ(at(f, "T1/Hat").getComponent<Part>()->target.get(), &f.object("SceneHand"));
+  EXPECT_EQ(at(f, "T1/Hand/Ring").getComponent<Part>()->target.get(), &f.object("SceneHand"));
+  EXPECT_EQ(f.object("Jeweller").getComponent<Part>()->target.get(), &at(f, "T1/Hand/Ring"));
 }
 
 TEST_F(Placing, ACopyOfAPlacedInstanceKeepsItsOverrides) {
@@ -181,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadPlacement{R"({"template": "Thug", "name": "T1", "set": {"#Part": {"cuont": 1}}})",
                      "T1: set.#Part.cuont: unknown field of Part"},
         BadPlacement{R"({"template": "Thug", "name": "T1", "set": {"Hand": {"name": "Fist"}}})",
-                     "T1: set.Hand.name: a part's own fields are active, tag, layer, position, rotation and scale"},
+                     "T1: set.Hand.name: a part's own fields are active, tag, layer, position, rotation, scale and "
+                     "children"},
         BadPlacement{R"({"template": "Thug", "name": "T1", "set": {"Hand#Part": 3}})",
                      "T1: set.Hand#Part: expected an object of fields"},
         BadPlacement{R"({"template": "Nobody", "name": "T1"})", "T1: template: unknown template 'Nobody'"},
