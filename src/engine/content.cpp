@@ -183,7 +183,7 @@ class JsonReader final : public ContentReader {
     return s;
   }
   const Asset* asset(const AssetKind& kind, std::string_view name) override { return content_.findAsset(kind, name); }
-  const Template* findTemplate(std::string_view name) override { return content_.findTemplate(name); }
+  const Template* findTemplate(std::string_view name) override { return content_.templateForField(name); }
   int layer(std::string_view name) override { return content_.layer(name); }
   void error(const std::string& message) override { errors_.push_back({file_, objectPath_, field_, message}); }
 
@@ -414,19 +414,14 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
   }
   // A template's children belong to the instance; those its placement adds (to the root or to a
   // part), to the placing file.
-  auto children = [&](const char* key, const std::string& childPath, const Scope& childScope) {
-    if (!node.contains(key)) return;
-    const json& list = node[key];
-    if (!list.is_array())
-      b.error(path, "children", "expected a list");
-    else if (!list.empty() && depth + 1 >= kMaxDepth)
-      b.error(path, "children", "objects may nest at most " + std::to_string(kMaxDepth) + " levels deep");
-    for (std::size_t i = 0; list.is_array() && depth + 1 < kMaxDepth && i < list.size(); ++i)
-      createTree(list[i], &o.transform(), childPath, "children[" + std::to_string(i) + "]", engine, b, childScope,
-                 depth + 1);
-  };
-  children("children", path, inner);
-  children(placed::kChildren, ownPath, instance || !scope.placing ? scope : *scope.placing);
+  std::vector<std::pair<const json*, bool>> kids = childrenInOrder(node);
+  if (node.contains("children") && !node["children"].is_array()) b.error(path, "children", "expected a list");
+  if (!kids.empty() && depth + 1 >= kMaxDepth)
+    b.error(path, "children", "objects may nest at most " + std::to_string(kMaxDepth) + " levels deep");
+  const Scope& placing = instance || !scope.placing ? scope : *scope.placing;
+  for (std::size_t i = 0; depth + 1 < kMaxDepth && i < kids.size(); ++i)
+    createTree(*kids[i].first, &o.transform(), kids[i].second ? ownPath : path, "children[" + std::to_string(i) + "]",
+               engine, b, kids[i].second ? placing : inner, depth + 1);
   // The placing file reaches the instance's objects by the instance's id: "thug1/rightforearm".
   if (!instanceId.empty())
     for (auto& [id, object] : inner.ids->ids) addId(b, *scope.ids, instanceId + "/" + id, *object.get(), path);
@@ -494,6 +489,12 @@ std::string Content::sceneFile(int index) const {
 const Template* Content::findTemplate(std::string_view name) const {
   auto it = templates_.find(name);
   return it == templates_.end() ? nullptr : it->second.get();
+}
+
+const Template* Content::templateForField(std::string_view name) const {
+  const Template* t = findTemplate(name);
+  if (t) namedTemplates_.insert(t);
+  return t;
 }
 
 const Asset* Content::findAsset(const AssetKind& kind, std::string_view name) const {
@@ -693,7 +694,18 @@ std::vector<ContentError> Content::check(const ContentSource& source) {
     }
     errors.insert(errors.end(), found.begin(), found.end());
   }
-  for (auto& [name, t] : content->templates_) content->buildTemplate(*t, scratch, nullptr, errors);
+  // Every template a run may instantiate, as instantiate builds it: those named by a field, and
+  // those no file places (a placed one may refer to what its placing file holds).
+  std::set<const Template*> built;
+  for (bool more = true; more;) {
+    more = false;
+    for (auto& [name, t] : content->templates_)
+      if ((content->namedTemplates_.count(t.get()) || !content->placements_->placed(name)) &&
+          built.insert(t.get()).second) {
+        content->buildTemplate(*t, scratch, nullptr, errors);
+        more = true;
+      }
+  }
   // A template's errors come again with every file that places it: each is listed once.
   std::set<std::string> seen;
   std::erase_if(errors, [&](const ContentError& e) { return !seen.insert(e.text()).second; });

@@ -73,6 +73,8 @@ class Content : public std::enable_shared_from_this<Content> {
                                 std::vector<ContentError>& errors);
 
   const Template* findTemplate(std::string_view name) const;
+  // The template a field names, noted as one a run may instantiate.
+  const Template* templateForField(std::string_view name) const;
   const Asset* findAsset(const AssetKind& kind, std::string_view name) const;
 
   int layer(std::string_view name) const;  // -1 when unknown
@@ -100,7 +102,8 @@ class Content : public std::enable_shared_from_this<Content> {
   std::set<std::string> tags_;
   PhysicsSettings physics_;
   AdProjectSettings ads_;
-  std::unique_ptr<Placements> placements_;  // expanded once, on first use
+  std::unique_ptr<Placements> placements_;            // expanded once, on first use
+  mutable std::set<const Template*> namedTemplates_;  // by a field read so far
 };
 
 }  // namespace aw

@@ -12,8 +12,9 @@ namespace {
 
 const char* const kPlacementKeys[] = {"template", "id",       "name",  "tag", "layer",      "active",
                                       "position", "rotation", "scale", "set", "components", "children"};
-// What `set` may change on a part besides its components ("children" adds to the part's).
-const char* const kPartKeys[] = {"active", "tag", "layer", "position", "rotation", "scale", "children"};
+// What `set` may change on a part besides its components ("components" and "children" add to
+// the part's).
+const char* const kPartKeys[] = {"active", "tag", "layer", "position", "rotation", "scale", "components", "children"};
 
 template <std::size_t N>
 bool oneOf(const std::string& key, const char* const (&keys)[N]) {
@@ -23,6 +24,8 @@ bool oneOf(const std::string& key, const char* const (&keys)[N]) {
 std::string under(const std::string& parentPath, const std::string& part) {
   return parentPath.empty() ? part : parentPath + "/" + part;
 }
+
+constexpr std::uint64_t kMaxChildIndex = 1000000;
 
 std::string nameOf(const json& node) {
   return node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : std::string();
@@ -65,6 +68,18 @@ json* findPart(json& root, const std::string& path, std::string& problem) {
 
 }  // namespace
 
+std::vector<std::pair<const json*, bool>> childrenInOrder(const json& node) {
+  std::vector<std::pair<const json*, bool>> out;
+  if (node.contains("children") && node["children"].is_array())
+    for (const json& c : node["children"]) out.push_back({&c, false});
+  if (node.contains(placed::kChildren))
+    for (const json& c : node[placed::kChildren]) {
+      std::size_t at = c.contains(placed::kIndex) ? c[placed::kIndex].get<std::size_t>() : out.size();
+      out.insert(out.begin() + static_cast<std::ptrdiff_t>(std::min(at, out.size())), {&c, true});
+    }
+  return out;
+}
+
 struct Placements::Expander {
   Placements& owner;
   std::string file;
@@ -78,6 +93,29 @@ struct Placements::Expander {
     json out = json::array();
     for (std::size_t i = 0; i < list.size(); ++i)
       out.push_back(object(list[i], parentPath, std::string(slotName) + "[" + std::to_string(i) + "]"));
+    return out;
+  }
+
+  // Children a placement adds to its instance: each may give its place among the part's children
+  // ("index", 0 first); the others follow the template's.
+  json added(const json& list, const std::string& path) {
+    json out = json::array();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      std::string slot = "children[" + std::to_string(i) + "]";
+      if (!list[i].is_object() || !list[i].contains("index")) {
+        out.push_back(object(list[i], path, slot));
+        continue;
+      }
+      json child = list[i];
+      const json index = child["index"];
+      child.erase("index");
+      out.push_back(object(child, path, slot));
+      if (index.is_number_unsigned() && index.get<std::uint64_t>() <= kMaxChildIndex)
+        out.back()[placed::kIndex] = index;
+      else
+        error(under(path, nameOf(child).empty() ? slot : nameOf(child)), "index",
+              "expected the child's place among its parent's children, from 0");
+    }
     return out;
   }
 
@@ -118,6 +156,7 @@ struct Placements::Expander {
       error(path, "template", "templates place one another in a cycle: " + chain + name);
       return stand_in;
     }
+    owner.placed_.insert(name);
     const Expansion* tmpl = owner.templ(name);
     if (!tmpl) {
       error(path, "template", "unknown template '" + name + "'");
@@ -135,17 +174,22 @@ struct Placements::Expander {
       if (!node["components"].is_array())
         error(path, "components", "expected a list");
       else
-        for (json& list = out["components"]; const json& c : node["components"])
-          if (list.is_null() || list.is_array()) list.push_back(c);
+        addComponents(out, node["components"]);
     }
     if (node.contains("set")) applySet(out, node["set"], path, name);
     if (node.contains("children")) {
       if (node["children"].is_array())
-        out[placed::kChildren] = objects(node["children"], path, "children");
+        out[placed::kChildren] = added(node["children"], path);
       else
         error(path, "children", "expected a list");
     }
     return out;
+  }
+
+  static void addComponents(json& part, const json& components) {
+    json& list = part["components"];
+    for (const json& c : components)
+      if (list.is_null() || list.is_array()) list.push_back(c);
   }
 
   // `set` keys are PATH#Type (a component of the part) or PATH (the part's own fields).
@@ -173,12 +217,15 @@ struct Placements::Expander {
       if (hash == std::string::npos) {
         for (auto f = value.begin(); f != value.end(); ++f) {
           if (f.key() == "children" && f.value().is_array())
-            for (json& child : objects(f.value(), path, "children")) (*part)[placed::kChildren].push_back(child);
+            for (json& child : added(f.value(), path)) (*part)[placed::kChildren].push_back(child);
+          else if (f.key() == "components" && f.value().is_array())
+            addComponents(*part, f.value());
           else if (oneOf(f.key(), kPartKeys))
             (*part)[f.key()] = f.value();
           else
             error(path, where + "." + f.key(),
-                  "a part's own fields are active, tag, layer, position, rotation, scale and children");
+                  "a part's own fields are active, tag, layer, position, rotation, scale, components and "
+                  "children");
         }
         continue;
       }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@ namespace placed {
 inline constexpr const char* kTemplate = "@template";  // the template's name
 inline constexpr const char* kId = "@id";              // the placement's id, in the placing file
 inline constexpr const char* kChildren = "@children";  // the placement's own children
+inline constexpr const char* kIndex = "@index";        // an added child's place among its siblings
 }  // namespace placed
 
 // A file's objects with every placement expanded, and the errors found on the way.
@@ -38,6 +40,10 @@ struct Expansion {
 struct PrintedIds {
   std::map<const nlohmann::json*, std::string> objects, references;
 };
+
+// An expanded object's children in the order they are built: the template's, with those its
+// placement adds (`true`) at their places.
+std::vector<std::pair<const nlohmann::json*, bool>> childrenInOrder(const nlohmann::json& node);
 
 // Writes a scene's expanded objects as a scene file (scene_print.cpp).
 void writeScene(const nlohmann::json& objects, const PrintedIds& ids, std::ostream& out);
@@ -55,12 +61,15 @@ class Placements {
   // Each is expanded once and kept: the nodes are the ones objects are built from.
   const Expansion& scene(const std::string& file, const nlohmann::json& objects);
   const Expansion* templ(std::string_view name);  // null when there is no such template
+  // Whether a file expanded so far places the template.
+  bool placed(std::string_view name) const { return placed_.count(name) > 0; }
 
  private:
   struct Expander;
   Lookup lookup_;
   std::map<std::string, std::unique_ptr<Expansion>, std::less<>> scenes_, templates_;
   std::vector<std::string> expanding_;  // the templates being expanded, outermost first
+  std::set<std::string, std::less<>> placed_;
 };
 
 }  // namespace aw

@@ -65,14 +65,11 @@ struct Printer {
       for (const json& c : node["components"]) out << std::exchange(sep, ",\n") << pad << "  " << component(c);
       out << "]";
     }
-    std::vector<const json*> children;
-    for (const char* key : {"children", placed::kChildren})
-      if (node.contains(key))
-        for (const json& child : node[key]) children.push_back(&child);
+    std::vector<std::pair<const json*, bool>> children = childrenInOrder(node);
     if (!children.empty()) {
       out << ",\n" << pad << " \"children\": [\n";
       for (std::size_t i = 0; i < children.size(); ++i) {
-        object(*children[i], depth + 1);
+        object(*children[i].first, depth + 1);
         out << (i + 1 < children.size() ? ",\n" : "]");
       }
     }

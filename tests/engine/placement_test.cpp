@@ -185,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadPlacement{R"({"template": "Thug", "name": "T1", "set": {"#Part": {"cuont": 1}}})",
                      "T1: set.#Part.cuont: unknown field of Part"},
         BadPlacement{R"({"template": "Thug", "name": "T1", "set": {"Hand": {"name": "Fist"}}})",
-                     "T1: set.Hand.name: a part's own fields are active, tag, layer, position, rotation, scale and "
-                     "children"},
+                     "T1: set.Hand.name: a part's own fields are active, tag, layer, position, rotation, scale, "
+                     "components and children"},
         BadPlacement{R"({"template": "Thug", "name": "T1", "set": {"Hand#Part": 3}})",
                      "T1: set.Hand#Part: expected an object of fields"},
         BadPlacement{R"({"template": "Nobody", "name": "T1"})", "T1: template: unknown template 'Nobody'"},
