@@ -69,11 +69,10 @@ void AdsManager::Initialize(bool usercon) {
   ads::providerB().setConsent(usercon);
   InitializeProviderBAd();
   InitializeProviderA();
-  // ProviderC and ProviderD are set up here as well: without it no ProviderD ad ever loads, and
-  // a ProviderC rewarded video could be watched with no reward arriving.
+  // ProviderC starts on the first use of its interstitial. Its rewarded events are subscribed
+  // here, so that a video it shows once started pays; and ProviderD is set up here, since
+  // without it no ProviderD ad ever loads.
   ProviderCRewardedEventsRegister();
-  ProviderCInit();
-  startRoutine(LoadProviderC(3));
   ProviderDInit();
 }
 
@@ -170,9 +169,7 @@ void AdsManager::ProviderCRewardedEventsRegister() {
 
 void AdsManager::blockFallback() {
   adfail = true;
-  // A timer left from an earlier block would clear this one early.
-  stopRoutine(failTimer_);
-  failTimer_ = startRoutine(waitToCallFail());
+  startRoutine(waitToCallFail());
 }
 
 Routine AdsManager::waitToCallFail() {

@@ -118,7 +118,8 @@ class AdsManager : public Behaviour {
   using Network = AdPlaceholder::RewardedAdNetwork;
   // The placement at `sceneIndex`, or null outside the table.
   AdPlaceholder* placement(int sceneIndex);
-  // Sets the fallback block and starts the timer that clears it.
+  // Sets the fallback block and starts a timer of its own that clears it: a timer from an
+  // earlier block still runs and may clear a later block early.
   void blockFallback();
   // A video started: its placement's reward waits for that network's completion.
   bool videoStarted(int sceneIndex, Network network);
@@ -131,7 +132,6 @@ class AdsManager : public Behaviour {
     Network network;
   };
   std::optional<PendingReward> pendingReward_;
-  RoutineHandle failTimer_;
   int providerAEvents_ = 0, providerCEvents_ = 0, providerDMessages_ = 0;  // subscriptions, 0: none
 };
 

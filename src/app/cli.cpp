@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -12,7 +13,9 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
+#include "app/content_folder.h"
 #include "app/game_types.h"
 #include "engine/content.h"
 #include "engine/engine.h"
@@ -33,18 +36,6 @@ const std::string kDemoMenus = "playthroughs/frontend_to_mission1.json",
                   kDemoMission = "playthroughs/mission1_win.json";
 constexpr double kDemoMenusLimit = 120;
 
-const char* kUsage =
-    "usage:\n"
-    "  alleyway                      play the menus into mission 1 and through it headless; a summary\n"
-    "  alleyway run [--scene N] [--seconds S] [--input FILE] [--seed N] [--data-dir DIR]\n"
-    "               [--content DIR] [--trace]\n"
-    "  alleyway play [--scene N] [--seed N] [--data-dir DIR] [--content DIR] [--trace]\n"
-    "                [--record FILE] [--screenshot FILE] [--frames N]\n"
-    "                                open a window and play (see docs/viewer.md)\n"
-    "  alleyway check [DIR]          validate content (default: the bundled content)\n"
-    "  alleyway check [DIR] --print-scene N\n"
-    "                                print scene N as loaded, templates expanded, as a scene file\n";
-
 // The window viewer's executable, installed beside this one.
 constexpr const char* kViewerExecutable = "alleyway-play";
 
@@ -55,64 +46,151 @@ bool parseNumber(const std::string& s, T& out) {
   return res.ec == std::errc() && res.ptr == end;
 }
 
-// `play` takes the window's options in place of --seconds and --input.
-bool parseSessionOptions(const std::vector<std::string>& args, SessionOptions& o, bool play, std::string& error) {
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      v = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--trace") {
-      o.trace = true;
-    } else if (a == "--scene") {
-      if (!value(v)) return false;
-      if (!parseNumber(v, o.scene) || o.scene < 0)
-        return error = "--scene must be a build index >= 0, not \"" + v + "\"", false;
-    } else if (a == "--seconds" && !play) {
-      if (!value(v)) return false;
-      double seconds = 0;
-      if (!parseNumber(v, seconds) || !(seconds > 0) || seconds > 86400)
-        return error = "--seconds must be a number of seconds between 0 and 86400, not \"" + v + "\"", false;
-      o.seconds = seconds;
-    } else if (a == "--seed") {
-      if (!value(v)) return false;
-      if (!parseNumber(v, o.seed)) return error = "--seed must be a non-negative integer, not \"" + v + "\"", false;
-    } else if (a == "--data-dir") {
-      if (!value(v)) return false;
-      if (v.empty()) return error = "--data-dir must not be empty", false;
-      o.dataDir = v;
-    } else if (a == "--content") {
-      if (!value(v)) return false;
-      o.content = v;
-    } else if (a == "--input" && !play) {
-      if (!value(v)) return false;
-      o.input = v;
-    } else if (a == "--record" && play) {
-      if (!value(v)) return false;
-      if (v.empty()) return error = "--record must name a file", false;
-      o.record = v;
-    } else if (a == "--screenshot" && play) {
-      if (!value(v)) return false;
-      if (v.empty()) return error = "--screenshot must name a file", false;
-      o.screenshot = v;
-    } else if (a == "--frames" && play) {
-      if (!value(v)) return false;
-      int frames = 0;
-      if (!parseNumber(v, frames) || frames < 1 || frames > 5184000)
-        return error = "--frames must be a number of frames between 1 and 5184000, not \"" + v + "\"", false;
-      o.frames = frames;
-    } else {
-      error = "unknown argument \"" + a + "\"";
-      return false;
-    }
+// An option `name VALUE` holding a decimal number that `valid` accepts, read into `target`.
+template <class T, class Target>
+void addNumber(CLI::App& command, const std::string& name, const std::string& value, Target& target, bool (*valid)(T),
+               const std::string& what, const std::string& help) {
+  auto store = [name, &target, valid, what](const std::string& text) {
+    T number{};
+    if (!parseNumber(text, number) || !valid(number))
+      throw CLI::ValidationError(name, "must be " + what + ", not \"" + text + "\"");
+    target = number;
+  };
+  command.add_option_function<std::string>(name, store, help)->type_name(value);
+}
+
+// An option `name VALUE` naming a file or folder, read into `target`.
+void addPath(CLI::App& command, const std::string& name, const std::string& value, std::optional<fs::path>& target,
+             const std::string& what, const std::string& help) {
+  auto store = [name, &target, what](const std::string& text) {
+    if (text.empty()) throw CLI::ValidationError(name, "must name " + what);
+    target = text;
+  };
+  command.add_option_function<std::string>(name, store, help)->type_name(value);
+}
+
+// The options of `check`.
+struct CheckOptions {
+  std::optional<fs::path> folder;  // unset: the content built in
+  std::optional<int> printScene;   // print this scene as loaded instead of checking
+};
+
+// The commands and their options: the one definition that `alleyway` and `alleyway-play` parse
+// with. An option is a field of SessionOptions (or CheckOptions) and one line here; the manual
+// page lists it (docs/command-line.md).
+struct Commands {
+  CLI::App app{
+      "Alleyway, a third-person city action game. Without a command: the menus into mission 1\n"
+      "and through it, played headless, and a summary.",
+      "alleyway"};
+  CLI::App* run = nullptr;
+  CLI::App* play = nullptr;
+  CLI::App* check = nullptr;
+  CLI::App* help = nullptr;
+  SessionOptions session;
+  CheckOptions checking;
+  std::string helpTopic;
+
+  Commands() {
+    // Unknown words are collected, not thrown, so that they are named in our own words.
+    app.allow_extras();
+    // An option given twice takes its last value.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_version_flag("--version", versionText, "print the version and the content folder on disk, and exit");
+    app.require_subcommand(0, 1);
+    app.footer("Exit codes: 0 success, 1 content errors, 2 bad arguments or input. See alleyway(6).");
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app.get_formatter()->label("Positionals", "Arguments");
+
+    run = addCommand("run", "play headless, on an input timeline or none");
+    addSessionOptions(*run);
+    addNumber<double>(
+        *run, "--seconds", "S", session.seconds, [](double s) { return s > 0 && s <= 86400; },
+        "a number of seconds between 0 and 86400",
+        "seconds of real time to play (default 10, or 5 past --input's last action)");
+    addPath(*run, "--input", "FILE", session.input, "a file", "an input timeline to play");
+
+    play = addCommand("play", "play in a window (alleyway-play, beside this executable)");
+    addSessionOptions(*play);
+    addPath(*play, "--record", "FILE", session.record, "a file",
+            "at the end, write the session's input as an input timeline");
+    addPath(*play, "--screenshot", "FILE", session.screenshot, "a file", "at the end, write the last picture as a PNG");
+    addNumber<int>(
+        *play, "--frames", "N", session.frames, [](int n) { return n >= 1 && n <= 5184000; },
+        "a number of frames between 1 and 5184000", "stop after N frames, drawn as fast as they can be");
+
+    check = addCommand("check", "validate content, listing every error");
+    check->add_option("DIR", checking.folder, "the content folder (default: the content built in)")->type_name("");
+    addNumber<int>(
+        *check, "--print-scene", "N", checking.printScene, [](int n) { return n >= 0; }, "a build index >= 0",
+        "print scene N as loaded, its templates expanded, in the scene file format, instead of checking");
+
+    help = addCommand("help", "print this help, or a command's");
+    help->add_option("COMMAND", helpTopic, "the command to explain")->type_name("");
   }
-  return true;
+
+  CLI::App* addCommand(const std::string& name, const std::string& description) {
+    CLI::App* command = app.add_subcommand(name, description);
+    command->group("Commands");
+    return command;
+  }
+
+  // The options that a session in a window and a headless one share.
+  void addSessionOptions(CLI::App& command) {
+    addNumber<int>(
+        command, "--scene", "N", session.scene, [](int n) { return n >= 0; }, "a build index >= 0",
+        "the build index of the scene to start in (default 0, the menus)");
+    addNumber<std::uint64_t>(
+        command, "--seed", "N", session.seed, [](std::uint64_t) { return true; }, "a non-negative integer",
+        "the seed of the game's random numbers (default 1)");
+    addPath(command, "--data-dir", "DIR", session.dataDir, "a folder",
+            "where settings are kept (default $XDG_DATA_HOME/alleyway)");
+    addPath(command, "--content", "DIR", session.content, "a folder",
+            "play this content folder instead of the content built in");
+    command.add_flag("--trace", session.trace, "write every event to standard output, a JSON line each");
+  }
+
+  static std::string versionText() {
+    std::optional<fs::path> folder = contentFolderOnDisk(std::nullopt);
+    return std::string("alleyway ") + ALLEYWAY_VERSION +
+           "\ncontent folder on disk: " + (folder ? folder->string() : "none (the content built in only)");
+  }
+};
+
+// Parses `args` into `commands`. Returns the exit code when the command line ends here (help, the
+// version, a bad argument), nothing when the command is to run.
+std::optional<int> parse(const std::vector<std::string>& args, Commands& commands, std::ostream& out,
+                         std::ostream& err) {
+  auto refuse = [&](const std::string& message) {
+    err << "alleyway: " << message << '\n';
+    return kUsageError;
+  };
+  try {
+    commands.app.parse(std::vector<std::string>(args.rbegin(), args.rend()));
+  } catch (const CLI::ArgumentMismatch& e) {
+    // The only mismatch an option of one value meets: the command line ended where its value was due.
+    if (!args.empty() && args.back().starts_with("-")) return refuse(args.back() + " needs a value");
+    return refuse(e.what());
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return commands.app.exit(e, out, err);  // help or version
+    return refuse(e.what());
+  }
+  std::vector<std::string> extra = commands.app.remaining(true);
+  if (!extra.empty()) {
+    bool command = commands.app.get_subcommands().empty() && !extra[0].starts_with("-");
+    return refuse(std::string(command ? "unknown command" : "unknown argument") + " \"" + extra[0] + "\"");
+  }
+  if (commands.help->parsed()) {
+    // The top's own help: app.help() would explain the selected `help` command.
+    if (commands.helpTopic.empty())
+      return out << commands.app.get_formatter()->make_help(&commands.app, "alleyway", CLI::AppFormatMode::Normal), kOk;
+    auto named = [&](const CLI::App* command) { return command->get_name() == commands.helpTopic; };
+    std::vector<const CLI::App*> found = std::as_const(commands.app).get_subcommands(named);
+    if (!found.empty()) return out << found[0]->help("alleyway"), kOk;
+    return refuse("unknown command \"" + commands.helpTopic + "\"");
+  }
+  return std::nullopt;
 }
 
 std::optional<fs::path> defaultDataDir() {
@@ -304,33 +382,14 @@ int demo(std::ostream& out, std::ostream& err) {
   return kOk;
 }
 
-int check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::optional<fs::path> dir;
-  std::optional<int> printScene;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--print-scene") {
-      int n = -1;
-      const std::string v = i + 1 < args.size() ? args[++i] : std::string();
-      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (ec != std::errc() || end != v.data() + v.size() || n < 0) {
-        err << "alleyway: --print-scene needs a scene's build index, found \"" << v << "\"\n" << kUsage;
-        return kUsageError;
-      }
-      printScene = n;
-    } else if (!dir && !args[i].starts_with("--")) {
-      dir = args[i];
-    } else {
-      err << "alleyway: check takes at most one folder and --print-scene N, found \"" << args[i] << "\"\n" << kUsage;
-      return kUsageError;
-    }
-  }
+int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
   ContentSource source;
-  if (!loadSource(dir, source, err)) return kUsageError;
+  if (!loadSource(o.folder, source, err)) return kUsageError;
   registerGameTypes();
   std::vector<ContentError> errors;
-  if (printScene) {
+  if (o.printScene) {
     std::shared_ptr<Content> content = Content::load(source, errors);
-    if (errors.empty()) content->printScene(*printScene, out, errors);
+    if (errors.empty()) content->printScene(*o.printScene, out, errors);
   } else {
     errors = Content::check(source);
   }
@@ -339,15 +398,13 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     err << errors.size() << (errors.size() == 1 ? " error" : " errors") << " in the content\n";
     return kContentError;
   }
-  if (!printScene) out << "content is valid (" << source.files.size() << " files)\n";
+  if (!o.printScene) out << "content is valid (" << source.files.size() << " files)\n";
   return kOk;
 }
 
 // Hands `play` to the viewer's executable beside this one; returns only when it cannot start.
 int startViewer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  fs::path viewer = self.parent_path() / kViewerExecutable;
+  fs::path viewer = runningExecutable().parent_path() / kViewerExecutable;
   std::vector<std::string> words = {viewer.string()};
   words.insert(words.end(), args.begin() + 1, args.end());
   std::vector<char*> argv;
@@ -355,34 +412,21 @@ int startViewer(const std::vector<std::string>& args, std::ostream& out, std::os
   argv.push_back(nullptr);
   out.flush();
   err.flush();
-  if (!ec) ::execv(viewer.c_str(), argv.data());
-  err << "alleyway: cannot start the window viewer " << viewer.string() << ": "
-      << (ec ? ec.message() : std::strerror(errno)) << "; play headless with `alleyway run`\n";
+  ::execv(viewer.c_str(), argv.data());
+  err << "alleyway: cannot start the window viewer " << viewer.string() << ": " << std::strerror(errno)
+      << "; play headless with `alleyway run`\n";
   return kUsageError;
 }
 
 }  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, Viewer viewer) {
-  if (args.empty()) return demo(out, err);
-  if (args[0] == "check") return check(args, out, err);
-  if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
-    out << kUsage;
-    return kOk;
-  }
-  bool play = args[0] == "play";
-  if (args[0] != "run" && !play) {
-    err << "alleyway: unknown command \"" << args[0] << "\"\n" << kUsage;
-    return kUsageError;
-  }
-  SessionOptions o;
-  std::string error;
-  if (!parseSessionOptions(args, o, play, error)) {
-    err << "alleyway: " << error << '\n' << kUsage;
-    return kUsageError;
-  }
-  if (!play) return run(o, out, err);
-  return viewer ? viewer(o, out, err) : startViewer(args, out, err);
+  Commands commands;
+  if (std::optional<int> ended = parse(args, commands, out, err)) return *ended;
+  if (commands.check->parsed()) return check(commands.checking, out, err);
+  if (commands.run->parsed()) return run(commands.session, out, err);
+  if (commands.play->parsed()) return viewer ? viewer(commands.session, out, err) : startViewer(args, out, err);
+  return demo(out, err);
 }
 
 }  // namespace aw

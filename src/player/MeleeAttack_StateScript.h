@@ -23,7 +23,7 @@ class MeleeAttack_StateScript : public StateBehaviour {
   AW_RECORD(MeleeAttack_StateScript)
 
  private:
-  MoveWindow window_;
+  MoveWindow window_{MoveWindow::AfterEnd::Shuts};
 };
 
 }  // namespace aw

@@ -248,9 +248,10 @@ void PlayerScript::CheckDistance() {
     SceneObject* enemy = e.get();
     EnemyAI_Alternate* ai = enemy ? enemy->getComponent<EnemyAI_Alternate>() : nullptr;
     if (!ai || ai->isDead) {
-      // Gone or dead: out of the list, and no longer a target; the living keep their chance.
+      // Gone or dead: out of the list, and the search's choice so far is dropped; the best
+      // distance stays, so only a living enemy nearer still can be chosen after it.
       std::erase(enemiesInSight, e);
-      if (currentFireTarget == enemy) currentFireTarget = nullptr;
+      currentFireTarget = nullptr;
       continue;
     }
     float d = Vec3::distance(enemy->transform().position(), me);

@@ -17,7 +17,8 @@ void RangeThrowAttack_StateScript::onStateUpdate(Animator& animator, const Anima
   if (characterType != CharacterType::Player) return;
   PlayerScript* ps = animator.object().getComponent<PlayerScript>();
   if (!ps) return;
-  // Once the throw is over the window releases nothing more in this visit of the state.
+  // A throw that ends inside the window (`allowMovementAt` before `endFire`) leaves it open: the
+  // next update releases again, while a round is left.
   MoveWindow::Step s = window_.update(state.normalizedTime, startFire, endFire, allowMovementAt);
   if (s.open) ps->ThrowBladesFire();
   if (s.close || s.over) ps->ThrowWeaponAttack_End();

@@ -22,7 +22,7 @@ class RangeThrowAttack_StateScript : public StateBehaviour {
   AW_RECORD(RangeThrowAttack_StateScript)
 
  private:
-  MoveWindow window_;
+  MoveWindow window_{MoveWindow::AfterEnd::StaysOpen};
 };
 
 }  // namespace aw

@@ -131,14 +131,14 @@ void TriggerActionScript_Old::onTriggerExit(Collider& other) {
   if (accepts(activatorTags, other)) TriggerExit_Events.invoke();
 }
 
-// The new line is typed into a cleared widget: the typer's own text is cleared, since it appends.
+// The typer appends to its text, so the panel is laid out with the typed line as its first text
+// widget: that is the one emptied here, even when another text comes first.
 void TriggerActionScript_Old::UpdatePointText() {
   const std::string* line = lineAt(PointText, storyIndex);
   if (!line) return;
   traceLine(*this, storyIndex, *line);
+  if (Text* first = PointUI ? PointUI->getComponentInChildren<Text>(true) : nullptr) first->setText("");
   if (AutoType* typer = PointUI ? PointUI->getComponentInChildren<AutoType>(true) : nullptr) {
-    typer->story.clear();
-    if (Text* text = typer->getComponent<Text>()) text->setText("");
     typer->stopRoutine("PlayText");
     typer->story = *line;
     typer->startRoutine("PlayText");

@@ -87,7 +87,7 @@ TEST(AdDispatcher, WithNothingReadyTheBlockSilencesRequestsForHalfASecondOfGameT
   EXPECT_EQ(f.tried().back(), "!ProviderB");  // falls back again
 }
 
-TEST(AdDispatcher, ABlockSetAfterAShowLastsItsFullHalfSecond) {
+TEST(AdDispatcher, EveryBlockStartsATimerOfItsOwnSoAnEarlierOneEndsALaterBlockEarly) {
   // Placement 3 never has an ad; placement 4's ProviderD always has one.
   AdsFixture f({{3, R"({"interstitialAds":["ProviderA"],"interstitialFailAd":"ProviderB"})"},
                 {4, R"({"interstitialAds":["ProviderD"]})"}},
@@ -95,15 +95,20 @@ TEST(AdDispatcher, ABlockSetAfterAShowLastsItsFullHalfSecond) {
                    "ProviderB":{"latency":0,"interstitial":{"then":"never"}},"ProviderD":{"latency":0}})");
   f.ads().Initialize(true);
   f.runFrame();
-  f.ads().ShowInterstitial(3);  // blocks until 0.5 s
-  f.runSeconds(0.2);
+  f.ads().ShowInterstitial(3);  // a block, and a timer that ends at 0.5 s
+  f.runSeconds(0.1);
   f.ads().ShowInterstitial(4);  // a show clears the block
   EXPECT_FALSE(f.ads().adfail);
   f.runSeconds(0.1);
-  f.ads().ShowInterstitial(3);  // blocks again, until 0.8 s
-  f.runSeconds(0.3);            // the first block's timer would have ended by now
+  f.ads().ShowInterstitial(3);  // blocks again, with a timer of its own that ends at 0.7 s
   EXPECT_TRUE(f.ads().adfail);
-  f.runSeconds(0.25);
+  f.runSeconds(0.35);  // the first timer has ended, and with it this block
+  EXPECT_FALSE(f.ads().adfail);
+  f.ads().ShowInterstitial(3);
+  EXPECT_EQ(f.tried(),
+            (Strings{"ProviderA", "!ProviderB", "ProviderD", "ProviderA", "!ProviderB", "ProviderA", "!ProviderB"}))
+      << "the request at 0.55 s falls back";
+  f.runSeconds(0.2);  // the second timer ends the third block
   EXPECT_FALSE(f.ads().adfail);
 }
 
@@ -174,12 +179,12 @@ TEST(AdDispatcher, ARewardedVideoFallsBackOnceAndAnswersWhetherOneStarted) {
   for (Case c : {Case{R"({"latency":0})", true}, Case{R"({"latency":0,"rewarded":{"then":"never"}})", false}}) {
     SCOPED_TRACE(c.fallbackScript);
     AdsFixture f(
-        {{0, R"({"rewardedAds":["ProviderA"],"rewardedFailAd":"ProviderC"})"}},
-        std::string(R"({"ProviderA":{"latency":0,"rewarded":{"then":"never"}},"ProviderC":)") + c.fallbackScript + "}");
+        {{0, R"({"rewardedAds":["ProviderA"],"rewardedFailAd":"ProviderB"})"}},
+        std::string(R"({"ProviderA":{"latency":0,"rewarded":{"then":"never"}},"ProviderB":)") + c.fallbackScript + "}");
     f.ads().Initialize(true);
     f.runFrame();
     EXPECT_EQ(f.ads().ShowRewardedVideo(0), c.started);
-    EXPECT_EQ(f.tried(), (Strings{"ProviderA", "!ProviderC"}));
+    EXPECT_EQ(f.tried(), (Strings{"ProviderA", "!ProviderB"}));
     EXPECT_EQ(f.ads().adfail, !c.started);
     if (!c.started) {  // blocked: the next request tries its turn and no fallback
       EXPECT_FALSE(f.ads().ShowRewardedVideo(0));
@@ -191,11 +196,14 @@ TEST(AdDispatcher, ARewardedVideoFallsBackOnceAndAnswersWhetherOneStarted) {
 TEST(AdDispatcher, TheConsentReachesEveryNetwork) {
   for (bool consent : {true, false}) {
     SCOPED_TRACE(consent);
-    AdsFixture f({{8, R"({"bannerAd":"ProviderA","bigBannerAd":"ProviderA"})"}}, kInstant);
+    AdsFixture f(
+        {{7, R"({"interstitialAds":["ProviderC"]})"}, {8, R"({"bannerAd":"ProviderA","bigBannerAd":"ProviderA"})"}},
+        kInstant);
     f.ads().Initialize(consent);
     f.runFrame();
     f.ads().ShowBanner(8);
     f.ads().ShowBigBanner(8);
+    f.ads().ShowInterstitial(7);  // ProviderC is told at its first use
     std::string extra = consent ? "[color_bg=9B30FF]" : "[npa=1]";
     EXPECT_EQ(loadsOf(f, "ProviderA", "interstitial"), extra);
     EXPECT_EQ(loadsOf(f, "ProviderA", "banner"), extra);
@@ -206,23 +214,41 @@ TEST(AdDispatcher, TheConsentReachesEveryNetwork) {
       EXPECT_EQ(e["consent"], consent);
       told.push_back(e["network"]);
     }
-    EXPECT_EQ(told, (Strings{"ProviderB", "ProviderC", "ProviderD"}));
+    EXPECT_EQ(told, (Strings{"ProviderB", "ProviderD", "ProviderC"}));
     EXPECT_EQ(AdsManager::userConsent, consent);
   }
 }
 
-TEST(AdDispatcher, InitialiseSetsUpEveryNetworkWithoutTracingItsKeys) {
+TEST(AdDispatcher, InitialiseSetsUpEveryNetworkButProviderCWithoutTracingItsKeys) {
   AdsFixture f({}, kInstant);
   f.ads().Initialize(false);
-  f.runSeconds(3.5);  // ProviderC's interstitial is loaded 3 s of real time later
+  f.runSeconds(3.5);
   Strings initialised;
   for (const auto& e : f.parsed("ad_network_init")) {
     EXPECT_EQ(e["ok"], true);
     initialised.push_back(e["network"]);
   }
-  EXPECT_EQ(initialised, (Strings{"ProviderB", "ProviderA", "ProviderC", "ProviderD"}));
-  EXPECT_EQ(loadsOf(f, "ProviderC", "interstitial"), "[]");
+  EXPECT_EQ(initialised, (Strings{"ProviderB", "ProviderA", "ProviderD"}));
+  EXPECT_EQ(loadsOf(f, "ProviderC", "interstitial"), "");
   EXPECT_EQ(f.trace.str().find("placeholder-"), std::string::npos);
+}
+
+// ProviderC starts on the first use of its interstitial, which finds none ready and falls back;
+// its interstitial is loaded 3 s of real time later, for the next turn.
+TEST(AdDispatcher, ProviderCStartsOnItsFirstUseWhichFallsBack) {
+  AdsFixture f({{5, R"({"interstitialAds":["ProviderC"],"interstitialFailAd":"ProviderB"})"}}, kInstant);
+  f.ads().Initialize(true);
+  f.runSeconds(3.5);
+  f.ads().ShowInterstitial(5);
+  EXPECT_EQ(f.tried(), (Strings{"ProviderC", "!ProviderB"}));
+  EXPECT_EQ(f.shown("interstitial"), Strings{"ProviderB"});
+  ASSERT_FALSE(f.parsed("ad_network_init").empty());
+  EXPECT_EQ(f.parsed("ad_network_init").back()["network"], "ProviderC");
+  EXPECT_EQ(loadsOf(f, "ProviderC", "interstitial"), "");
+  f.runSeconds(3.5);
+  EXPECT_EQ(loadsOf(f, "ProviderC", "interstitial"), "[]");
+  f.ads().ShowInterstitial(5);
+  EXPECT_EQ(f.shown("interstitial"), (Strings{"ProviderB", "ProviderC"}));
 }
 
 TEST(AdDispatcher, BannersShowOnlyForTheirNetworkAndHideOnlyOnceMade) {

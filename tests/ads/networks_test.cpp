@@ -66,7 +66,7 @@ TEST(SimulatedAdNetworks, CallbacksArriveInALaterFrame) {
   video.unsubscribe(id);
   f.runSeconds(1);
   EXPECT_EQ(events.size(), 4u);
-  EXPECT_EQ(f.parsed("ad_callback").back()["event"], "Closed");  // traced all the same
+  EXPECT_EQ(f.parsed("ad_callback").back()["callback"], "Closed");  // traced all the same
 }
 
 TEST(SimulatedAdNetworks, AnUninitialisedOrFailingNetworkHasNoAds) {

@@ -19,6 +19,8 @@ class BonusFixture : public AdsFixture {
   explicit BonusFixture(const std::string& network, const std::string& script = "")
       : AdsFixture({{0, R"({"rewardedAds":[")" + network + R"("]})"}}, bonusScript(network, script)) {
     ads().Initialize(true);
+    // ProviderC starts on the first use of its interstitial, which a mission's ads have made.
+    if (network == "ProviderC") ads().ProviderCInit();
     runFrame();
   }
 };
@@ -64,6 +66,24 @@ TEST(RewardedAds, TheBonusIsPaidOneSecondAfterItsReleaseAndSpentEvenWhenRefused)
     EXPECT_EQ(f.gm().cashEarned, c.after);
     EXPECT_FALSE(RewardedAdManager::isAdAvailable);
     EXPECT_EQ(f.rewards().rewardType, Reward::none);
+  }
+}
+
+// The second completion comes after the first has been paid, when the bonus would pay again.
+TEST(RewardedAds, ACompletionReportedTwicePaysOnce) {
+  for (auto [network, completion] :
+       {std::pair{"ProviderA", "Rewarded"}, std::pair{"ProviderB", "Finished"}, std::pair{"ProviderC", "Rewarded"}}) {
+    SCOPED_TRACE(network);
+    std::string twice =
+        std::string(R"([{"event":")") + completion + R"(","after":1},{"event":")" + completion + R"(","after":2}])";
+    BonusFixture f(network, twice);
+    f.rewards().ShowRewardedAd(1);
+    f.runSeconds(2.5);
+    EXPECT_EQ(f.gm().cashEarned, 550);
+    f.runSeconds(3);
+    EXPECT_EQ(f.count("ad_reward"), 1u);
+    EXPECT_EQ(f.gm().cashEarned, 550);
+    EXPECT_FALSE(RewardedAdManager::isAdAvailable) << "no second release";
   }
 }
 

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
+#include "app/content_folder.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -90,7 +93,7 @@ TEST_F(CommandLine, SameContentSeedAndInputGiveTheSameTraceByteForByte) {
   }
 }
 
-TEST_F(CommandLine, WithoutSecondsARunLastsTenSecondsOrFivePastTheInputsLastAction) {
+TEST_F(CommandLine, ARunLastsItsSecondsElseTenOrFivePastTheInputsLastAction) {
   auto lastFrame = [this] {
     std::string text = out.str();
     std::string last = text.substr(text.rfind("{\"frame\":"));
@@ -108,6 +111,10 @@ TEST_F(CommandLine, WithoutSecondsARunLastsTenSecondsOrFivePastTheInputsLastActi
     EXPECT_NEAR(lastFrame(), frames, 30) << "last action at " << at;
     args.resize(args.size() - 2);
   }
+  // --seconds given twice, the second time after "=": the last value counts.
+  args.insert(args.end(), {"--seconds", "9", "--seconds=2"});
+  ASSERT_EQ(run(args), 0) << err.str();
+  EXPECT_NEAR(lastFrame(), 120, 30) << "2 s";
 }
 
 struct UsageCase {
@@ -127,10 +134,10 @@ TEST_F(CommandLine, BadArgumentsAndInputFilesExitWithTwoAndSayWhy) {
   std::string content = (dir / "content").string();
   std::vector<UsageCase> cases = {
       {{"run", "--scene"}, "--scene needs a value"},
-      {{"run", "--scene", "-1"}, "--scene must be a build index"},
-      {{"run", "--seconds", "abc"}, "--seconds must be a number"},
-      {{"run", "--seconds", "0"}, "--seconds must be a number"},
-      {{"run", "--seed", "1.5"}, "--seed must be a non-negative integer"},
+      {{"run", "--scene", "-1"}, "--scene: must be a build index >= 0, not \"-1\""},
+      {{"run", "--seconds", "abc"}, "--seconds: must be a number of seconds"},
+      {{"run", "--seconds", "0"}, "--seconds: must be a number of seconds between 0 and 86400, not \"0\""},
+      {{"run", "--seed", "1.5"}, "--seed: must be a non-negative integer"},
       {{"run", "--frobnicate"}, "unknown argument \"--frobnicate\""},
       {{"fly"}, "unknown command \"fly\""},
       {{"run", "--content", content, "--scene", "3"}, "--scene 3 does not exist"},
@@ -148,14 +155,96 @@ TEST_F(CommandLine, BadArgumentsAndInputFilesExitWithTwoAndSayWhy) {
       // play takes the window's options, not the runner's.
       {{"play", "--seconds", "3"}, "unknown argument \"--seconds\""},
       {{"run", "--record", "r.json"}, "unknown argument \"--record\""},
-      {{"play", "--frames", "0"}, "--frames must be a number of frames"},
-      {{"play", "--record", ""}, "--record must name a file"},
+      {{"play", "--frames", "0"}, "--frames: must be a number of frames"},
+      {{"play", "--record", ""}, "--record: must name a file"},
       {{"play", "--screenshot"}, "--screenshot needs a value"},
+      {{"run", "--seed", "0x10"}, "--seed: must be a non-negative integer, not \"0x10\""},
+      {{"run", "--scene", "--trace"}, "--scene: must be a build index >= 0, not \"--trace\""},
+      {{"run", "--scene", "1", "--scene", "-1", "--trace"}, "--scene: must be a build index >= 0, not \"-1\""},
+      {{"check", "a", "b"}, "unknown argument \"b\""},
+      {{"help", "fly"}, "unknown command \"fly\""},
+      {{"--trace"}, "unknown argument \"--trace\""},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.args.back());
     EXPECT_EQ(run(c.args), 2);
-    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    std::string said = err.str();
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line:\n" << said;
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+TEST_F(CommandLine, EveryCommandExplainsItsOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<const char*> listed, notListed;
+  };
+  const Case cases[] = {
+      {{"--help"}, {"Usage: alleyway [OPTIONS] [COMMAND]", "--version", "\n  run ", "\n  play ", "\n  check "}, {}},
+      {{"help"}, {"Usage: alleyway [OPTIONS] [COMMAND]", "\n  run "}, {}},
+      {{"run", "--help"}, {"Usage: alleyway run", "--scene N", "--seconds S", "--input FILE", "--trace"}, {"--record"}},
+      {{"play", "-h"}, {"Usage: alleyway play", "--scene N", "--record FILE", "--frames N"}, {"--seconds", "--input"}},
+      {{"check", "--help"}, {"Usage: alleyway check [OPTIONS] [DIR]"}, {"--scene"}},
+      {{"help", "run"}, {"Usage: alleyway run", "--seconds S"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    EXPECT_EQ(run(c.args), 0);
+    EXPECT_EQ(err.str(), "");
+    for (const char* text : c.listed)
+      EXPECT_NE(out.str().find(text), std::string::npos) << text << " in\n" << out.str();
+    for (const char* text : c.notListed) EXPECT_EQ(out.str().find(text), std::string::npos) << text;
+  }
+  // A command's help and `help COMMAND` say the same.
+  run({"play", "--help"});
+  std::string playHelp = out.str();
+  run({"help", "play"});
+  EXPECT_EQ(out.str(), playHelp);
+}
+
+TEST_F(CommandLine, VersionNamesTheReleaseAndTheContentFolderOnDisk) {
+  EXPECT_EQ(run({"--version"}), 0);
+  EXPECT_TRUE(
+      std::regex_match(out.str(), std::regex("alleyway [0-9]+\\.[0-9]+\\.[0-9]+\ncontent folder on disk: .*\n")))
+      << out.str();
+  // This test runs inside the build folder: the folder on disk is the source tree's.
+  EXPECT_NE(out.str().find(std::string(": ") + ALLEYWAY_SOURCE_DIR + "/content\n"), std::string::npos) << out.str();
+}
+
+TEST_F(CommandLine, TheContentFolderOnDiskIsTheGivenOneTheInstalledOneOrTheSourceTrees) {
+  fs::create_directories(dir / "usr/share/alleyway/content");
+  EXPECT_EQ(contentFolderOnDisk(dir / "mine", dir / "usr/bin/alleyway"), dir / "mine");
+  EXPECT_EQ(contentFolderOnDisk(std::nullopt, dir / "usr/bin/alleyway"), dir / "usr/share/alleyway/content");
+  EXPECT_EQ(contentFolderOnDisk(std::nullopt, dir / "opt/bin/alleyway"), std::nullopt) << "nothing installed there";
+  EXPECT_EQ(contentFolderOnDisk(std::nullopt), fs::path(ALLEYWAY_SOURCE_DIR) / "content") << "run from the build";
+}
+
+// Every command and option that the help lists has its entry in the manual page.
+TEST_F(CommandLine, TheManualPageCoversEveryOptionOfTheHelp) {
+  std::ifstream in(fs::path(ALLEYWAY_SOURCE_DIR) / "packaging/alleyway.6");
+  ASSERT_TRUE(in);
+  std::stringstream roff;
+  roff << in.rdbuf();
+  // The page as it reads: roff's escaped hyphens and font changes taken out.
+  std::string page = std::regex_replace(roff.str(), std::regex(R"(\\f[BIRP]|\\(?=-))"), "");
+  std::vector<std::string> words;
+  const std::regex option(R"((?:^|[ ,])(--?[a-z][a-z-]*))"), command(R"(\n  ([a-z]+) )");
+  for (std::vector<std::string> args : {std::vector<std::string>{"--help"},
+                                        {"run", "--help"},
+                                        {"play", "--help"},
+                                        {"check", "--help"},
+                                        {"help", "--help"}}) {
+    ASSERT_EQ(run(args), 0);
+    std::string help = out.str();
+    for (auto pattern : {&option, &command})
+      for (std::sregex_iterator m(help.begin(), help.end(), *pattern), end; m != end; ++m) words.push_back((*m)[1]);
+  }
+  for (const char* known : {"run", "-h", "--version", "--seconds", "--frames"})
+    ASSERT_NE(std::find(words.begin(), words.end(), known), words.end()) << known << " read from the help";
+  for (const std::string& word : words) {
+    std::regex entry("(^|[^a-z-])" + word + "([^a-z-]|$)");
+    EXPECT_TRUE(std::regex_search(page, entry)) << word << " is not in the manual page";
   }
 }
 

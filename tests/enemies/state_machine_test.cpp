@@ -152,6 +152,22 @@ TEST(Death, AFighterThatDoesNotCountStillComparesTheCount) {
   EXPECT_TRUE(f.events("kill").empty());
 }
 
+// The lists fire when the count reaches their number, not on every kill after it.
+TEST(Death, AKillPastTheCountsFiresNeitherCountsList) {
+  FightFixture f(test::fightScene(2));
+  f.gm->enemiesDefeated = 2;
+  SceneObject& o = f.spawn("FistFighter", {0, 0, 6}, 180);
+  AI& ai = f.ai(o);
+  ai.NoKilled = 2;
+  ai.ThisKilled = callOn(f.object("GameManager"), "GameManager", "AddLockPick", 100);
+  ai.AllKilled = callOn(f.object("GameManager"), "GameManager", "AddLockPick", 1);
+  ai.NoOfKilled = callOn(f.object("GameManager"), "GameManager", "AddLockPick", 10);
+  f.frames(2);
+  ai.GetHit(500, false);
+  EXPECT_EQ(f.gm->enemiesDefeated, 3);
+  EXPECT_EQ(f.gm->lockpickCount, 100) << "only this kill's own list";
+}
+
 struct SpawnCase {
   AI::EnableAfter rule;
   int killsBefore;  // the mission has 3 enemies; this death adds one
@@ -188,8 +204,10 @@ INSTANTIATE_TEST_SUITE_P(Rules, SpawnAfterDeath,
                          ::testing::Values(SpawnCase{AI::EnableAfter::ThisEnemyKilled, 0, true},
                                            SpawnCase{AI::EnableAfter::AllEnemiesKilled, 2, true},
                                            SpawnCase{AI::EnableAfter::AllEnemiesKilled, 1, false},
+                                           SpawnCase{AI::EnableAfter::AllEnemiesKilled, 3, false},
                                            SpawnCase{AI::EnableAfter::NumberOfEnemies, 2, true},
-                                           SpawnCase{AI::EnableAfter::NumberOfEnemies, 0, false}));
+                                           SpawnCase{AI::EnableAfter::NumberOfEnemies, 0, false},
+                                           SpawnCase{AI::EnableAfter::NumberOfEnemies, 3, false}));
 
 TEST(Death, ShortSpawnRuleListsAreNamedInWarningsAndSpawnNothing) {
   FightFixture f(test::fightScene(3, R"({"id":"reward","name":"Reward","active":false})"));

@@ -55,15 +55,27 @@ TEST_F(Aim, ASwingTurnsThePlayerAboutTheVerticalAxisToTheNearestLivingEnemy) {
   EXPECT_NE(f.traced("player_move").find("\"target\":\"FistFighter\""), std::string::npos);
 }
 
-TEST_F(Aim, ADeadEnemyLaterInTheListDoesNotSpoilTheChoiceOfTheNearestLivingOne) {
+TEST_F(Aim, ADeadEnemyLaterInTheListDropsTheChoiceSoFarAndOnlyANearerLivingOneIsChosenAfterIt) {
   SceneObject& near = f.spawn("FistFighter", {0, 0, -3});
   SceneObject& dead = f.spawn("FistFighter", {4, 0, 0});
+  SceneObject& after = f.spawn("FistFighter", {0, 0, 6});
   f.run();
   kill(dead);
-  see({&near, &dead});
-  f.ps->CheckDistance();
-  EXPECT_EQ(f.ps->currentFireTarget.get(), &near);
-  EXPECT_NEAR(yaw(player), 180, 0.01f);
+  struct Case {
+    Vec3 after;  // where the living enemy listed after the dead one stands
+    bool chosen;
+  };
+  for (Case c : {Case{{0, 0, 6}, false}, Case{{2, 0, 0}, true}}) {
+    SCOPED_TRACE(c.after.x);
+    after.transform().setPosition(c.after);
+    f.ps->enemiesInSight.clear();
+    see({&near, &dead, &after});
+    float before = yaw(player);
+    f.ps->CheckDistance();
+    EXPECT_EQ(f.ps->currentFireTarget.get(), c.chosen ? &after : nullptr);
+    EXPECT_NEAR(yaw(player), c.chosen ? 90 : before, 0.01f) << "no target, no turn";
+    EXPECT_EQ(f.ps->enemiesInSight.size(), 2u) << "the dead one leaves the list";
+  }
 }
 
 TEST_F(Aim, AnEnemyThatDiesIsNoLongerTheTargetAndOneHundredUnitsAwayIsOutOfReach) {

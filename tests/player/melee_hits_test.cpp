@@ -183,21 +183,31 @@ TEST(MeleeAttackState, OnAFightersAnimatorItOpensAndClosesTheFightersWindow) {
 
 // The window of one visit of a state, as successive updates see the state's normalised time.
 TEST(MoveWindow, OpensOnceForEveryWayTheStatesTimeCanPassIt) {
+  using AfterEnd = MoveWindow::AfterEnd;
   struct Case {
     const char* why;
     std::vector<float> times;
     float start, end, endOfMove;
+    AfterEnd afterEnd;
     std::string expected;  // per update: o(pen), c(lose), - (neither); + when the move is over
   };
   const Case cases[] = {
-      {"frames inside the window", {0.2f, 0.35f, 0.5f, 0.65f, 0.95f}, 0.3f, 0.6f, 0.9f, "- o o c c+"},
-      {"a frame that jumps the window", {0.29f, 0.33f, 0.36f}, 0.3f, 0.31f, 0.9f, "- o c"},
-      {"a first frame past the whole window", {0.5f, 0.6f}, 0.1f, 0.2f, 0.9f, "o c"},
-      {"a looping state past 1", {0.5f, 1.2f, 1.5f, 2.2f}, 0.1f, 0.3f, 5, "o c c c"},
-      {"an end set inside the window", {0.35f, 0.45f, 0.5f, 0.7f}, 0.3f, 0.6f, 0.4f, "o o+ -+ c+"},
+      {"frames inside the window", {0.2f, 0.35f, 0.5f, 0.65f, 0.95f}, 0.3f, 0.6f, 0.9f, AfterEnd::Shuts, "- o o c c+"},
+      {"a frame that jumps the window", {0.29f, 0.33f, 0.36f}, 0.3f, 0.31f, 0.9f, AfterEnd::Shuts, "- o c"},
+      {"a first frame past the whole window", {0.5f, 0.6f}, 0.1f, 0.2f, 0.9f, AfterEnd::Shuts, "o c"},
+      {"a looping state past 1", {0.5f, 1.2f, 1.5f, 2.2f}, 0.1f, 0.3f, 5, AfterEnd::Shuts, "o c c c"},
+      {"an end set inside the window", {0.35f, 0.45f, 0.5f, 0.7f}, 0.3f, 0.6f, 0.4f, AfterEnd::Shuts, "o o+ -+ c+"},
+      {"an end inside a window that stays open",
+       {0.35f, 0.45f, 0.5f, 0.7f},
+       0.3f,
+       0.6f,
+       0.4f,
+       AfterEnd::StaysOpen,
+       "o o+ o+ c+"},
+      {"a jumped window that stays open", {0.2f, 0.5f, 0.6f}, 0.3f, 0.31f, 0.25f, AfterEnd::StaysOpen, "- o+ c+"},
   };
   for (const Case& c : cases) {
-    MoveWindow w;
+    MoveWindow w(c.afterEnd);
     w.enter();
     std::string got;
     for (float t : c.times) {

@@ -51,15 +51,26 @@ json thrown(CombatFixture& f) {
 }
 
 TEST(Throws, TheThrowAimsAtTheEnemyInSightOrTenUnitsAhead) {
-  for (bool enemy : {false, true}) {
-    SCOPED_TRACE(enemy ? "an enemy 6 ahead" : "no enemy in sight");
+  struct Case {
+    const char* why;
+    bool enemy, deadAfterIt;
+    double distance;
+  };
+  for (Case c : {Case{"no enemy in sight", false, false, 10}, Case{"an enemy 6 ahead", true, false, 6},
+                 Case{"an enemy 6 ahead, a dead one listed after it", true, true, 10}}) {
+    SCOPED_TRACE(c.why);
     CombatFixture f(owning({"blades"}));
-    if (enemy) f.ps->enemiesInSight.push_back(&f.spawn("FistFighter", {0, 0, 6}, 180));
+    if (c.enemy) f.ps->enemiesInSight.push_back(&f.spawn("FistFighter", {0, 0, 6}, 180));
+    if (c.deadAfterIt) {
+      SceneObject& dead = f.spawn("FistFighter", {3, 0, 0});
+      f.ps->enemiesInSight.push_back(&dead);
+      dead.getComponent<EnemyAI_Alternate>()->isDead = true;
+    }
     f.press("SwitchThrowableButton");
     f.press("ThrowButton");
     f.runSeconds(0.5);
     json t = thrown(f);
-    EXPECT_NEAR(t.value("distance", 0.0), enemy ? 6 : 10, 1e-4);
+    EXPECT_NEAR(t.value("distance", 0.0), c.distance, 1e-4);
     EXPECT_EQ(t["speed"], 20);
     EXPECT_EQ(t["roundLeft"], 2);
     EXPECT_EQ(f.text("ThrowText"), "2");
@@ -131,21 +142,39 @@ TEST(Throws, AThrowNeedsARoundLeft) {
   EXPECT_THROW(f.object("ThrowingKnife"), std::runtime_error);
 }
 
-// The throw state ending its throw inside the release window releases no second blade.
-TEST(Throws, AThrowThatEndsInsideTheReleaseWindowReleasesOnce) {
-  CombatFixture f(owning({"blades"}), [](Files& files) {
-    json c = json::parse(files["animators/Player.json"]);
-    for (json& state : c["layers"][0]["states"])
+// With the throw's end inside the release window, every update after the end and still in the
+// window releases again, one blade a frame, while a round is left.
+TEST(Throws, AThrowThatEndsInsideTheReleaseWindowReleasesOnEveryLaterFrameOfItWhileARoundIsLeft) {
+  auto endingAtHalf = [](Files& files) {
+    json controller = json::parse(files["animators/Player.json"]);
+    for (json& state : controller["layers"][0]["states"])
       if (state["name"] == "Throw") state["behaviours"][0]["allowMovementAt"] = 0.5;
-    files["animators/Player.json"] = c.dump();
-  });
-  f.press("SwitchThrowableButton");
-  f.press("ThrowButton");
-  f.runSeconds(1.5);
-  EXPECT_EQ(f.events("throw").size(), 1u);
-  EXPECT_EQ(f.ps->currentThrowWeapon->roundLeft, 2);
-  EXPECT_FALSE(f.ps->isAttacking);
-  EXPECT_TRUE(f.controller->movementInput);
+    files["animators/Player.json"] = controller.dump();
+  };
+  for (int rounds : {20, 2}) {
+    SCOPED_TRACE(rounds);
+    CombatFixture f(
+        [&](json& s) {
+          owning({"blades"})(s);
+          (*findById(s["objects"], "blades"))["components"][0]["roundLeft"] = rounds;
+        },
+        endingAtHalf);
+    f.press("SwitchThrowableButton");
+    f.press("ThrowButton");
+    f.runSeconds(2.5);
+    std::vector<int> frames;  // of the releases
+    for (const std::string& line : f.events("throw")) frames.push_back(json::parse(line)["frame"]);
+    int left = f.ps->currentThrowWeapon->roundLeft;
+    EXPECT_EQ(left, rounds - static_cast<int>(frames.size()));
+    if (rounds == 2) {
+      EXPECT_EQ(left, 0) << "the last round goes, and no further release takes it below 0";
+    } else {  // the one in the window before the end, then one a frame until the state is left
+      ASSERT_GT(frames.size(), 3u);
+      for (std::size_t i = 2; i < frames.size(); ++i) EXPECT_EQ(frames[i], frames[i - 1] + 1);
+    }
+    EXPECT_FALSE(f.ps->isAttacking);
+    EXPECT_TRUE(f.controller->movementInput);
+  }
 }
 
 // A blade placed on its target strikes it at the next physics step.

@@ -1,7 +1,7 @@
 // The bundled content's own contract, beyond what loading checks: every mission gives its
 // manager and screen controller the scene data they use without looking, has the radar and
-// minimap, starts without a warning, and every action list of scenes and templates calls an
-// operation its target has and starts by name only routines the target has.
+// minimap, lays its talk panels out for their typer, starts without a warning, and every action list of scenes and
+// templates calls an operation its target has and starts by name only routines the target has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "camera/GUIManager.h"
 #include "camera/Radar.h"
 #include "camera/miniCameraScript.h"
+#include "mission/AutoType.h"
 #include "mission/GameManager.h"
 #include "mission/UIController.h"
 #include "platform/animation.h"
@@ -23,6 +24,7 @@
 #include "platform/widgets.h"
 #include "support/fixture.h"
 #include "support/scene_json.h"
+#include "world/TriggerActions.h"
 
 namespace aw {
 namespace {
@@ -74,9 +76,24 @@ class MissionContract {
          "GameManager.directional_Light with a Light");
     if (const UIController* ui = gm.uicontroller.get()) check(*ui, gm);
     checkRadarAndMinimap(gm);
+    checkTalkPanels();
   }
 
  private:
+  // Next empties a talk panel's first text widget and types the new line after what its typer's
+  // widget holds: the typer's widget must come first, or a label is wiped and the lines run on.
+  void checkTalkPanels() {
+    for (const TriggerActionScript_Old* talk : allComponents<TriggerActionScript_Old>()) {
+      const SceneObject* panel = talk->PointUI.get();
+      const AutoType* typer = panel ? panel->getComponentInChildren<AutoType>(true) : nullptr;
+      if (!typer) continue;
+      const Text* first = panel->getComponentInChildren<Text>(true);
+      need(first && &first->object() == &typer->object(), "TriggerActionScript_Old on " + talk->object().path() + ": " +
+                                                              panel->path() +
+                                                              " with its AutoType's text as its first text widget");
+    }
+  }
+
   // The minimap camera sees the markers' layer alone and renders into the painted picture; the
   // cameras of the world leave the markers out; a radar marks the mission's points of interest.
   void checkRadarAndMinimap(const GameManager& gm) {

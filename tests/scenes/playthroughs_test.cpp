@@ -2,12 +2,15 @@
 // as `alleyway run --scene N --input F --trace` plays it. `missionN_win*.json` must end on the
 // level-complete panel with the next level unlocked, `missionN_fail*.json` on the level-failed
 // panel with the stored progress untouched; neither may log an error, and a rerun gives the same
-// trace byte for byte. Files not named after a mission are the default run's.
+// trace byte for byte. Files not named after a mission are the default run's, played from the
+// front end; every line of every file's trace is a JSON object whose keys are unique.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "frontend/StoredFlags.h"
 #include "mission/UIController.h"
@@ -28,18 +31,29 @@ struct Playthrough {
 };
 void PrintTo(const Playthrough& p, std::ostream* os) { *os << p.file; }
 
-std::vector<Playthrough> playthroughs() {
+// Every shipped timeline; those not named after a mission play from the front end (scene 0).
+std::vector<Playthrough> shipped() {
   std::vector<Playthrough> out;
   const std::regex name(R"(mission(\d+)_(win|fail)(_\w+)?\.json)");
   for (const auto& entry : fs::directory_iterator(fs::path(ALLEYWAY_SOURCE_DIR) / "content/playthroughs")) {
     std::string file = entry.path().filename().string();
-    // The others play more than a mission (the default run's way through the menus).
-    if (!file.starts_with("mission")) continue;
+    if (!file.starts_with("mission")) {
+      out.push_back({file, 0, false});
+      continue;
+    }
     std::smatch m;
     // A mission's file the table cannot read fails below rather than being skipped.
     out.push_back({file, std::regex_match(file, m, name) ? std::stoi(m[1]) : -1, m.size() > 2 && m[2] == "win"});
   }
   std::sort(out.begin(), out.end(), [](const Playthrough& a, const Playthrough& b) { return a.file < b.file; });
+  return out;
+}
+
+// The missions' timelines (the others play more than a mission: the default run's way through
+// the menus).
+std::vector<Playthrough> playthroughs() {
+  std::vector<Playthrough> out = shipped();
+  std::erase_if(out, [](const Playthrough& p) { return !p.file.starts_with("mission"); });
   return out;
 }
 
@@ -58,22 +72,23 @@ struct Outcome {
 };
 
 // Plays the timeline on the mission with levels up to the mission's own unlocked, as when the
-// player has just reached it.
+// player has just reached it; the front end's on a fresh store.
 Outcome play(const Playthrough& p) {
   test::SceneFixture f{test::bundledContent};
   std::string timeline = test::readSourceFile("content/playthroughs/" + p.file);
-  Store::setInt(StoredKeys::LevelsUnlocked, p.scene);
+  if (p.scene > 0) Store::setInt(StoredKeys::LevelsUnlocked, p.scene);
   Outcome o;
   if (!f.load(p.scene)) return o;
   f.setInput(timeline);
   f.runSeconds(runLength(timeline));
+  o.trace = f.trace.str();
+  for (const std::string& line : f.events("log"))
+    if (line.find(R"("level":"error")") != std::string::npos) o.errors.push_back(line);
+  if (p.scene == 0) return o;
   auto& ui = f.component<UIController>("UIController");
   o.completeOpen = ui.LevelCompletePanel->getComponent<TweenPanel>()->isOpen();
   o.failedOpen = ui.LevelFailedPanel->getComponent<TweenPanel>()->isOpen();
   o.levelsUnlocked = Store::getInt(StoredKeys::LevelsUnlocked);
-  for (const std::string& line : f.events("log"))
-    if (line.find(R"("level":"error")") != std::string::npos) o.errors.push_back(line);
-  o.trace = f.trace.str();
   return o;
 }
 
@@ -98,6 +113,43 @@ TEST_P(Playthroughs, EndsAsItsNameSaysWithoutErrorsAndTheSameOnARerun) {
   EXPECT_TRUE(play(p).trace == first.trace) << "a rerun gave another trace";
 }
 
+// One line of a trace: a JSON object (discarded when the line is not JSON), and its keys that
+// an object repeats, each after a space.
+struct TraceLine {
+  nlohmann::json value;
+  std::string repeatedKeys;
+};
+TraceLine readLine(const std::string& line) {
+  using Event = nlohmann::json::parse_event_t;
+  TraceLine out;
+  std::vector<std::set<std::string>> open;  // the keys of each object being read
+  out.value = nlohmann::json::parse(
+      line,
+      [&](int, Event event, nlohmann::json& parsed) {
+        if (event == Event::object_start) open.emplace_back();
+        if (event == Event::object_end) open.pop_back();
+        if (event == Event::key && !open.back().insert(parsed.get<std::string>()).second)
+          out.repeatedKeys += " " + parsed.get<std::string>();
+        return true;
+      },
+      false);
+  return out;
+}
+
+class ShippedTraces : public ::testing::TestWithParam<Playthrough> {};
+
+// Standard JSON readers keep only the last of two equal keys: each field must have its own.
+TEST_P(ShippedTraces, EveryLineIsAJsonObjectWithUniqueKeys) {
+  std::istringstream trace(play(GetParam()).trace);
+  int lines = 0;
+  for (std::string line; std::getline(trace, line); ++lines) {
+    TraceLine read = readLine(line);
+    EXPECT_TRUE(read.value.is_object()) << line;
+    EXPECT_EQ(read.repeatedKeys, "") << line;
+  }
+  EXPECT_GT(lines, 0);
+}
+
 // Every mission of the project can be played to both of its ends.
 TEST(Playthroughs, EveryMissionHasAWinAndAFail) {
   int scenes = static_cast<int>(nlohmann::json::parse(test::readSourceFile("content/project.json"))["scenes"].size());
@@ -109,13 +161,15 @@ TEST(Playthroughs, EveryMissionHasAWinAndAFail) {
           << "mission" << n << (win ? "_win" : "_fail") << ".json is missing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, Playthroughs, ::testing::ValuesIn(playthroughs()),
-                         [](const ::testing::TestParamInfo<Playthrough>& info) {
-                           std::string name = fs::path(info.param.file).stem().string();
-                           std::replace_if(
-                               name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-                           return name;
-                         });
+std::string testName(const ::testing::TestParamInfo<Playthrough>& info) {
+  std::string name = fs::path(info.param.file).stem().string();
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, Playthroughs, ::testing::ValuesIn(playthroughs()), testName);
+INSTANTIATE_TEST_SUITE_P(Content, ShippedTraces, ::testing::ValuesIn(shipped()), testName);
 
 }  // namespace
 }  // namespace aw

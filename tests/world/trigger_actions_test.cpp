@@ -132,9 +132,10 @@ constexpr const char* kStoryZone = R"({"id":"story","name":"StoryZone","position
    "TriggerEnter_Events":[{"target":"talk","type":"SceneObject","op":"SetActive","arg":true}],
    "TriggerExit_Events":[{"target":"talk","type":"SceneObject","op":"SetActive","arg":false}],
    "Trigger_ConversationDone_OK":[{"target":"done","type":"SceneObject","op":"SetActive","arg":true}]}]})";
+// The typed line is the panel's first text widget, the one Next empties.
 constexpr const char* kTalkPanel = R"({"id":"talk","name":"TalkPanel","active":false,"children":[
-  {"name":"Title","components":[{"type":"Text","text":"Boss"}]},
   {"name":"Line","components":[{"type":"Text"},{"type":"AutoType"}]},
+  {"name":"Title","components":[{"type":"Text","text":"Boss"}]},
   {"name":"Next","active":false,"components":[{"type":"Button","onClick":[{"target":"gm","type":"GameManager","op":"ConversationUpdate"}]}]},
   {"name":"OK","components":[{"type":"Button","interactable":false,"onClick":[{"target":"gm","type":"GameManager","op":"ConversationComplete"}]}]}]})";
 constexpr const char* kDone = R"({"id":"done","name":"Done","active":false})";
@@ -178,6 +179,28 @@ TEST(TriggerActionScript_Old, ThreeLinesTypeThroughTheManagersRelaysAndOkConfirm
 
   f.moveTo("Player", {0, 0, 0});
   EXPECT_FALSE(f.object("TalkPanel").activeSelf()) << "the exit events";
+}
+
+TEST(TriggerActionScript_Old, NextEmptiesThePanelsFirstTextWidgetWhicheverItIs) {
+  struct Case {
+    const char* first;  // the child of the panel listed first
+    const char* line;   // the typed line's widget after Next
+    const char* title;
+  };
+  for (Case c : {Case{"Line", "l1", "Boss"}, Case{"Title", "l0l1", ""}}) {
+    SCOPED_TRACE(c.first);
+    nlohmann::json panel = nlohmann::json::parse(kTalkPanel);
+    nlohmann::json& children = panel["children"];
+    if (children[0]["name"] != c.first) std::swap(children[0], children[1]);
+    std::string text = panel.dump();
+    WorldFixture f({kStoryZone, text.c_str(), kDone});
+    f.moveTo("Player", {0, 0, 10});
+    f.play(10);
+    f.component<TriggerActionScript_Old>("StoryZone").UpdatePointText();
+    f.play(10);
+    EXPECT_EQ(f.text("Line"), c.line) << "the typer appends to what it finds";
+    EXPECT_EQ(f.text("Title"), c.title);
+  }
 }
 
 TEST(TriggerActionScript_Old, AConversationWithoutLinesWarnsAtStartAndStillFiresItsLists) {

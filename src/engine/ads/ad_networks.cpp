@@ -114,7 +114,7 @@ struct SimNetwork {
   }
   void consent(bool c) const { hub.trace("ad_consent", {{"network", name}, {"consent", c}}); }
   void callback(const char* kind, const char* event) const {
-    hub.trace("ad_callback", {{"network", name}, {"kind", kind}, {"event", event}});
+    hub.trace("ad_callback", {{"network", name}, {"kind", kind}, {"callback", event}});
   }
 
   // Starts a load unless the ad is ready or loading already; `done(filled, outcome)` follows
