@@ -286,7 +286,7 @@ void ProjectFile::reflect(Reflect<ProjectFile>& r) { AW_FIELDS(scenes, layers, t
 
 // Pass one: the objects and their components, with ids recorded; fields wait for pass two.
 // Deeper trees are refused: the scene graph walks them recursively.
-constexpr int kMaxDepth = 100;
+constexpr int kMaxDepth = kMaxNesting;
 
 // Where a tree's ids go: its file's table, or that of a template instance placed in the file.
 // `prefix` leads the ids its objects are printed with: the instance's id in the placing file.
@@ -612,7 +612,7 @@ Build startBuild(const Content& content, const std::string& file, std::vector<Co
 
 std::vector<SceneObject*> Content::buildScene(int index, Engine& engine, std::vector<ContentError>& errors,
                                               PrintedIds* print) const {
-  const SceneFile& scene = *scenes_.at(static_cast<std::size_t>(index));
+  SceneFile& scene = *scenes_.at(static_cast<std::size_t>(index));
   std::vector<SceneObject*> roots;
   if (!scene.valid) {
     errors.push_back({scene.file, "", "", "the scene file could not be read"});
@@ -670,7 +670,7 @@ bool Content::printScene(int index, std::ostream& out, std::vector<ContentError>
   std::size_t before = errors.size();
   buildScene(index, scratch, errors, &ids);
   if (errors.size() > before) return false;
-  const SceneFile& scene = *scenes_[static_cast<std::size_t>(index)];
+  SceneFile& scene = *scenes_[static_cast<std::size_t>(index)];
   writeScene(placements_->scene(scene.file, scene.doc["objects"]).objects, ids, out);
   return true;
 }

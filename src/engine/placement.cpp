@@ -26,6 +26,22 @@ std::string under(const std::string& parentPath, const std::string& part) {
 }
 
 constexpr std::uint64_t kMaxChildIndex = 1000000;
+// Placing copies a template's objects; a copy recurses as deep as they nest.
+constexpr std::size_t kMaxPlacedDepth = 400;
+
+// How deep the value nests, counted without recursing.
+std::size_t depthOf(const json& value) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<const json*, std::size_t>> todo{{&value, 1}};
+  while (!todo.empty()) {
+    auto [v, depth] = todo.back();
+    todo.pop_back();
+    deepest = std::max(deepest, depth);
+    if (v->is_structured())
+      for (const json& e : *v) todo.push_back({&e, depth + 1});
+  }
+  return deepest;
+}
 
 std::string nameOf(const json& node) {
   return node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : std::string();
@@ -89,27 +105,29 @@ struct Placements::Expander {
     errors.push_back({file, path, field, message});
   }
 
-  json objects(const json& list, const std::string& parentPath, const char* slotName) {
+  // The expansion takes the file's nodes over (moves them) rather than copying: a value nested
+  // deep would overflow the stack of a copy.
+  json objects(json& list, const std::string& parentPath, const char* slotName, int depth) {
     json out = json::array();
     for (std::size_t i = 0; i < list.size(); ++i)
-      out.push_back(object(list[i], parentPath, std::string(slotName) + "[" + std::to_string(i) + "]"));
+      out.push_back(object(list[i], parentPath, std::string(slotName) + "[" + std::to_string(i) + "]", depth));
     return out;
   }
 
   // Children a placement adds to its instance: each may give its place among the part's children
   // ("index", 0 first); the others follow the template's.
-  json added(const json& list, const std::string& path) {
+  json added(json& list, const std::string& path, int depth) {
     json out = json::array();
     for (std::size_t i = 0; i < list.size(); ++i) {
       std::string slot = "children[" + std::to_string(i) + "]";
       if (!list[i].is_object() || !list[i].contains("index")) {
-        out.push_back(object(list[i], path, slot));
+        out.push_back(object(list[i], path, slot, depth));
         continue;
       }
-      json child = list[i];
+      json child = std::move(list[i]);
       const json index = child["index"];
       child.erase("index");
-      out.push_back(object(child, path, slot));
+      out.push_back(object(child, path, slot, depth));
       if (index.is_number_unsigned() && index.get<std::uint64_t>() <= kMaxChildIndex)
         out.back()[placed::kIndex] = index;
       else
@@ -120,33 +138,34 @@ struct Placements::Expander {
   }
 
   // An object as the builder reads it: a placement becomes the template's objects.
-  json object(const json& node, const std::string& parentPath, const std::string& slot) {
-    if (!node.is_object()) return node;  // the builder reports it
+  // Deeper than the builder goes, objects are left as they stand: it refuses them.
+  json object(json& node, const std::string& parentPath, const std::string& slot, int depth) {
+    if (!node.is_object() || depth >= kMaxNesting) return std::move(node);  // the builder reports it
     std::string path = under(parentPath, nameOf(node).empty() ? slot : nameOf(node));
-    if (node.contains("template")) return placement(node, path);
+    if (node.contains("template")) return placement(node, path, depth);
     json out = json::object();
     for (auto it = node.begin(); it != node.end(); ++it) {
       if (it.key().starts_with("@"))
         error(path, it.key(), "unknown object field");
       else if (it.key() == "children" && it.value().is_array())
-        out["children"] = objects(it.value(), path, "children");
+        out["children"] = objects(it.value(), path, "children", depth + 1);
       else
-        out[it.key()] = it.value();
+        out[it.key()] = std::move(it.value());
     }
     return out;
   }
 
-  json placement(const json& node, const std::string& path) {
+  json placement(json& node, const std::string& path, int depth) {
     for (auto it = node.begin(); it != node.end(); ++it)
       if (!oneOf(it.key(), kPlacementKeys)) error(path, it.key(), "unknown field of a template placement");
-    json stand_in = json::object();  // what a placement that cannot be expanded builds
-    stand_in["name"] = nameOf(node).empty() ? std::string("?") : nameOf(node);
-    if (node.contains("id")) stand_in["id"] = node["id"];
+    json standIn = json::object();  // what a placement that cannot be expanded builds
+    standIn["name"] = nameOf(node).empty() ? std::string("?") : nameOf(node);
+    if (node.contains("id")) standIn["id"] = node["id"];
 
     const json& nameNode = node["template"];
     if (!nameNode.is_string() || nameNode.get<std::string>().empty()) {
       error(path, "template", "expected a template name");
-      return stand_in;
+      return standIn;
     }
     std::string name = nameNode.get<std::string>();
     auto cycleStart = std::find(owner.expanding_.begin(), owner.expanding_.end(), name);
@@ -154,16 +173,20 @@ struct Placements::Expander {
       std::string chain;
       for (auto it = cycleStart; it != owner.expanding_.end(); ++it) chain += *it + " -> ";
       error(path, "template", "templates place one another in a cycle: " + chain + name);
-      return stand_in;
+      return standIn;
     }
     owner.placed_.insert(name);
     const Expansion* tmpl = owner.templ(name);
     if (!tmpl) {
       error(path, "template", "unknown template '" + name + "'");
-      return stand_in;
+      return standIn;
     }
     errors.insert(errors.end(), tmpl->errors.begin(), tmpl->errors.end());
-    if (!tmpl->objects.is_object()) return stand_in;
+    if (!tmpl->objects.is_object()) return standIn;
+    if (tmpl->depth > kMaxPlacedDepth) {
+      error(path, "template", "template '" + name + "' nests too deep to be placed");
+      return standIn;
+    }
 
     json out = tmpl->objects;
     out[placed::kTemplate] = name;
@@ -176,10 +199,10 @@ struct Placements::Expander {
       else
         addComponents(out, node["components"]);
     }
-    if (node.contains("set")) applySet(out, node["set"], path, name);
+    if (node.contains("set")) applySet(out, node["set"], path, name, depth);
     if (node.contains("children")) {
       if (node["children"].is_array())
-        out[placed::kChildren] = added(node["children"], path);
+        out[placed::kChildren] = added(node["children"], path, depth + 1);
       else
         error(path, "children", "expected a list");
     }
@@ -193,14 +216,14 @@ struct Placements::Expander {
   }
 
   // `set` keys are PATH#Type (a component of the part) or PATH (the part's own fields).
-  void applySet(json& root, const json& set, const std::string& path, const std::string& name) {
+  void applySet(json& root, json& set, const std::string& path, const std::string& name, int depth) {
     if (!set.is_object()) {
       error(path, "set", "expected an object of overrides");
       return;
     }
     for (auto it = set.begin(); it != set.end(); ++it) {
       const std::string& key = it.key();
-      const json& value = it.value();
+      json& value = it.value();
       std::string where = "set." + key;
       std::size_t hash = key.rfind('#');
       std::string partPath = key.substr(0, hash);
@@ -217,7 +240,7 @@ struct Placements::Expander {
       if (hash == std::string::npos) {
         for (auto f = value.begin(); f != value.end(); ++f) {
           if (f.key() == "children" && f.value().is_array())
-            for (json& child : added(f.value(), path)) (*part)[placed::kChildren].push_back(child);
+            for (json& child : added(f.value(), path, depth + 1)) (*part)[placed::kChildren].push_back(child);
           else if (f.key() == "components" && f.value().is_array())
             addComponents(*part, f.value());
           else if (oneOf(f.key(), kPartKeys))
@@ -253,12 +276,12 @@ struct Placements::Expander {
   }
 };
 
-const Expansion& Placements::scene(const std::string& file, const json& objects) {
+const Expansion& Placements::scene(const std::string& file, json& objects) {
   auto it = scenes_.find(file);
   if (it != scenes_.end()) return *it->second;
   auto e = std::make_unique<Expansion>();
   Expander x{*this, file, e->errors};
-  e->objects = x.objects(objects, "", "objects");
+  e->objects = x.objects(objects, "", "objects", 0);
   return *scenes_.emplace(file, std::move(e)).first->second;
 }
 
@@ -273,7 +296,8 @@ const Expansion* Placements::templ(std::string_view name) {
   if (source.root->is_object() && source.root->contains("template"))
     x.error(std::string(name), "template", "a template's root cannot place a template; place it as a child");
   else
-    e->objects = x.object(*source.root, "", std::string(name));
+    e->objects = x.object(*source.root, "", std::string(name), 0);
+  e->depth = depthOf(e->objects);
   expanding_.pop_back();
   return templates_.emplace(std::string(name), std::move(e)).first->second.get();
 }

@@ -29,10 +29,14 @@ inline constexpr const char* kChildren = "@children";  // the placement's own ch
 inline constexpr const char* kIndex = "@index";        // an added child's place among its siblings
 }  // namespace placed
 
+// Objects nest at most so deep; the builder refuses deeper ones.
+inline constexpr int kMaxNesting = 100;
+
 // A file's objects with every placement expanded, and the errors found on the way.
 struct Expansion {
   nlohmann::json objects;  // a list for a scene, one object for a template
   std::vector<ContentError> errors;
+  std::size_t depth = 0;  // of a template's objects, as values nest
 };
 
 // What printing a built scene needs: the id each object's node is printed with, and the printed
@@ -52,14 +56,16 @@ class Placements {
  public:
   struct Source {
     std::string file;
-    const nlohmann::json* root = nullptr;
+    nlohmann::json* root = nullptr;
   };
   // Finds a template's file and authored root by name; null root when there is no such template.
+  // The expansion takes the root's nodes over.
   using Lookup = std::function<Source(std::string_view name)>;
   explicit Placements(Lookup lookup) : lookup_(std::move(lookup)) {}
 
-  // Each is expanded once and kept: the nodes are the ones objects are built from.
-  const Expansion& scene(const std::string& file, const nlohmann::json& objects);
+  // Each is expanded once and kept: the nodes are the ones objects are built from. The
+  // expansion takes the file's nodes over.
+  const Expansion& scene(const std::string& file, nlohmann::json& objects);
   const Expansion* templ(std::string_view name);  // null when there is no such template
   // Whether a file expanded so far places the template.
   bool placed(std::string_view name) const { return placed_.count(name) > 0; }

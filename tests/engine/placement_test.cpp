@@ -135,7 +135,8 @@ TEST_F(Placing, AReferenceTheTemplateLacksResolvesInThePlacingScene) {
 TEST_F(Placing, ChildrenAndComponentsThePlacementAddsBelongToThePlacingScene) {
   test::SceneFixture f({scene(R"({"id": "hand", "name": "SceneHand"},
       {"template": "Thug", "id": "t1", "name": "T1", "components": [{"type": "Part", "target": "hand"}],
-       "children": [{"name": "Hat", "components": [{"type": "Part", "target": "hand"}]}],
+       "children": [{"name": "Hat", "index": 1, "components": [{"type": "Part", "target": "hand"}]},
+                    {"name": "Boots"}],
        "set": {"Hand": {"children": [{"id": "ring", "name": "Ring", "components": [{"type": "Part", "target": "hand"}]}]}}},
       {"name": "Jeweller", "components": [{"type": "Part", "target": "ring"}]})")},
                        templates());
@@ -143,6 +144,10 @@ TEST_F(Placing, ChildrenAndComponentsThePlacementAddsBelongToThePlacingScene) {
   // References resolve in the instance first, then in the scene.
   EXPECT_EQ(f.object("T1").getComponents<Part>()[1]->target.get(), &at(f, "T1/Hand"));
   EXPECT_EQ(at(f, "T1/Hat").getComponent<Part>()->target.get(), &f.object("SceneHand"));
+  // An added child takes the place it names among the template's; the others follow them.
+  std::vector<std::string> names;
+  for (Transform* child : f.object("T1").transform().children()) names.push_back(child->object().name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Hand", "Hat", "Eyes", "Boots"}));
   EXPECT_EQ(at(f, "T1/Hand/Ring").getComponent<Part>()->target.get(), &f.object("SceneHand"));
   EXPECT_EQ(f.object("Jeweller").getComponent<Part>()->target.get(), &at(f, "T1/Hand/Ring"));
 }
