@@ -26,14 +26,31 @@ class FollowCamera : public Behaviour {
   void closeIn(Vec3 seat);
 };
 
-// The player's on-foot camera: it keeps the heading its scene data gives it and follows the player
-// at `offset` in world axes, so that the stick's directions stay put on the screen. Disabled while
-// the player rides something that brings its own camera. `lookOffset` is not used.
+// The player's on-foot camera: it follows the player at `offset`, held in world axes at the heading
+// its scene data gives it, so that the stick's directions stay put on the screen while he walks.
+// With a `turnSpeed` it swings round behind him whenever he stands still, seat and heading
+// together. A wall between the player and the camera pulls the camera in to the player's side of
+// it. Disabled while the player rides something that brings its own camera.
 class ThirdPersonCamera : public FollowCamera {
   AW_TYPE(ThirdPersonCamera, FollowCamera)
  public:
+  // The layers whose colliders pull the camera in ("IgnoreWallClipping" never does); `lookOffset`
+  // is the point on the player the pull is measured from.
+  LayerMask wallLayers{Layers::kDefaultQueryMask};
+  // Degrees per game second it swings round behind a player standing still; 0 or less: never.
+  float turnSpeed = 0;
+
   ThirdPersonCamera() { offset = {0, 4, -7}; }
   void lateUpdate() override;
+
+ private:
+  // Turns the camera about the vertical toward the heading the player faces.
+  void swingBehind(const SceneObject& player);
+  // Where the camera stands when it wants to be at `seat`: short of the first wall met on the way
+  // there from `pivot`, the player's own colliders and trigger volumes aside.
+  Vec3 clearOfWalls(Vec3 pivot, Vec3 seat, const SceneObject& player) const;
+
+  Quat swung_;  // how far it has swung from its scene heading
 };
 
 }  // namespace aw

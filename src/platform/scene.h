@@ -403,6 +403,7 @@ namespace Layers {
 inline constexpr int kCount = 32;
 inline constexpr int kDefault = 0;
 inline constexpr int kIgnoreRaycast = 2;
+inline constexpr int kIgnoreWallClipping = 3;
 // -1 for an unknown name.
 int nameToLayer(std::string_view name);
 std::string layerToName(int layer);

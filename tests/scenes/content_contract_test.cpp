@@ -17,9 +17,12 @@
 #include "mission/GameManager.h"
 #include "mission/UIController.h"
 #include "platform/animation.h"
+#include "platform/camera_rig.h"
 #include "platform/character.h"
+#include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/sound.h"
+#include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "support/fixture.h"
@@ -205,6 +208,63 @@ TEST_P(Missions, MarkTheirPointsOfInterestAndPaintTheMinimapOverThePlayer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundled, Missions, ::testing::Range(1, static_cast<int>(sceneNames().size())),
+                         [](const ::testing::TestParamInfo<int>& info) { return sceneNames()[info.param]; });
+
+// How the player's camera shows him: whether head and feet are on the screen, how much of the
+// screen's height he takes, and whether the line from the camera to his head is clear of walls.
+struct PlayerView {
+  bool onScreen = false;
+  float share = 0;
+  bool clear = false;
+};
+
+PlayerView viewOfThePlayer(const GameManager& gm) {
+  const Camera& camera = *gm.player_Cam->getComponent<Camera>();
+  Vec3 feet = gm.player->transform().position(), head = feet + Vec3{0, 1.8f, 0};
+  Vec3 low = camera.worldToScreenPoint(feet), high = camera.worldToScreenPoint(head);
+  auto onScreen = [](Vec3 p) {
+    return p.z > 0 && p.x >= 0 && p.x <= static_cast<float>(Screen::width()) && p.y >= 0 &&
+           p.y <= static_cast<float>(Screen::height());
+  };
+  RaycastHit hit;
+  return {onScreen(low) && onScreen(high), (high.y - low.y) / static_cast<float>(Screen::height()),
+          !Physics::linecast(camera.transform().position(), head, hit, Layers::mask({"Default", "Ground"}))};
+}
+
+// On foot the player is seen from behind, a good part of the screen high, with no wall between
+// him and the camera: when the intro ends, after a walk ahead and once the camera has swung round
+// behind him where he stopped; the minimap under the camera still looks down on him from above.
+// Missions 2 and 5 look down on their yards from overhead instead.
+class FollowedMissions : public ::testing::TestWithParam<int> {};
+
+TEST_P(FollowedMissions, ShowThePlayerFromBehindClearOfTheWalls) {
+  test::SceneFixture f{test::bundledContent};
+  ASSERT_TRUE(f.load(GetParam()));
+  f.setInput(R"([{"at":6,"action":"press","button":"TutorialOkButton"},
+    {"at":6.5,"action":"hold","axis":"Vertical","value":1},{"at":7.5,"action":"release","axis":"Vertical"},
+    {"at":7.5,"action":"hold","axis":"Horizontal","value":1},{"at":7.8,"action":"release","axis":"Horizontal"}])");
+  const GameManager& gm = f.component<GameManager>("GameManager");
+  ASSERT_TRUE(gm.player && gm.player_Cam);
+  const auto* rig = gm.player_Cam->getComponent<ThirdPersonCamera>();
+  ASSERT_TRUE(rig && rig->target.get() == gm.player.get()) << "the player camera follows the player";
+  for (double at : {6.4, 7.5, 10.0}) {
+    f.runSeconds(at - Time::realtimeAsDouble());
+    SCOPED_TRACE(at);
+    PlayerView view = viewOfThePlayer(gm);
+    EXPECT_TRUE(view.onScreen);
+    EXPECT_GT(view.share, 0.12f) << "not a few pixels";
+    EXPECT_LT(view.share, 0.6f);
+    EXPECT_TRUE(view.clear) << "no wall in between";
+  }
+  const Transform& minimap = gm.minimapCam->transform();
+  EXPECT_GT(Vec3::dot(minimap.forward(), Vec3::down()), 0.999f) << "the minimap looks straight down";
+  EXPECT_GT(minimap.position().y, gm.player->transform().position().y + 10) << "from above the markers";
+  Vec3 behind = gm.player->transform().position() - gm.player_Cam->transform().position();
+  EXPECT_GT(Vec3::dot(Vec3{behind.x, 0, behind.z}.normalized(), gm.player->transform().forward()), 0.99f)
+      << "once he stands, the camera looks the way he faces";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundled, FollowedMissions, ::testing::Values(1, 3, 4, 6, 7, 8),
                          [](const ::testing::TestParamInfo<int>& info) { return sceneNames()[info.param]; });
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/time.h"
 #include "platform/widgets.h"
 #include "support/fixture.h"
+#include "support/scene_json.h"
 
 namespace aw {
 namespace {
@@ -27,7 +28,7 @@ TEST(Journey, FromAColdStartThroughMissionOneBackToLevelSelectWithLevelTwoOpen) 
   // The character camera shows character A's box (centre 1 unit up) at this point of the
   // 1600 x 900 front end. The fight is mission 1's playthrough (content/playthroughs/), 48 s on:
   // the mission loads at 47 s and the exit dialog holds it for a second.
-  f.setInput(R"([
+  auto timeline = nlohmann::json::parse(R"([
     {"at":2,"action":"press","button":"ConsentYesButton"},
     {"at":15,"action":"press","button":"PlayButton"},
     {"at":21,"action":"press","button":"Level1"},
@@ -35,24 +36,13 @@ TEST(Journey, FromAColdStartThroughMissionOneBackToLevelSelectWithLevelTwoOpen) 
     {"at":30.1,"action":"pointerUp","x":410,"y":398},
     {"at":31,"action":"press","button":"StartMissionButton"},
     {"at":50,"action":"back"},
-    {"at":51,"action":"press","button":"ExitNoButton"},
-    {"at":54.0,"action":"press","button":"TutorialOkButton"},
-    {"at":54.0,"action":"hold","axis":"Vertical","value":1},
-    {"at":56.2,"action":"release","axis":"Vertical"},
-    {"at":56.5,"action":"press","button":"SpecialAttackButton"},
-    {"at":62.6,"action":"press","button":"SpecialAttackButton"},
-    {"at":65.8,"action":"hold","axis":"Vertical","value":1},
-    {"at":66.45,"action":"release","axis":"Vertical"},
-    {"at":66.45,"action":"hold","axis":"Horizontal","value":-1},
-    {"at":68.7,"action":"release","axis":"Horizontal"},
-    {"at":69.0,"action":"press","button":"SpecialAttackButton"},
-    {"at":74.5,"action":"press","button":"SpecialAttackButton"},
-    {"at":77.7,"action":"hold","axis":"Horizontal","value":1},
-    {"at":80.05,"action":"release","axis":"Horizontal"},
-    {"at":80.05,"action":"hold","axis":"Vertical","value":1},
-    {"at":82.7,"action":"release","axis":"Vertical"},
-    {"at":83.0,"action":"press","button":"SpecialAttackButton"},
-    {"at":89.2,"action":"press","button":"NextButton"}])");
+    {"at":51,"action":"press","button":"ExitNoButton"}])");
+  for (auto action : nlohmann::json::parse(test::readSourceFile("content/playthroughs/mission1_win.json"))) {
+    action["at"] = action["at"].get<double>() + 48;
+    timeline.push_back(action);
+  }
+  timeline.push_back({{"at", 89.2}, {"action", "press"}, {"button", "NextButton"}});
+  f.setInput(timeline.dump());
   ASSERT_TRUE(f.load(0));
 
   f.runSeconds(1);
