@@ -644,6 +644,17 @@ SceneObject* Content::buildTemplate(const Template& tmpl, Engine& engine, Transf
   return root;
 }
 
+std::string Content::placedPath(const SceneObject& object) {
+  std::string path;
+  for (const SceneObject* o = &object; o; o = o->parent()) {
+    std::string part = o->name();
+    if (const ObjectSource* source = o->source_.get(); source && source->node->contains(placed::kTemplate))
+      part += " (template " + (*source->node)[placed::kTemplate].get<std::string>() + ")";
+    path = path.empty() ? part : part + "/" + path;
+  }
+  return path;
+}
+
 SceneObject* Content::buildCopy(const SceneObject& original, Engine& engine, Transform* parent,
                                 std::vector<ContentError>& errors) {
   const ObjectSource* source = original.source_.get();

@@ -67,6 +67,9 @@ class Content : public std::enable_shared_from_this<Content> {
   SceneObject* buildTemplate(const Template& tmpl, Engine& engine, Transform* parent,
                              std::vector<ContentError>& errors) const;
   static bool builtFromContent(const SceneObject& object) { return object.source_ != nullptr; }
+  // The object's path with each template instance it lies in named by its template:
+  // "Thug1 (template FistFighter)/rightforearm".
+  static std::string placedPath(const SceneObject& object);
   // Creates a copy of a live object from the content that built it, not yet in the world; null
   // for an object not built from content.
   static SceneObject* buildCopy(const SceneObject& original, Engine& engine, Transform* parent,

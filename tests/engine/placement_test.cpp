@@ -172,6 +172,8 @@ class PlacementErrors : public Placing, public ::testing::WithParamInterface<Bad
 
 TEST_P(PlacementErrors, NameTheSceneThePlacementAndTheTemplate) {
   auto files = templates();
+  files["templates/Crate.json"] =
+      R"({"name": "Crate", "children": [{"name": "Lid", "components": [{"type": "Rigidbody"}]}]})";
   files["templates/Loop1.json"] = R"({"name": "L1", "children": [{"template": "Loop2"}]})";
   files["templates/Loop2.json"] = R"({"name": "L2", "children": [{"template": "Loop1"}]})";
   test::SceneFixture f({scene(GetParam().objects)}, files);
@@ -205,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A fault inside an instance is named by the instance and its template.
         BadPlacement{R"({"template": "Thug", "name": "T1", "set": {"Hand#Part": {"count": "x"}}})",
                      "scenes/scene0.json: T1 (template Thug)/Hand: count: expected int, found string"},
+        BadPlacement{R"({"template": "Crate", "name": "C1", "set": {"Lid#Rigidbody": {"mass": -1}}})",
+                     "scenes/scene0.json: C1 (template Crate)/Lid: Rigidbody.mass: must be above 0, found -1"},
         BadPlacement{R"({"template": "Hud", "name": "H"})",
                      "H (template Hud)/Button: onUse[0].target: unknown object id 'gm' in template Hud or "
                      "scenes/scene0.json"},
