@@ -17,6 +17,7 @@
 
 #include "app/content_folder.h"
 #include "app/game_types.h"
+#include "app/interface_check.h"
 #include "engine/content.h"
 #include "engine/engine.h"
 #include "mission/GameManager.h"
@@ -72,6 +73,7 @@ void addPath(CLI::App& command, const std::string& name, const std::string& valu
 // The options of `check`.
 struct CheckOptions {
   std::optional<fs::path> folder;  // unset: the content built in
+  bool layout = false;             // also lay out every screen
   std::optional<int> printScene;   // print this scene as loaded instead of checking
 };
 
@@ -113,6 +115,8 @@ struct Commands {
 
     play = addCommand("play", "play in a window (alleyway-play, beside this executable)");
     addSessionOptions(*play);
+    addPath(*play, "--input", "FILE", session.input, "a file",
+            "an input timeline to play along with the window's input (to watch a playthrough)");
     addPath(*play, "--record", "FILE", session.record, "a file",
             "at the end, write the session's input as an input timeline");
     addPath(*play, "--screenshot", "FILE", session.screenshot, "a file", "at the end, write the last picture as a PNG");
@@ -122,6 +126,8 @@ struct Commands {
 
     check = addCommand("check", "validate content, listing every error");
     check->add_option("DIR", checking.folder, "the content folder (default: the content built in)")->type_name("");
+    check->add_flag("--layout", checking.layout,
+                    "also lay out every screen and report what overlaps, lies under the minimap or does not fit");
     addNumber<int>(
         *check, "--print-scene", "N", checking.printScene, [](int n) { return n >= 0; }, "a build index >= 0",
         "print scene N as loaded, its templates expanded, in the scene file format, instead of checking");
@@ -253,6 +259,8 @@ class EventCounter : public std::stringbuf {
 
 }  // namespace
 
+std::optional<fs::path> dataDirectory(const SessionOptions& o) { return o.dataDir ? o.dataDir : defaultDataDir(); }
+
 std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace, std::ostream& err, int& exitCode) {
   exitCode = kUsageError;
   ContentSource source;
@@ -284,7 +292,7 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
   EngineOptions eo;
   eo.seed = o.seed;
   if (o.keepSettings) {
-    std::optional<fs::path> dataDir = o.dataDir ? o.dataDir : defaultDataDir();
+    std::optional<fs::path> dataDir = dataDirectory(o);
     if (dataDir)
       eo.settingsPath = *dataDir / "settings.json";
     else
@@ -387,18 +395,29 @@ int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
   if (!loadSource(o.folder, source, err)) return kUsageError;
   registerGameTypes();
   std::vector<ContentError> errors;
+  InterfaceFindings findings;
   if (o.printScene) {
     std::shared_ptr<Content> content = Content::load(source, errors);
     if (errors.empty()) content->printScene(*o.printScene, out, errors);
   } else {
-    errors = Content::check(source);
+    errors = Content::check(source, [&](const std::string& file, const std::vector<SceneObject*>& roots, bool scene) {
+      inspectInterface(file, roots, scene, o.layout, findings);
+    });
   }
   for (auto& e : errors) err << e.text() << '\n';
+  for (auto& w : findings.warnings) err << "warning: " << w << '\n';
   if (!errors.empty()) {
     err << errors.size() << (errors.size() == 1 ? " error" : " errors") << " in the content\n";
     return kContentError;
   }
-  if (!o.printScene) out << "content is valid (" << source.files.size() << " files)\n";
+  if (o.printScene) return kOk;
+  for (auto& f : findings.layout) err << f << '\n';
+  if (!findings.layout.empty()) {
+    err << findings.layout.size() << (findings.layout.size() == 1 ? " layout finding" : " layout findings") << '\n';
+    return kContentError;
+  }
+  out << "content is valid (" << source.files.size() << " files" << (o.layout ? ", every screen laid out clear" : "")
+      << ")\n";
   return kOk;
 }
 

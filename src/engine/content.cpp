@@ -686,7 +686,7 @@ bool Content::printScene(int index, std::ostream& out, std::vector<ContentError>
   return true;
 }
 
-std::vector<ContentError> Content::check(const ContentSource& source) {
+std::vector<ContentError> Content::check(const ContentSource& source, const Inspector& inspect) {
   std::vector<ContentError> errors;
   std::shared_ptr<Content> content = load(source, errors);
   // The scratch engine's log would repeat the errors this returns.
@@ -702,6 +702,12 @@ std::vector<ContentError> Content::check(const ContentSource& source) {
     if (scratch.loadScene(i, &found)) {
       Engine::ContentScope scope(scratch, scene.file, found);
       scratch.runFrame();
+      if (inspect) {
+        std::vector<SceneObject*> roots;
+        for (const auto& o : scratch.objects())
+          if (!o->parent()) roots.push_back(o.get());
+        inspect(scene.file, roots, true);
+      }
     }
     errors.insert(errors.end(), found.begin(), found.end());
   }
@@ -713,7 +719,8 @@ std::vector<ContentError> Content::check(const ContentSource& source) {
     for (auto& [name, t] : content->templates_)
       if ((content->namedTemplates_.count(t.get()) || !content->placements_->placed(name)) &&
           built.insert(t.get()).second) {
-        content->buildTemplate(*t, scratch, nullptr, errors);
+        SceneObject* root = content->buildTemplate(*t, scratch, nullptr, errors);
+        if (root && inspect) inspect(t->file, {root}, false);
         more = true;
       }
   }
