@@ -205,15 +205,14 @@ std::optional<fs::path> defaultDataDir() {
   return std::nullopt;
 }
 
-bool loadSource(const std::optional<fs::path>& dir, ContentSource& source, std::ostream& err) {
-  if (!dir) {
-    source = ContentSource::embedded();
-    return true;
-  }
+// The content to read: the bundled one as it stands, or the folder's files read into `folder`;
+// null, with the reason on `err`, when the folder cannot be read.
+const ContentSource* loadSource(const std::optional<fs::path>& dir, ContentSource& folder, std::ostream& err) {
+  if (!dir) return &ContentSource::embedded();
   std::string error;
-  if (ContentSource::fromDirectory(*dir, source, error)) return true;
+  if (ContentSource::fromDirectory(*dir, folder, error)) return &folder;
   err << "alleyway: " << error << '\n';
-  return false;
+  return nullptr;
 }
 
 std::shared_ptr<Content> loadContent(const ContentSource& source, std::ostream& err) {
@@ -263,8 +262,9 @@ std::optional<fs::path> dataDirectory(const SessionOptions& o) { return o.dataDi
 
 std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace, std::ostream& err, int& exitCode) {
   exitCode = kUsageError;
-  ContentSource source;
-  if (!loadSource(o.content, source, err)) return nullptr;
+  ContentSource folder;
+  const ContentSource* source = loadSource(o.content, folder, err);
+  if (!source) return nullptr;
   std::vector<InputAction> timeline;
   if (o.input) {
     std::ifstream in(*o.input, std::ios::binary);
@@ -281,7 +281,7 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
     }
   }
   registerGameTypes();
-  std::shared_ptr<Content> content = loadContent(source, err);
+  std::shared_ptr<Content> content = loadContent(*source, err);
   if (!content) return exitCode = kContentError, nullptr;
   if (o.scene >= content->sceneCount()) {
     err << "alleyway: --scene " << o.scene << " does not exist; the content has scenes 0 to "
@@ -391,16 +391,17 @@ int demo(std::ostream& out, std::ostream& err) {
 }
 
 int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
-  ContentSource source;
-  if (!loadSource(o.folder, source, err)) return kUsageError;
+  ContentSource folder;
+  const ContentSource* source = loadSource(o.folder, folder, err);
+  if (!source) return kUsageError;
   registerGameTypes();
   std::vector<ContentError> errors;
   InterfaceFindings findings;
   if (o.printScene) {
-    std::shared_ptr<Content> content = Content::load(source, errors);
+    std::shared_ptr<Content> content = Content::load(*source, errors);
     if (errors.empty()) content->printScene(*o.printScene, out, errors);
   } else {
-    errors = Content::check(source, [&](const std::string& file, const std::vector<SceneObject*>& roots, bool scene) {
+    errors = Content::check(*source, [&](const std::string& file, const std::vector<SceneObject*>& roots, bool scene) {
       inspectInterface(file, roots, scene, o.layout, findings);
     });
   }
@@ -416,7 +417,7 @@ int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
     err << findings.layout.size() << (findings.layout.size() == 1 ? " layout finding" : " layout findings") << '\n';
     return kContentError;
   }
-  out << "content is valid (" << source.files.size() << " files" << (o.layout ? ", every screen laid out clear" : "")
+  out << "content is valid (" << source->files.size() << " files" << (o.layout ? ", every screen laid out clear" : "")
       << ")\n";
   return kOk;
 }

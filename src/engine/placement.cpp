@@ -288,14 +288,14 @@ const Expansion& Placements::scene(const std::string& file, json& objects) {
 const Expansion* Placements::templ(std::string_view name) {
   auto it = templates_.find(name);
   if (it != templates_.end()) return it->second.get();
-  Source source = lookup_(name);
-  if (!source.root) return nullptr;
   auto e = std::make_unique<Expansion>();
+  Source source = lookup_(name, e->errors);
+  if (source.file.empty()) return nullptr;
   Expander x{*this, source.file, e->errors};
   expanding_.emplace_back(name);
-  if (source.root->is_object() && source.root->contains("template"))
+  if (source.root && source.root->is_object() && source.root->contains("template"))
     x.error(std::string(name), "template", "a template's root cannot place a template; place it as a child");
-  else
+  else if (source.root)  // else its errors say why it cannot be read
     e->objects = x.object(*source.root, "", std::string(name), 0);
   e->depth = depthOf(e->objects);
   expanding_.pop_back();

@@ -58,9 +58,9 @@ class Placements {
     std::string file;
     nlohmann::json* root = nullptr;
   };
-  // Finds a template's file and authored root by name; null root when there is no such template.
-  // The expansion takes the root's nodes over.
-  using Lookup = std::function<Source(std::string_view name)>;
+  // Finds a template's file (empty when there is no such template) and authored root (null when
+  // it cannot be read, with the errors added). The expansion takes the root's nodes over.
+  using Lookup = std::function<Source(std::string_view name, std::vector<ContentError>& errors)>;
   explicit Placements(Lookup lookup) : lookup_(std::move(lookup)) {}
 
   // Each is expanded once and kept: the nodes are the ones objects are built from. The

@@ -270,6 +270,22 @@ TEST_F(ContentLoading, CheckReportsEveryErrorAtOnce) {
                           [](const std::string& e) { return e == "scenes/scene1.json: file is missing"; }));
 }
 
+// The bundled files are parsed when first used; a copy that changes one must still report its
+// errors as the content loads, not when (or if) a run gets to the file.
+TEST_F(ContentLoading, AnEditedCopyOfTheBundledContentReportsItsErrorsAtLoad) {
+  registerGameTypes();
+  std::vector<ContentError> errors;
+  ContentSource src = ContentSource::embedded();
+  ASSERT_TRUE(Content::load(src, errors));
+  EXPECT_TRUE(errors.empty());
+  src.files["scenes/mission8.json"] = R"({"objects":[)";
+  src.files["templates/Grenade.json"] = R"({"name":)";
+  Content::load(src, errors);
+  std::vector<std::string> files;
+  for (const ContentError& e : errors) files.push_back(e.file);
+  EXPECT_EQ(files, (std::vector<std::string>{"scenes/mission8.json", "templates/Grenade.json"}));
+}
+
 TEST_F(ContentLoading, AFailedLoadKeepsTheCurrentSceneAndReportsWithoutCrashing) {
   test::SceneFixture f({R"({"objects":[{"name":"Keep"}]})",
                         R"({"objects":[{"name":"A","components":[{"type":"Widgetish","count":"x"}]}]})"});
