@@ -20,6 +20,7 @@
 #include "app/interface_check.h"
 #include "engine/content.h"
 #include "engine/engine.h"
+#include "frontend/StoredFlags.h"
 #include "mission/GameManager.h"
 #include "mission/UIController.h"
 #include "platform/tween.h"
@@ -206,12 +207,17 @@ std::optional<fs::path> defaultDataDir() {
 }
 
 // The content to read: the bundled one as it stands, or the folder's files read into `folder`;
-// null, with the reason on `err`, when the folder cannot be read.
-const ContentSource* loadSource(const std::optional<fs::path>& dir, ContentSource& folder, std::ostream& err) {
+// null, with the reason on `err` and the exit code in `code`, when the folder cannot be read: a
+// folder that is not there is a bad argument, a link in it that cannot be followed a content error.
+const ContentSource* loadSource(const std::optional<fs::path>& dir, ContentSource& folder, std::ostream& err,
+                                int& code) {
+  code = kOk;
   if (!dir) return &ContentSource::embedded();
   std::string error;
   if (ContentSource::fromDirectory(*dir, folder, error)) return &folder;
   err << "alleyway: " << error << '\n';
+  std::error_code ec;
+  code = fs::is_directory(*dir, ec) ? kContentError : kUsageError;
   return nullptr;
 }
 
@@ -261,10 +267,10 @@ class EventCounter : public std::stringbuf {
 std::optional<fs::path> dataDirectory(const SessionOptions& o) { return o.dataDir ? o.dataDir : defaultDataDir(); }
 
 std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace, std::ostream& err, int& exitCode) {
-  exitCode = kUsageError;
   ContentSource folder;
-  const ContentSource* source = loadSource(o.content, folder, err);
+  const ContentSource* source = loadSource(o.content, folder, err, exitCode);
   if (!source) return nullptr;
+  exitCode = kUsageError;
   std::vector<InputAction> timeline;
   if (o.input) {
     std::ifstream in(*o.input, std::ios::binary);
@@ -298,12 +304,15 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
     else
       err << "alleyway: no data directory (set XDG_DATA_HOME or HOME, or pass --data-dir); settings are not kept\n";
   }
+  eo.floatSetting = StoredKeys::isFloat;
   eo.trace = trace;
   eo.diagnostics = &err;
 
   auto engine = std::make_unique<Engine>(eo);
   engine->setContent(content);
   engine->input().setTimeline(std::move(timeline));
+  // Templates are built only when the game copies one: their faults are told now, and played on.
+  for (const ContentError& e : content->templateErrors()) engine->log("error", e.text());
   if (!engine->loadScene(o.scene)) return exitCode = kContentError, nullptr;
   exitCode = kOk;
   return engine;
@@ -320,6 +329,11 @@ int run(const SessionOptions& o, std::ostream& out, std::ostream& err) {
   std::optional<double> last = engine.input().lastActionTime();
   engine.runSeconds(o.seconds.value_or(last ? std::max(10.0, *last + 5) : 10.0));
   out.flush();
+  // Played on as far as it went, but content that logs errors is as faulty as `check` says.
+  if (int n = engine.errorsLogged()) {
+    err << "alleyway: " << n << (n == 1 ? " error" : " errors") << " logged during the run\n";
+    return kContentError;
+  }
   return kOk;
 }
 
@@ -392,8 +406,9 @@ int demo(std::ostream& out, std::ostream& err) {
 
 int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
   ContentSource folder;
-  const ContentSource* source = loadSource(o.folder, folder, err);
-  if (!source) return kUsageError;
+  int code = kOk;
+  const ContentSource* source = loadSource(o.folder, folder, err, code);
+  if (!source) return code;
   registerGameTypes();
   std::vector<ContentError> errors;
   InterfaceFindings findings;

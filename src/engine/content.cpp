@@ -459,7 +459,7 @@ void readAllFields(Build& b) {
       if (!f)
         value.error("unknown field of " + type.name);
       else
-        f->read(static_cast<void*>(p.component), value);
+        readField(*f, static_cast<void*>(p.component), value);
     });
   }
 }
@@ -630,6 +630,11 @@ Build startBuild(const Content& content, const std::string& file, std::vector<Co
   b.objects->outer = std::move(outer);
   return b;
 }
+// Pass two, then the components' own checks of what they were given.
+void finishBuild(Build& b) {
+  readAllFields(b);
+  for (auto& p : b.pending) p.component->validate();
+}
 }  // namespace
 
 bool Content::SceneFile::read(std::vector<ContentError>& errors) {
@@ -667,7 +672,7 @@ std::vector<SceneObject*> Content::buildScene(int index, Engine& engine, std::ve
     if (SceneObject* o =
             createTree(objects[i], nullptr, "", "objects[" + std::to_string(i) + "]", engine, b, {b.objects, ""}))
       roots.push_back(o);
-  readAllFields(b);
+  finishBuild(b);
   return roots;
 }
 
@@ -680,7 +685,7 @@ SceneObject* Content::buildTemplate(const Template& tmpl, Engine& engine, Transf
   Build b = startBuild(*this, t.file, errors);
   Engine::ContentScope scope(engine, t.file, errors);
   SceneObject* root = createTree(expanded->objects, parent, "", t.name, engine, b, {b.objects, ""});
-  readAllFields(b);
+  finishBuild(b);
   return root;
 }
 
@@ -703,8 +708,39 @@ SceneObject* Content::buildCopy(const SceneObject& original, Engine& engine, Tra
   Build b = startBuild(*file.content, file.file, errors, source->file);
   Engine::ContentScope scope(engine, file.file, errors);
   SceneObject* root = createTree(*source->node, parent, "", original.name(), engine, b, {b.objects, ""});
-  readAllFields(b);
+  finishBuild(b);
   return root;
+}
+
+namespace {
+// The scratch engine's log would repeat the errors its user returns.
+EngineOptions quiet() {
+  static std::ostream discard(nullptr);
+  EngineOptions options;
+  options.diagnostics = &discard;
+  return options;
+}
+}  // namespace
+
+std::vector<ContentError> Content::templateErrors(const Inspector& inspect) const {
+  std::vector<ContentError> errors;
+  Engine scratch(quiet());
+  scratch.setContent(shared_from_this());
+  // A template only placed is checked where it is placed: it may refer to what its placing file
+  // holds. The others, named by a field or placed nowhere, a run may copy as they stand.
+  for (const auto& scene : scenes_)
+    if (scene->read(errors)) placements_->scene(scene->file, scene->doc["objects"]);
+  std::set<const Template*> built;
+  for (bool more = true; more;) {
+    more = false;
+    for (auto& [name, t] : templates_)
+      if ((namedTemplates_.count(t.get()) || !placements_->placed(name)) && built.insert(t.get()).second) {
+        SceneObject* root = buildTemplate(*t, scratch, nullptr, errors);
+        if (root && inspect) inspect(t->file, {root}, false);
+        more = true;
+      }
+  }
+  return errors;
 }
 
 bool Content::printScene(int index, std::ostream& out, std::vector<ContentError>& errors) const {
@@ -712,10 +748,7 @@ bool Content::printScene(int index, std::ostream& out, std::vector<ContentError>
     errors.push_back({"", "", "", "no scene with build index " + std::to_string(index)});
     return false;
   }
-  std::ostream discard(nullptr);
-  EngineOptions options;
-  options.diagnostics = &discard;
-  Engine scratch(options);
+  Engine scratch(quiet());
   scratch.setContent(shared_from_this());
   PrintedIds ids;
   std::size_t before = errors.size();
@@ -729,11 +762,7 @@ bool Content::printScene(int index, std::ostream& out, std::vector<ContentError>
 std::vector<ContentError> Content::check(const ContentSource& source, const Inspector& inspect) {
   std::vector<ContentError> errors;
   std::shared_ptr<Content> content = load(source, errors);
-  // The scratch engine's log would repeat the errors this returns.
-  std::ostream discard(nullptr);
-  EngineOptions options;
-  options.diagnostics = &discard;
-  Engine scratch(options);
+  Engine scratch(quiet());
   scratch.setContent(content);
   for (int i = 0; i < content->sceneCount(); ++i) {
     SceneFile& scene = *content->scenes_[static_cast<std::size_t>(i)];
@@ -751,19 +780,8 @@ std::vector<ContentError> Content::check(const ContentSource& source, const Insp
     }
     errors.insert(errors.end(), found.begin(), found.end());
   }
-  // Every template a run may instantiate, as instantiate builds it: those named by a field, and
-  // those no file places (a placed one may refer to what its placing file holds).
-  std::set<const Template*> built;
-  for (bool more = true; more;) {
-    more = false;
-    for (auto& [name, t] : content->templates_)
-      if ((content->namedTemplates_.count(t.get()) || !content->placements_->placed(name)) &&
-          built.insert(t.get()).second) {
-        SceneObject* root = content->buildTemplate(*t, scratch, nullptr, errors);
-        if (root && inspect) inspect(t->file, {root}, false);
-        more = true;
-      }
-  }
+  std::vector<ContentError> templates = content->templateErrors(inspect);
+  errors.insert(errors.end(), templates.begin(), templates.end());
   // A template's errors come again with every file that places it: each is listed once.
   std::set<std::string> seen;
   std::erase_if(errors, [&](const ContentError& e) { return !seen.insert(e.text()).second; });

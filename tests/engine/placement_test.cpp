@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadPlacement{R"({"template": "Thug", "name": "T1", "set": {"Hand#Part": {"count": "x"}}})",
                      "scenes/scene0.json: T1 (template Thug)/Hand: count: expected int, found string"},
         BadPlacement{R"({"template": "Crate", "name": "C1", "set": {"Lid#Rigidbody": {"mass": -1}}})",
-                     "scenes/scene0.json: C1 (template Crate)/Lid: Rigidbody.mass: must be above 0, found -1"},
+                     "scenes/scene0.json: C1 (template Crate)/Lid: mass: must be from 0.01 to 100000, found -1"},
         BadPlacement{R"({"template": "Hud", "name": "H"})",
                      "H (template Hud)/Button: onUse[0].target: unknown object id 'gm' in template Hud or "
                      "scenes/scene0.json"},

@@ -34,13 +34,6 @@ inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 inline btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
 
-// A number as messages show it: 0.3, -1, 1e+06.
-inline std::string shortNumber(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-  return buf;
-}
-
 // What a Bullet object stands for: its user index says which record its user pointer is.
 enum class OwnerKind : int { Collider = 1, Body = 2 };
 
@@ -104,6 +97,7 @@ struct BodyRecord {
   bool moved = false;  // a kinematic move this step, written back to the object
   bool inWorld = false;
   bool listed = false;            // in Impl::changedBodies
+  bool outsideReported = false;   // it left the world's bounds and was stopped
   btDbvtNode* rayLeaf = nullptr;  // in the moving tree while in the world
   PairLeaf pairLeaf;
 };
@@ -327,6 +321,7 @@ struct PhysicsWorld::Impl {
   void takeOut(VehicleRecord& v);  // parked: the vehicle leaves the world and is dropped
   void vehiclesStepped();
   void writeBack();
+  void stopAtWorldsEdge(BodyRecord& b, const btTransform& pose);
   void readdAll();
 
   // --- moments

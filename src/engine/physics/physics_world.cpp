@@ -578,6 +578,22 @@ void PhysicsWorld::Impl::syncForQuery() {
   if (!changedColliders.empty() || !changedBodies.empty()) sync();
 }
 
+// A body flung past the world's bounds (a tiny mass under a large force, a huge speed) is put
+// back where its object last stood and taken out of the simulation, reported once.
+void PhysicsWorld::Impl::stopAtWorldsEdge(BodyRecord& b, const btTransform& pose) {
+  btRigidBody& body = *b.body;
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.setWorldTransform(poseOf(b.rigidbody->transform()) * b.principal);
+  body.setInterpolationWorldTransform(body.getWorldTransform());
+  body.forceActivationState(DISABLE_SIMULATION);
+  if (std::exchange(b.outsideReported, true)) return;
+  Vec3 p = fromBt(pose.getOrigin());
+  Log::error("Rigidbody on " + b.rigidbody->object().path() + ": reached (" + shortNumber(p.x) + ", " +
+             shortNumber(p.y) + ", " + shortNumber(p.z) +
+             "), outside the world's bounds (-100000 to 100000); stopped where it last stood");
+}
+
 void PhysicsWorld::Impl::writeBack() {
   for (auto& rec : bodies) {
     BodyRecord& b = *rec;
@@ -586,6 +602,10 @@ void PhysicsWorld::Impl::writeBack() {
     if (!b.inWorld || (kinematic ? !moved : !b.body->isActive())) continue;
     btTransform pose = b.body->getWorldTransform() * b.principal.inverse();
     Transform& t = b.rigidbody->transform();
+    if (!math::withinWorld(fromBt(pose.getOrigin()))) {
+      stopAtWorldsEdge(b, pose);
+      continue;
+    }
     // The local values setPositionAndRotation would store. A body that stands still writes
     // nothing, so its object and the colliders under it stay out of the next sync.
     const Transform* parent = t.parent();
