@@ -20,6 +20,7 @@
 #include "app/interface_check.h"
 #include "engine/content.h"
 #include "engine/engine.h"
+#include "engine/models/model_check.h"
 #include "frontend/StoredFlags.h"
 #include "mission/GameManager.h"
 #include "mission/UIController.h"
@@ -124,6 +125,8 @@ struct Commands {
     addNumber<int>(
         *play, "--frames", "N", session.frames, [](int n) { return n >= 1 && n <= 5184000; },
         "a number of frames between 1 and 5184000", "stop after N frames, drawn as fast as they can be");
+    play->add_flag("--draw-stats", session.drawStats,
+                   "print each frame's drawn models, their triangles and each character's clip on standard error");
 
     check = addCommand("check", "validate content, listing every error");
     check->add_option("DIR", checking.folder, "the content folder (default: the content built in)")->type_name("");
@@ -419,6 +422,8 @@ int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
     errors = Content::check(*source, [&](const std::string& file, const std::vector<SceneObject*>& roots, bool scene) {
       inspectInterface(file, roots, scene, o.layout, findings);
     });
+    std::vector<ContentError> models = checkModels(*source, contentFolderOnDisk(o.folder));
+    errors.insert(errors.end(), models.begin(), models.end());
   }
   for (auto& e : errors) err << e.text() << '\n';
   for (auto& w : findings.warnings) err << "warning: " << w << '\n';

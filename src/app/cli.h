@@ -28,6 +28,7 @@ struct SessionOptions {
   std::optional<std::filesystem::path> record;
   std::optional<std::filesystem::path> screenshot;
   std::optional<int> frames;
+  bool drawStats = false;  // print each frame's drawn models, triangles and clips
 };
 
 // The folder of the stored settings (and of the viewer's keys.json): --data-dir, else the user's

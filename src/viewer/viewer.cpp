@@ -11,10 +11,12 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/content_folder.h"
 #include "engine/content.h"
 #include "engine/engine.h"
 #include "platform/rendering.h"
 #include "platform/widgets.h"
+#include "viewer/audio_director.h"
 
 namespace aw::viewer {
 
@@ -54,7 +56,7 @@ bool writeFile(const fs::path& path, const std::string& text) {
 std::unique_ptr<Viewer> Viewer::open(Engine& engine, Window& window, ViewerOptions options, std::string& error) {
   std::unique_ptr<Viewer> v(new Viewer(engine, window, std::move(options)));
   v->input_.setBindings(v->options_.keys);
-  v->scene_ = SceneRenderer::create(error);
+  v->scene_ = SceneRenderer::create(v->options_.contentFolder, error);
   if (!v->scene_) return nullptr;
   return v;
 }
@@ -145,12 +147,14 @@ bool Viewer::step() {
   handleEvents();
   int due = over_ ? 0 : options_.realTime ? framesDue() : 1;
   for (int i = 0; i < due && !over_; ++i) runFrame();
+  if (options_.sound) options_.sound->update();
   if (int scene = engine_.buildIndex(); scene != titledScene_ && engine_.content()) {
     titledScene_ = scene;
     window_.setTitle("Alleyway: " + engine_.content()->sceneName(scene));
   }
   double drawStart = seconds();
   draw();
+  if (options_.drawStats) printDrawStats();
   drawMs_ += (millisecondsSince(drawStart) - drawMs_) * kAverageWeight;
   window_.present();
   frameMs_ += (millisecondsSince(start) - frameMs_) * kAverageWeight;
@@ -202,6 +206,20 @@ OverlayFacts Viewer::overlayFacts() const {
   return f;
 }
 
+// One line a frame on standard error: the frame, the models drawn, their triangles, the effects'
+// particles, and each animated model's object and clip.
+void Viewer::printDrawStats() const {
+  std::size_t triangles = 0;
+  std::string clips;
+  for (const DrawnModel& d : scene_->drawnModels()) {
+    triangles += d.triangles;
+    if (!d.clip.empty() && d.object) clips += " " + d.object->name() + "=" + d.clip;
+  }
+  std::fprintf(stderr, "draw-stats frame %lld: models %zu, triangles %zu, particles %zu;%s\n",
+               static_cast<long long>(engine_.clock().frame), scene_->drawnModels().size(), triangles,
+               scene_->particles(), clips.c_str());
+}
+
 Pixels Viewer::picture() {
   draw();
   return window_.readPixels();
@@ -224,6 +242,8 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
     err << "alleyway: cannot write the record file " << o.record->string() << '\n';
     return kExitUsage;
   }
+  std::unique_ptr<SoundDirector> sound = SoundDirector::open(*engine, contentFolderOnDisk(o.content), err, error);
+  if (!sound) err << "alleyway: playing without sound: " << error << '\n';
   ViewerOptions vo{!o.frames, o.frames, &tail, engine->input().timeline(), defaultKeyBindings()};
   if (std::optional<fs::path> data = dataDirectory(o)) {
     fs::path keys = *data / "keys.json";
@@ -232,6 +252,9 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
     if (in && (text << in.rdbuf()) && !readKeyBindings(text.str(), vo.keys, error))
       err << "alleyway: " << keys.string() << ": " << error << "; the default keys apply\n";
   }
+  vo.sound = sound.get();
+  vo.contentFolder = contentFolderOnDisk(o.content);
+  vo.drawStats = o.drawStats;
   std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, std::move(vo), error);
   if (!viewer) {
     err << "alleyway: cannot draw: " << error << "; to play without a window, use `alleyway run`\n";
