@@ -145,6 +145,7 @@ class Engine {
   void transformChanged(Transform& t) {
     if (!std::exchange(t.listed_, true)) changed_.push_back(&t);
   }
+  bool transformsChanged() const { return !changed_.empty(); }
   // Moves them into `out` (emptied first), which lends its storage to the next list.
   void takeChangedTransforms(std::vector<Transform*>& out);
 
