@@ -2,6 +2,10 @@
 // platform facades (Time, Scene, Random, Log, Store, Trace, Input).
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
