@@ -76,6 +76,7 @@ void addPath(CLI::App& command, const std::string& name, const std::string& valu
 struct CheckOptions {
   std::optional<fs::path> folder;  // unset: the content built in
   bool layout = false;             // also lay out every screen
+  std::optional<int> printScene;   // print this scene as loaded instead of checking
 };
 
 // The commands and their options: the one definition that `alleyway` and `alleyway-play` parse
@@ -131,6 +132,9 @@ struct Commands {
     check->add_option("DIR", checking.folder, "the content folder (default: the content built in)")->type_name("");
     check->add_flag("--layout", checking.layout,
                     "also lay out every screen and report what overlaps, lies under the minimap or does not fit");
+    addNumber<int>(
+        *check, "--print-scene", "N", checking.printScene, [](int n) { return n >= 0; }, "a build index >= 0",
+        "print scene N as loaded, its templates expanded, in the scene file format, instead of checking");
 
     help = addCommand("help", "print this help, or a command's");
     help->add_option("COMMAND", helpTopic, "the command to explain")->type_name("");
@@ -409,19 +413,25 @@ int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
   const ContentSource* source = loadSource(o.folder, folder, err, code);
   if (!source) return code;
   registerGameTypes();
+  std::vector<ContentError> errors;
   InterfaceFindings findings;
-  std::vector<ContentError> errors =
-      Content::check(*source, [&](const std::string& file, const std::vector<SceneObject*>& roots, bool scene) {
-        inspectInterface(file, roots, scene, o.layout, findings);
-      });
-  std::vector<ContentError> models = checkModels(*source, contentFolderOnDisk(o.folder));
-  errors.insert(errors.end(), models.begin(), models.end());
+  if (o.printScene) {
+    std::shared_ptr<Content> content = Content::load(*source, errors);
+    if (errors.empty()) content->printScene(*o.printScene, out, errors);
+  } else {
+    errors = Content::check(*source, [&](const std::string& file, const std::vector<SceneObject*>& roots, bool scene) {
+      inspectInterface(file, roots, scene, o.layout, findings);
+    });
+    std::vector<ContentError> models = checkModels(*source, contentFolderOnDisk(o.folder));
+    errors.insert(errors.end(), models.begin(), models.end());
+  }
   for (auto& e : errors) err << e.text() << '\n';
   for (auto& w : findings.warnings) err << "warning: " << w << '\n';
   if (!errors.empty()) {
     err << errors.size() << (errors.size() == 1 ? " error" : " errors") << " in the content\n";
     return kContentError;
   }
+  if (o.printScene) return kOk;
   for (auto& f : findings.layout) err << f << '\n';
   if (!findings.layout.empty()) {
     err << findings.layout.size() << (findings.layout.size() == 1 ? " layout finding" : " layout findings") << '\n';

@@ -1,6 +1,10 @@
 // The engine's clocks; read through the Time facade.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <cstdint>
 
 namespace aw {

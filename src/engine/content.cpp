@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/placement.h"
 #include "platform/trace.h"
 
 namespace aw {
@@ -46,11 +47,13 @@ struct Content::TemplateFile : Template {
   bool read(std::vector<ContentError>& errors);
 };
 
-// The objects one build of a file gave its ids (a scene, a template copy, an object copy), and
-// for a copy the table its original resolved against: references outside a copy go there.
+// The objects one build of a file gave its ids (a scene, a template copy, an object copy, an
+// instance of a template placed in a file), and the table references not found here go to: for a
+// copy the one its original resolved against, for a placed instance the placing file's.
 struct FileObjects {
   std::shared_ptr<const Content> content;
   std::string file;
+  std::string where;  // "scenes/mission1.json", "template FistFighter"
   std::map<std::string, Ref<SceneObject>, std::less<>> ids;
   std::shared_ptr<const FileObjects> outer;
 
@@ -90,14 +93,17 @@ struct Build {
   std::string file;
   const Content& content;
   std::vector<ContentError>& errors;
-  std::map<std::string, SceneObject*, std::less<>> ids;
   std::shared_ptr<FileObjects> objects;  // the build's table, kept for later copies
   struct PendingFields {
     Component* component;
     const json* node;
     std::string objectPath;
+    std::shared_ptr<const FileObjects> ids;  // where its references resolve first
   };
   std::vector<PendingFields> pending;
+  PrintedIds* print = nullptr;  // filled when the build is to be printed
+  std::map<const SceneObject*, std::string> printedId;
+  int unnamedInstances = 0;
 
   void error(const std::string& objectPath, const std::string& field, const std::string& message) {
     errors.push_back({file, objectPath, field, message});
@@ -106,10 +112,13 @@ struct Build {
 
 class JsonReader final : public ContentReader {
  public:
+  // `ids`: where references resolve first (none outside a build of objects).
   JsonReader(const json& node, Build* build, const Content& content, std::vector<ContentError>& errors,
-             std::string file, std::string objectPath, std::string field, std::set<std::string> skip = {})
+             std::string file, std::string objectPath, std::string field, std::set<std::string> skip = {},
+             const FileObjects* ids = nullptr)
       : node_(node),
         build_(build),
+        ids_(ids),
         content_(content),
         errors_(errors),
         file_(std::move(file)),
@@ -151,7 +160,8 @@ class JsonReader final : public ContentReader {
   std::size_t size() const override { return node_.is_array() ? node_.size() : 0; }
   void element(std::size_t i, const std::function<void(ContentReader&)>& f) override {
     if (!node_.is_array() || i >= node_.size()) return;
-    JsonReader child(node_[i], build_, content_, errors_, file_, objectPath_, field_ + "[" + std::to_string(i) + "]");
+    JsonReader child(node_[i], build_, content_, errors_, file_, objectPath_, field_ + "[" + std::to_string(i) + "]",
+                     {}, ids_);
     f(child);
   }
   void members(const std::function<void(std::string_view, ContentReader&)>& f) override {
@@ -159,20 +169,29 @@ class JsonReader final : public ContentReader {
     for (auto it = node_.begin(); it != node_.end(); ++it) {
       if (skip_.count(it.key())) continue;
       JsonReader child(it.value(), build_, content_, errors_, file_, objectPath_,
-                       field_.empty() ? it.key() : field_ + "." + it.key());
+                       field_.empty() ? it.key() : field_ + "." + it.key(), {}, ids_);
       f(it.key(), child);
     }
   }
   SceneObject* object(std::string_view id) override {
-    if (!build_) return nullptr;
-    auto it = build_->ids.find(id);
-    if (it != build_->ids.end()) return it->second;
-    const Ref<SceneObject>* outer = outerEntry(id);
-    return outer ? outer->get() : nullptr;
+    const Ref<SceneObject>* entry = ids_ ? ids_->find(id) : nullptr;
+    SceneObject* o = entry ? entry->get() : nullptr;
+    if (o && build_ && build_->print) build_->print->references[&node_] = build_->printedId[o];
+    return o;
   }
-  bool knownObjectId(std::string_view id) override { return build_ && (build_->ids.count(id) || outerEntry(id)); }
+  bool knownObjectId(std::string_view id) override { return ids_ && ids_->find(id); }
+  // Every table a reference looks in, when there is more than one.
+  std::string idTables() const override {
+    std::vector<std::string> names;
+    for (const FileObjects* f = ids_; f; f = f->outer.get())
+      if (names.empty() || names.back() != f->where) names.push_back(f->where);
+    if (names.size() < 2) return {};
+    std::string s = names[0];
+    for (std::size_t i = 1; i < names.size(); ++i) s += (i + 1 == names.size() ? " or " : ", ") + names[i];
+    return s;
+  }
   const Asset* asset(const AssetKind& kind, std::string_view name) override { return content_.findAsset(kind, name); }
-  const Template* findTemplate(std::string_view name) override { return content_.findTemplate(name); }
+  const Template* findTemplate(std::string_view name) override { return content_.templateForField(name); }
   int layer(std::string_view name) override { return content_.layer(name); }
   void error(const std::string& message) override { errors_.push_back({file_, objectPath_, field_, message}); }
 
@@ -183,11 +202,9 @@ class JsonReader final : public ContentReader {
     errors_.push_back({file_, objectPath_, field_, std::string("must be ") + range + ", found " + node_.dump()});
   }
 
-  const Ref<SceneObject>* outerEntry(std::string_view id) const {
-    return build_ && build_->objects->outer ? build_->objects->outer->find(id) : nullptr;
-  }
   const json& node_;
   Build* build_;
+  const FileObjects* ids_;
   const Content& content_;
   std::vector<ContentError>& errors_;
   std::string file_, objectPath_, field_;
@@ -290,32 +307,71 @@ void ProjectFile::reflect(Reflect<ProjectFile>& r) { AW_FIELDS(scenes, layers, t
 
 // Pass one: the objects and their components, with ids recorded; fields wait for pass two.
 // Deeper trees are refused: the scene graph walks them recursively.
-constexpr int kMaxDepth = 100;
+constexpr int kMaxDepth = kMaxNesting;
+
+// Where a tree's ids go: its file's table, or that of a template instance placed in the file.
+// `prefix` leads the ids its objects are printed with: the instance's id in the placing file.
+struct Scope {
+  std::shared_ptr<FileObjects> ids;
+  std::string prefix;
+  const Scope* placing = nullptr;  // inside an instance: the scope of the file that placed it
+  std::string printed(const std::string& id) const { return prefix.empty() ? id : prefix + "/" + id; }
+};
+
+// The object's id under `key`, "" after reporting one that is not a non-empty string.
+std::string idOf(const json& node, const char* key, const std::string& path, Build& b) {
+  if (!node.contains(key)) return {};
+  const json& id = node[key];
+  if (id.is_string() && !id.get<std::string>().empty()) return id.get<std::string>();
+  b.error(path, "id", "must be a non-empty string");
+  return {};
+}
+
+void addId(Build& b, FileObjects& table, const std::string& id, SceneObject& o, const std::string& path) {
+  if (!table.ids.emplace(id, Ref<SceneObject>(&o)).second) b.error(path, "id", "duplicate id '" + id + "'");
+}
 
 // `slot` names the object's place in its list ("objects[2]", "children[0]") for paths of objects
-// that have no name.
+// that have no name. A template instance's objects get ids of their own (`scope`).
 SceneObject* createTree(const json& node, Transform* parent, const std::string& parentPath, const std::string& slot,
-                        Engine& engine, Build& b, int depth = 0) {
+                        Engine& engine, Build& b, const Scope& scope, int depth = 0) {
   auto under = [&](const std::string& part) { return parentPath.empty() ? part : parentPath + "/" + part; };
   if (!node.is_object()) {
     b.error(under(slot), "", std::string("an object must be a JSON object, found ") + jsonKindName(node));
     return nullptr;
   }
   std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
-  std::string path = under(name.empty() ? slot : name);
+  const bool instance = node.contains(placed::kTemplate);
+  std::string templateName = instance ? node[placed::kTemplate].get<std::string>() : std::string();
+  // Inside an instance, paths name the template: "Thug1 (template FistFighter)/rightforearm".
+  std::string ownPath = under(name.empty() ? slot : name);
+  std::string path = instance ? ownPath + " (template " + templateName + ")" : ownPath;
   if (name.empty()) b.error(path, "name", "every object needs a non-empty \"name\" string");
   checkKeys(node, {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"},
-            [&](const std::string& k) { b.error(path, k, "unknown object field"); });
+            [&](const std::string& k) {
+              if (!k.starts_with('@')) b.error(path, k, "unknown object field");
+            });
 
   SceneObject& o = engine.createObject(name, parent, false);
-  Content::setSource(o, std::make_shared<ObjectSource>(ObjectSource{&node, b.objects}));
-  if (node.contains("id")) {
-    const json& id = node["id"];
-    if (!id.is_string() || id.get<std::string>().empty())
-      b.error(path, "id", "must be a non-empty string");
-    else if (!b.ids.emplace(id.get<std::string>(), &o).second)
-      b.error(path, "id", "duplicate id '" + id.get<std::string>() + "'");
+  Content::setSource(o, std::make_shared<ObjectSource>(ObjectSource{&node, scope.ids}));
+  Scope inner = scope;
+  std::string instanceId;
+  if (instance) {
+    inner.ids = std::make_shared<FileObjects>(
+        FileObjects{scope.ids->content, scope.ids->file, "template " + templateName, {}, scope.ids});
+    inner.placing = &scope;
+    instanceId = idOf(node, placed::kId, ownPath, b);
+    if (!instanceId.empty()) {
+      addId(b, *scope.ids, instanceId, o, ownPath);
+      b.printedId.emplace(&o, scope.printed(instanceId));
+    }
+    inner.prefix = scope.printed(instanceId.empty() ? name + "#" + std::to_string(++b.unnamedInstances) : instanceId);
   }
+  if (std::string id = idOf(node, "id", path, b); !id.empty()) {
+    addId(b, *inner.ids, id, o, path);
+    b.printedId.emplace(&o, inner.printed(id));
+  }
+  if (b.print && b.printedId.count(&o)) b.print->objects[&node] = b.printedId[&o];
   if (node.contains("tag")) {
     const json& t = node["tag"];
     if (!t.is_string())
@@ -374,18 +430,22 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
         else
           comp->setEnabled(c["enabled"].get<bool>());
       }
-      b.pending.push_back({comp, &c, path});
+      b.pending.push_back({comp, &c, path, inner.ids});
     }
   }
-  if (node.contains("children")) {
-    const json& list = node["children"];
-    if (!list.is_array())
-      b.error(path, "children", "expected a list");
-    else if (!list.empty() && depth + 1 >= kMaxDepth)
-      b.error(path, "children", "objects may nest at most " + std::to_string(kMaxDepth) + " levels deep");
-    for (std::size_t i = 0; list.is_array() && depth + 1 < kMaxDepth && i < list.size(); ++i)
-      createTree(list[i], &o.transform(), path, "children[" + std::to_string(i) + "]", engine, b, depth + 1);
-  }
+  // A template's children belong to the instance; those its placement adds (to the root or to a
+  // part), to the placing file.
+  std::vector<std::pair<const json*, bool>> kids = childrenInOrder(node);
+  if (node.contains("children") && !node["children"].is_array()) b.error(path, "children", "expected a list");
+  if (!kids.empty() && depth + 1 >= kMaxDepth)
+    b.error(path, "children", "objects may nest at most " + std::to_string(kMaxDepth) + " levels deep");
+  const Scope& placing = instance || !scope.placing ? scope : *scope.placing;
+  for (std::size_t i = 0; depth + 1 < kMaxDepth && i < kids.size(); ++i)
+    createTree(*kids[i].first, &o.transform(), kids[i].second ? ownPath : path, "children[" + std::to_string(i) + "]",
+               engine, b, kids[i].second ? placing : inner, depth + 1);
+  // The placing file reaches the instance's objects by the instance's id: "thug1/rightforearm".
+  if (!instanceId.empty())
+    for (auto& [id, object] : inner.ids->ids) addId(b, *scope.ids, instanceId + "/" + id, *object.get(), path);
   return &o;
 }
 
@@ -393,7 +453,7 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
 void readAllFields(Build& b) {
   for (auto& p : b.pending) {
     const TypeInfo& type = *p.component->typeInfo();
-    JsonReader reader(*p.node, &b, b.content, b.errors, b.file, p.objectPath, "", {"type", "enabled"});
+    JsonReader reader(*p.node, &b, b.content, b.errors, b.file, p.objectPath, "", {"type", "enabled"}, p.ids.get());
     reader.members([&](std::string_view name, ContentReader& value) {
       const FieldInfo* f = type.field(name);
       if (!f)
@@ -424,7 +484,15 @@ const std::array<std::string, 32>& Content::builtinLayers() {
   return names;
 }
 
-Content::Content() : layers_(builtinLayers()), tags_{"Untagged", "MainCamera"} {}
+Content::Content()
+    : layers_(builtinLayers()),
+      tags_{"Untagged", "MainCamera"},
+      placements_(std::make_unique<Placements>([this](std::string_view name, std::vector<ContentError>& errors) {
+        auto it = templates_.find(name);
+        if (it == templates_.end()) return Placements::Source{};
+        TemplateFile& t = *it->second;
+        return Placements::Source{t.file, t.read(errors) ? &t.root : nullptr};
+      })) {}
 Content::~Content() = default;
 
 int Content::layer(std::string_view name) const {
@@ -444,6 +512,12 @@ std::string Content::sceneFile(int index) const {
 const Template* Content::findTemplate(std::string_view name) const {
   auto it = templates_.find(name);
   return it == templates_.end() ? nullptr : it->second.get();
+}
+
+const Template* Content::templateForField(std::string_view name) const {
+  const Template* t = findTemplate(name);
+  if (t) namedTemplates_.insert(t);
+  return t;
 }
 
 const Asset* Content::findAsset(const AssetKind& kind, std::string_view name) const {
@@ -549,16 +623,17 @@ namespace {
 // resolve against `outer`, the table its original was built with.
 Build startBuild(const Content& content, const std::string& file, std::vector<ContentError>& errors,
                  std::shared_ptr<const FileObjects> outer = nullptr) {
-  Build b{file, content, errors, {}, std::make_shared<FileObjects>(), {}};
+  Build b{file, content, errors, std::make_shared<FileObjects>(), {}, nullptr, {}, 0};
   b.objects->content = content.shared_from_this();
   b.objects->file = file;
+  b.objects->where = file;
   b.objects->outer = std::move(outer);
   return b;
 }
+// Pass two, then the components' own checks of what they were given.
 void finishBuild(Build& b) {
   readAllFields(b);
   for (auto& p : b.pending) p.component->validate();
-  for (auto& [id, o] : b.ids) b.objects->ids.emplace(id, o);
 }
 }  // namespace
 
@@ -579,18 +654,23 @@ bool Content::TemplateFile::read(std::vector<ContentError>& errors) {
   return !text || parseText(file, *text, root, errors);
 }
 
-std::vector<SceneObject*> Content::buildScene(int index, Engine& engine, std::vector<ContentError>& errors) const {
+std::vector<SceneObject*> Content::buildScene(int index, Engine& engine, std::vector<ContentError>& errors,
+                                              PrintedIds* print) const {
   SceneFile& scene = *scenes_.at(static_cast<std::size_t>(index));
   std::vector<SceneObject*> roots;
   if (!scene.read(errors)) {
     errors.push_back({scene.file, "", "", "the scene file could not be read"});
     return roots;
   }
+  const Expansion& expanded = placements_->scene(scene.file, scene.doc["objects"]);
+  errors.insert(errors.end(), expanded.errors.begin(), expanded.errors.end());
   Build b = startBuild(*this, scene.file, errors);
+  b.print = print;
   Engine::ContentScope scope(engine, scene.file, errors);
-  const json& objects = scene.doc["objects"];
+  const json& objects = expanded.objects;
   for (std::size_t i = 0; i < objects.size(); ++i)
-    if (SceneObject* o = createTree(objects[i], nullptr, "", "objects[" + std::to_string(i) + "]", engine, b))
+    if (SceneObject* o =
+            createTree(objects[i], nullptr, "", "objects[" + std::to_string(i) + "]", engine, b, {b.objects, ""}))
       roots.push_back(o);
   finishBuild(b);
   return roots;
@@ -598,13 +678,26 @@ std::vector<SceneObject*> Content::buildScene(int index, Engine& engine, std::ve
 
 SceneObject* Content::buildTemplate(const Template& tmpl, Engine& engine, Transform* parent,
                                     std::vector<ContentError>& errors) const {
-  auto& t = const_cast<TemplateFile&>(static_cast<const TemplateFile&>(tmpl));
-  if (!t.read(errors)) return nullptr;
+  const auto& t = static_cast<const TemplateFile&>(tmpl);
+  const Expansion* expanded = placements_->templ(t.name);
+  errors.insert(errors.end(), expanded->errors.begin(), expanded->errors.end());
+  if (expanded->objects.is_null()) return nullptr;  // the file could not be read
   Build b = startBuild(*this, t.file, errors);
   Engine::ContentScope scope(engine, t.file, errors);
-  SceneObject* root = createTree(t.root, parent, "", t.name, engine, b);
+  SceneObject* root = createTree(expanded->objects, parent, "", t.name, engine, b, {b.objects, ""});
   finishBuild(b);
   return root;
+}
+
+std::string Content::placedPath(const SceneObject& object) {
+  std::string path;
+  for (const SceneObject* o = &object; o; o = o->parent()) {
+    std::string part = o->name();
+    if (const ObjectSource* source = o->source_.get(); source && source->node->contains(placed::kTemplate))
+      part += " (template " + (*source->node)[placed::kTemplate].get<std::string>() + ")";
+    path = path.empty() ? part : part + "/" + path;
+  }
+  return path;
 }
 
 SceneObject* Content::buildCopy(const SceneObject& original, Engine& engine, Transform* parent,
@@ -614,7 +707,7 @@ SceneObject* Content::buildCopy(const SceneObject& original, Engine& engine, Tra
   const FileObjects& file = *source->file;
   Build b = startBuild(*file.content, file.file, errors, source->file);
   Engine::ContentScope scope(engine, file.file, errors);
-  SceneObject* root = createTree(*source->node, parent, "", original.name(), engine, b);
+  SceneObject* root = createTree(*source->node, parent, "", original.name(), engine, b, {b.objects, ""});
   finishBuild(b);
   return root;
 }
@@ -633,11 +726,37 @@ std::vector<ContentError> Content::templateErrors(const Inspector& inspect) cons
   std::vector<ContentError> errors;
   Engine scratch(quiet());
   scratch.setContent(shared_from_this());
-  for (auto& [name, t] : templates_) {
-    SceneObject* built = buildTemplate(*t, scratch, nullptr, errors);
-    if (built && inspect) inspect(t->file, {built}, false);
+  // A template only placed is checked where it is placed: it may refer to what its placing file
+  // holds. The others, named by a field or placed nowhere, a run may copy as they stand.
+  for (const auto& scene : scenes_)
+    if (scene->read(errors)) placements_->scene(scene->file, scene->doc["objects"]);
+  std::set<const Template*> built;
+  for (bool more = true; more;) {
+    more = false;
+    for (auto& [name, t] : templates_)
+      if ((namedTemplates_.count(t.get()) || !placements_->placed(name)) && built.insert(t.get()).second) {
+        SceneObject* root = buildTemplate(*t, scratch, nullptr, errors);
+        if (root && inspect) inspect(t->file, {root}, false);
+        more = true;
+      }
   }
   return errors;
+}
+
+bool Content::printScene(int index, std::ostream& out, std::vector<ContentError>& errors) const {
+  if (index < 0 || index >= sceneCount()) {
+    errors.push_back({"", "", "", "no scene with build index " + std::to_string(index)});
+    return false;
+  }
+  Engine scratch(quiet());
+  scratch.setContent(shared_from_this());
+  PrintedIds ids;
+  std::size_t before = errors.size();
+  buildScene(index, scratch, errors, &ids);
+  if (errors.size() > before) return false;
+  SceneFile& scene = *scenes_[static_cast<std::size_t>(index)];
+  writeScene(placements_->scene(scene.file, scene.doc["objects"]).objects, ids, out);
+  return true;
 }
 
 std::vector<ContentError> Content::check(const ContentSource& source, const Inspector& inspect) {
@@ -663,6 +782,9 @@ std::vector<ContentError> Content::check(const ContentSource& source, const Insp
   }
   std::vector<ContentError> templates = content->templateErrors(inspect);
   errors.insert(errors.end(), templates.begin(), templates.end());
+  // A template's errors come again with every file that places it: each is listed once.
+  std::set<std::string> seen;
+  std::erase_if(errors, [&](const ContentError& e) { return !seen.insert(e.text()).second; });
   return errors;
 }
 

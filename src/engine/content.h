@@ -2,9 +2,14 @@
 // templates and scenes, read strictly from JSON. See docs/content-format.md.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,6 +23,8 @@
 namespace aw {
 
 class Engine;
+class Placements;
+struct PrintedIds;
 
 struct ContentError {
   std::string file;
@@ -56,18 +63,28 @@ class Content : public std::enable_shared_from_this<Content> {
   int sceneCount() const { return static_cast<int>(scenes_.size()); }
   std::string sceneName(int index) const;
   std::string sceneFile(int index) const;
-  // Creates the scene's objects, not yet in the world (see Engine::addToWorld).
-  std::vector<SceneObject*> buildScene(int index, Engine& engine, std::vector<ContentError>& errors) const;
+  // Creates the scene's objects, not yet in the world (see Engine::addToWorld); `print` gathers
+  // what printing the scene needs.
+  std::vector<SceneObject*> buildScene(int index, Engine& engine, std::vector<ContentError>& errors,
+                                       PrintedIds* print = nullptr) const;
+  // Writes scene `index` as built, its templates expanded, in the scene file format; false with
+  // the errors when it does not build.
+  bool printScene(int index, std::ostream& out, std::vector<ContentError>& errors) const;
   // Creates a copy of the template, not yet in the world.
   SceneObject* buildTemplate(const Template& tmpl, Engine& engine, Transform* parent,
                              std::vector<ContentError>& errors) const;
   static bool builtFromContent(const SceneObject& object) { return object.source_ != nullptr; }
+  // The object's path with each template instance it lies in named by its template:
+  // "Thug1 (template FistFighter)/rightforearm".
+  static std::string placedPath(const SceneObject& object);
   // Creates a copy of a live object from the content that built it, not yet in the world; null
   // for an object not built from content.
   static SceneObject* buildCopy(const SceneObject& original, Engine& engine, Transform* parent,
                                 std::vector<ContentError>& errors);
 
   const Template* findTemplate(std::string_view name) const;
+  // The template a field names, noted as one a run may instantiate.
+  const Template* templateForField(std::string_view name) const;
   const Asset* findAsset(const AssetKind& kind, std::string_view name) const;
 
   int layer(std::string_view name) const;  // -1 when unknown
@@ -95,6 +112,8 @@ class Content : public std::enable_shared_from_this<Content> {
   std::set<std::string> tags_;
   PhysicsSettings physics_;
   AdProjectSettings ads_;
+  std::unique_ptr<Placements> placements_;            // expanded once, on first use
+  mutable std::set<const Template*> namedTemplates_;  // by a field read so far
 };
 
 }  // namespace aw

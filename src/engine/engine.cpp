@@ -84,8 +84,8 @@ void Engine::log(const char* level, std::string_view text) {
 
 void Engine::logField(const char* level, const Component& c, std::string_view field, std::string_view message) {
   if (contentScope_ && std::string_view(level) == "error") {
-    contentScope_->errors_.push_back(
-        {contentScope_->file_, c.object().path(), c.typeName() + "." + std::string(field), std::string(message)});
+    contentScope_->errors_.push_back({contentScope_->file_, Content::placedPath(c.object()),
+                                      c.typeName() + "." + std::string(field), std::string(message)});
     return;
   }
   log(level, c.typeName() + " on " + c.object().path() + ": " + std::string(field) + ": " + std::string(message));

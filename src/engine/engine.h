@@ -2,6 +2,10 @@
 // platform facades (Time, Scene, Random, Log, Store, Trace, Input).
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -141,6 +145,7 @@ class Engine {
   void transformChanged(Transform& t) {
     if (!std::exchange(t.listed_, true)) changed_.push_back(&t);
   }
+  bool transformsChanged() const { return !changed_.empty(); }
   // Moves them into `out` (emptied first), which lends its storage to the next list.
   void takeChangedTransforms(std::vector<Transform*>& out);
 

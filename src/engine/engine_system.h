@@ -2,6 +2,10 @@
 // frame at fixed phases. Systems run their hooks in the order they were installed.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <cstddef>
 
 namespace aw {

@@ -2,6 +2,10 @@
 // with the type registry. Idempotent; every Engine calls it.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 namespace aw {
 void registerEngineTypes();
 

@@ -1,6 +1,10 @@
 // The frame's input, fed by a timeline of player actions (the runner's --input file).
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <map>
 #include <optional>
 #include <set>

@@ -130,7 +130,10 @@ void readEnum(ContentReader& r, int& v, const EnumTable& table) {
 SceneObject* readObjectRef(ContentReader& r) {
   if (r.kind() == ContentReader::Kind::Null || !r.expect(ContentReader::Kind::String)) return nullptr;
   SceneObject* o = r.object(r.string());
-  if (!o && !r.knownObjectId(r.string())) r.error("unknown object id '" + r.string() + "'");
+  if (!o && !r.knownObjectId(r.string())) {
+    std::string tables = r.idTables();
+    r.error("unknown object id '" + r.string() + "'" + (tables.empty() ? "" : " in " + tables));
+  }
   return o;
 }
 

@@ -1,6 +1,10 @@
 // A small, portable generator (xoshiro128**) so that runs repeat on every platform.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <cstdint>
 
 namespace aw {

@@ -1,6 +1,10 @@
 // Runs timed routines and scheduled calls at their phases of the frame.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <memory>
 #include <string>
 #include <unordered_map>

@@ -2,6 +2,10 @@
 // atomically on every change (temp file, fsync, rename, fsync of the directory).
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <filesystem>
 #include <functional>
 #include <map>

@@ -1,6 +1,10 @@
 // Writes trace events as one JSON object per line.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <functional>
 #include <iosfwd>
 #include <string>

@@ -71,6 +71,8 @@ class ContentReader {
   // ids are still known and read as empty.
   virtual SceneObject* object(std::string_view id) = 0;
   virtual bool knownObjectId(std::string_view id) = 0;
+  // The tables an id was looked for in, when more than one ("template Hud or scenes/m.json").
+  virtual std::string idTables() const { return {}; }
   virtual const Asset* asset(const AssetKind& kind, std::string_view name) = 0;
   virtual const Template* findTemplate(std::string_view name) = 0;
   // A layer of the content being read by name, -1 when it has none of that name.

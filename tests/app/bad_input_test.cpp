@@ -21,14 +21,20 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// Calls f on every component of that type on the object of that name, anywhere in the tree.
+// Calls f on every component of that type on the object of that name, anywhere in the tree; on
+// a template's instance of that name, f changes the root's component through the placement's
+// `set`. Objects a placement adds to its instance's parts are searched too.
 void forComponents(json& objects, const std::string& object, const std::string& type,
                    const std::function<void(json&)>& f) {
   for (json& o : objects) {
-    if (o["name"] == object)
+    if (o["name"] == object && o.contains("template")) f(o["set"]["#" + type]);
+    if (o["name"] == object && o.contains("components"))
       for (json& c : o["components"])
         if (c["type"] == type) f(c);
     if (o.contains("children")) forComponents(o["children"], object, type, f);
+    if (o.contains("set"))
+      for (json& part : o["set"])
+        if (part.contains("children")) forComponents(part["children"], object, type, f);
   }
 }
 
@@ -115,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
              "GetawayCar",
              "Rigidbody",
              {{"mass", 1e-30}},
-             "scenes/mission6.json: GetawayCar: mass: must be from 0.01 to 100000, found 1e-30",
+             "scenes/mission6.json: GetawayCar (template Sedan): mass: must be from 0.01 to 100000, found 1e-30",
              1,
              1,
              6},
@@ -123,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
              "D_Crate1",
              "Dragable",
              {{"addHeightWhenClicked", 1e30}},
-             "scenes/mission2.json: D_Crate1: addHeightWhenClicked: must be from 0 to 10, found 1e+30",
+             "scenes/mission2.json: D_Crate1 (template DragCrate): addHeightWhenClicked: must be from 0 to 10, found "
+             "1e+30",
              1,
              1,
              2},
@@ -131,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
              "Gunman1",
              "HandToHandCombat",
              {{"Hand2Hand_Attack_Speed", -1}},
-             "Gunman1: Hand2Hand_Attack_Speed: must be above 0 and at most 3600, found -1",
+             "Gunman1 (template GunFighter): Hand2Hand_Attack_Speed: must be above 0 and at most 3600, found -1",
              1,
              1,
              3},
@@ -195,18 +202,19 @@ INSTANTIATE_TEST_SUITE_P(
              "GetawayCar",
              "VehicleController",
              {{"wheels", json::array()}},
-             "scenes/mission6.json: GetawayCar: VehicleController.wheels: needs at least 2 wheels, found 0",
+             "scenes/mission6.json: GetawayCar (template Sedan): VehicleController.wheels: needs at least 2 wheels, "
+             "found 0",
              1,
              1,
              6},
         Case{"scenes/mission6.json", "GetawayCar", "VehicleController",
-             json::parse(R"({"wheels": [{"object": "getaway"}, {"object": "getawayFL"}]})"),
-             "GetawayCar: VehicleController.wheels[0].object: is the car itself", 1, 1, 6},
+             json::parse(R"({"wheels": [{"object": "getaway"}, {"object": "wheelFL"}]})"),
+             "GetawayCar (template Sedan): VehicleController.wheels[0].object: is the car itself", 1, 1, 6},
         Case{"scenes/mission6.json",
              "GetawayCar",
              "VehicleController",
              {{"engineForce", -5000}},
-             "scenes/mission6.json: GetawayCar: engineForce: must be from 0 to 100000, found -5000",
+             "scenes/mission6.json: GetawayCar (template Sedan): engineForce: must be from 0 to 100000, found -5000",
              1,
              1,
              6}));

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "camera/GUIManager.h"
@@ -270,19 +272,31 @@ INSTANTIATE_TEST_SUITE_P(Bundled, FollowedMissions, ::testing::Values(1, 3, 4, 6
                          [](const ::testing::TestParamInfo<int>& info) { return sceneNames()[info.param]; });
 
 // ---------------------------------------------------------------------------------------------
-// Action lists of every scene and template.
+// Action lists of every scene, as loaded with its templates placed, and of every template.
 
 struct ContentFile {
   fs::path path;
+  int scene = -1;  // the build index of a scene
 };
 void PrintTo(const ContentFile& f, std::ostream* os) { *os << f.path.filename(); }
 
 std::vector<ContentFile> sceneAndTemplateFiles() {
   std::vector<ContentFile> out;
-  for (const char* folder : {"scenes", "templates"})
-    for (const auto& entry : fs::directory_iterator(kContent / folder)) out.push_back({entry.path()});
-  std::sort(out.begin(), out.end(), [](const ContentFile& a, const ContentFile& b) { return a.path < b.path; });
+  std::vector<std::string> scenes = sceneNames();
+  for (std::size_t i = 0; i < scenes.size(); ++i)
+    out.push_back({kContent / "scenes" / (scenes[i] + ".json"), static_cast<int>(i)});
+  for (const auto& entry : fs::directory_iterator(kContent / "templates")) out.push_back({entry.path()});
   return out;
+}
+
+// Whether a scene file places the template: its references may then reach the placing scene.
+bool placedByAScene(const std::string& name) {
+  for (const auto& entry : fs::directory_iterator(kContent / "scenes")) {
+    std::ifstream in(entry.path());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("\"template\": \"" + name + "\"") != std::string::npos) return true;
+  }
+  return false;
 }
 
 // The objects of a file by id, and every action call in it with the path of its owner.
@@ -321,7 +335,9 @@ class ActionLists : public ::testing::TestWithParam<ContentFile> {
 };
 
 TEST_P(ActionLists, CallOperationsTheirTargetsHaveAndStartRoutinesTheyHave) {
-  json file = readJson(GetParam().path);
+  const ContentFile& param = GetParam();
+  json file = param.scene >= 0 ? json::parse(registersTheTypes.printedScene(param.scene)) : readJson(param.path);
+  const bool placed = param.scene < 0 && placedByAScene(param.path.stem().string());
   Walk walk;
   if (file.contains("objects"))
     for (const json& o : file["objects"]) walk.object(o, "");
@@ -334,6 +350,7 @@ TEST_P(ActionLists, CallOperationsTheirTargetsHaveAndStartRoutinesTheyHave) {
     const OperationInfo* op = type->operation(call->value("op", ""));
     ASSERT_NE(op, nullptr);
     auto target = walk.byId.find(call->value("target", ""));
+    if (placed && target == walk.byId.end()) continue;  // checked in the scenes that place it
     ASSERT_NE(target, walk.byId.end()) << "the target is no object of this file";
     EXPECT_TRUE(type->isSceneObject || hasComponent(*target->second, *type)) << "the target has no " << type->name;
     // A routine started by name must be one of the target's.

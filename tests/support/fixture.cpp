@@ -62,6 +62,14 @@ std::vector<std::string> SceneFixture::loadWithErrors(int scene) {
   return texts;
 }
 
+std::string SceneFixture::printedScene(int scene) {
+  std::ostringstream out;
+  std::vector<ContentError> errors;
+  if (!content->printScene(scene, out, errors))
+    for (auto& e : errors) ADD_FAILURE() << e.text();
+  return out.str();
+}
+
 void SceneFixture::runFrame() { engine->runFrame(); }
 void SceneFixture::runFrames(int count) { engine->runFrames(count); }
 void SceneFixture::runSeconds(double realSeconds) { engine->runSeconds(realSeconds); }

@@ -43,6 +43,8 @@ class SceneFixture {
   bool load(int scene = 0);
   // Loads expecting content errors: their texts, empty when the scene loaded cleanly.
   std::vector<std::string> loadWithErrors(int scene = 0);
+  // The scene as loaded, its templates expanded, in the scene file format.
+  std::string printedScene(int scene);
   void runFrame();
   void runFrames(int count);
   void runSeconds(double realSeconds);

@@ -5,6 +5,10 @@
 // load, show and callback is traced (docs/trace.md, "Ads").
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <cstdint>
 #include <functional>
 #include <initializer_list>

@@ -3,6 +3,10 @@
 // time, and plays a script of callbacks after every show. See docs/ads.md.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <string>
 #include <vector>
 

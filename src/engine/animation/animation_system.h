@@ -1,6 +1,10 @@
 // Advances every live animator once per frame, in the order they became live.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <vector>
 
 #include "engine/engine_system.h"

@@ -2,6 +2,10 @@
 // of a Detour crowd inside each physics step, before the simulation. Detour stays behind Impl.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <cstdint>
 #include <memory>
 #include <optional>

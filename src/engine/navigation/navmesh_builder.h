@@ -4,6 +4,10 @@
 // content never finds a stale mesh.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <cstdint>
 #include <memory>
 #include <string>

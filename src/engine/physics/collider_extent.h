@@ -2,6 +2,10 @@
 // mesh builder.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <algorithm>
 #include <cmath>
 

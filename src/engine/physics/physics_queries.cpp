@@ -33,23 +33,25 @@ struct LocalHit {
 };
 
 bool rayBox(const btVector3& o, const btVector3& d, const btVector3& h, btScalar maxT, LocalHit& out) {
+  // The slabs without branches (minimum, maximum, conditional moves): a ray meets each slab's
+  // near side as often first as second, and a mispredicted branch costs more than the test.
   btScalar enter = 0, exit = maxT;
   int axis = -1;
+  bool outside = false;
   for (int i = 0; i < 3; ++i) {
-    if (std::fabs(d[i]) < 1e-12f) {
-      if (std::fabs(o[i]) > h[i]) return false;
+    if (std::fabs(d[i]) < 1e-12f) {  // parallel to the slab: inside it or never
+      outside |= std::fabs(o[i]) > h[i];
       continue;
     }
     btScalar a = (-h[i] - o[i]) / d[i], b = (h[i] - o[i]) / d[i];
-    if (a > b) std::swap(a, b);
-    if (a > enter) {
-      enter = a;
-      axis = i;
-    }
-    exit = std::min(exit, b);
-    if (enter > exit) return false;
+    // Written as the compare-and-select patterns that compile to minss and maxss.
+    btScalar lo = a < b ? a : b, hi = b < a ? a : b;
+    bool later = lo > enter;
+    axis = later ? i : axis;
+    enter = later ? lo : enter;
+    exit = hi < exit ? hi : exit;
   }
-  if (axis < 0) return false;  // starts inside
+  if (outside | (enter > exit) | (axis < 0)) return false;  // missed, or starts inside
   out.t = enter;
   out.normal.setZero();
   out.normal[axis] = d[axis] > 0 ? -1 : 1;

@@ -574,7 +574,8 @@ void PhysicsWorld::Impl::sync() {
 
 // Queries see the scene as it is now: whatever changed since the last sync is synced first.
 void PhysicsWorld::Impl::syncForQuery() {
-  takeChangedTransforms();
+  // Queries between moves (most of them) find nothing to take.
+  if (Engine::current().transformsChanged()) takeChangedTransforms();
   if (!changedColliders.empty() || !changedBodies.empty()) sync();
 }
 

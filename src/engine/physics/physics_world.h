@@ -2,6 +2,10 @@
 // the fixed step and delivers trigger, collision and pointer moments. Bullet stays behind Impl.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <functional>
 #include <memory>
 #include <vector>

@@ -4,6 +4,10 @@
 // afterwards leaves it until the next build.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>

@@ -1,6 +1,10 @@
 // The canvas layout of any object, with or without a RectTransform of its own (for the viewer).
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <array>
 
 #include "platform/maths.h"

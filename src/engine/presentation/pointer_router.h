@@ -3,6 +3,10 @@
 // Later objects of the scene's hierarchy lie on top of earlier ones.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <functional>
 
 #include "engine/engine_system.h"

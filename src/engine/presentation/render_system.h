@@ -3,6 +3,10 @@
 // leaves a record of what each camera saw of the global settings and of every GUI draw.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>

@@ -1,6 +1,10 @@
 // The screen's resolution and mode, and the cursor.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include "engine/engine_system.h"
 
 namespace aw {

@@ -2,6 +2,10 @@
 // routines), in the order they became active.
 #pragma once
 
+#ifndef AW_ENGINE_TARGET
+#error "engine headers belong to the engine's targets; game code reaches the engine through platform/"
+#endif
+
 #include <vector>
 
 #include "engine/engine_system.h"
