@@ -18,6 +18,7 @@
 #include "app/content_folder.h"
 #include "app/game_types.h"
 #include "engine/content.h"
+#include "engine/content_schema.h"
 #include "engine/engine.h"
 #include "mission/GameManager.h"
 #include "mission/UIController.h"
@@ -85,9 +86,11 @@ struct Commands {
   CLI::App* run = nullptr;
   CLI::App* play = nullptr;
   CLI::App* check = nullptr;
+  CLI::App* schema = nullptr;
   CLI::App* help = nullptr;
   SessionOptions session;
   CheckOptions checking;
+  std::string schemaFile;
   std::string helpTopic;
 
   Commands() {
@@ -121,6 +124,13 @@ struct Commands {
 
     check = addCommand("check", "validate content, listing every error");
     check->add_option("DIR", checking.folder, "the content folder (default: the content built in)")->type_name("");
+
+    schema = addCommand("schema", "print the JSON Schema of content files, for editors");
+    schema
+        ->add_option("FILE", schemaFile,
+                     "the kind of file it describes: scene, template, project, assets or animator (default: any)")
+        ->type_name("")
+        ->check(CLI::IsMember(contentFileKinds()));
 
     help = addCommand("help", "print this help, or a command's");
     help->add_option("COMMAND", helpTopic, "the command to explain")->type_name("");
@@ -392,6 +402,12 @@ int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
   return kOk;
 }
 
+int schema(const std::string& fileKind, std::ostream& out) {
+  registerGameTypes();
+  out << *contentSchema(fileKind);
+  return kOk;
+}
+
 // Hands `play` to the viewer's executable beside this one; returns only when it cannot start.
 int startViewer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   fs::path viewer = runningExecutable().parent_path() / kViewerExecutable;
@@ -415,6 +431,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   if (std::optional<int> ended = parse(args, commands, out, err)) return *ended;
   if (commands.check->parsed()) return check(commands.checking, out, err);
   if (commands.run->parsed()) return run(commands.session, out, err);
+  if (commands.schema->parsed()) return schema(commands.schemaFile, out);
   if (commands.play->parsed()) return viewer ? viewer(commands.session, out, err) : startViewer(args, out, err);
   return demo(out, err);
 }
