@@ -121,6 +121,8 @@ struct Commands {
     addNumber<int>(
         *play, "--frames", "N", session.frames, [](int n) { return n >= 1 && n <= 5184000; },
         "a number of frames between 1 and 5184000", "stop after N frames, drawn as fast as they can be");
+    play->add_flag("--watch", session.watch,
+                   "reload the content folder on disk (and restart the scene) whenever one of its files changes");
 
     check = addCommand("check", "validate content, listing every error");
     check->add_option("DIR", checking.folder, "the content folder (default: the content built in)")->type_name("");

@@ -28,6 +28,7 @@ struct SessionOptions {
   std::optional<std::filesystem::path> record;
   std::optional<std::filesystem::path> screenshot;
   std::optional<int> frames;
+  bool watch = false;  // reload the content folder on disk whenever one of its files changes
 };
 
 // Reads the content and the input timeline, makes the engine (settings in the data directory,

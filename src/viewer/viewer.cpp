@@ -10,6 +10,7 @@
 #include <iomanip>
 #include <ostream>
 
+#include "app/content_folder.h"
 #include "engine/content.h"
 #include "engine/engine.h"
 #include "platform/rendering.h"
@@ -79,6 +80,10 @@ void Viewer::handleEvents() {
           if (!e.key.repeat) overlay_ = !overlay_;
           continue;
         }
+        if (e.key.keysym.scancode == SDL_SCANCODE_F5 && options_.reloader) {
+          if (!e.key.repeat) options_.reloader->reload(engine_);
+          continue;
+        }
         break;
       default: break;
     }
@@ -118,6 +123,7 @@ void Viewer::runFrame() {
 
 bool Viewer::step() {
   double start = seconds();
+  if (options_.reloader) options_.reloader->poll(engine_, start);
   handleEvents();
   int due = over_ ? 0 : options_.realTime ? framesDue() : 1;
   for (int i = 0; i < due && !over_; ++i) runFrame();
@@ -152,6 +158,7 @@ void Viewer::draw() {
   window_.beginFrame();
   interface_.draw(*ImGui::GetBackgroundDrawList(), window_.textFont(), v, {mouse_, mouseHeld_}, frame,
                   [this](const Picture* p) { return scene_->targetTexture(p); });
+  if (options_.reloader) options_.reloader->drawNotice(seconds());
   if (overlay_) drawOverlay(overlayFacts());
   window_.renderImGui();
 }
@@ -198,7 +205,8 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
     err << "alleyway: cannot write the record file " << o.record->string() << '\n';
     return kExitUsage;
   }
-  std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, {!o.frames, o.frames, &tail}, error);
+  ContentReloader reloader(contentFolderOnDisk(o.content), o.watch, err);
+  std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, {!o.frames, o.frames, &tail, &reloader}, error);
   if (!viewer) {
     err << "alleyway: cannot draw: " << error << "; to play without a window, use `alleyway run`\n";
     return kExitUsage;

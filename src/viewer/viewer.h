@@ -12,6 +12,7 @@
 
 #include "app/cli.h"
 #include "engine/input_state.h"
+#include "viewer/content_reload.h"
 #include "viewer/input_mapper.h"
 #include "viewer/interface_drawer.h"
 #include "viewer/overlay.h"
@@ -23,8 +24,9 @@ namespace aw::viewer {
 struct ViewerOptions {
   // Frames keep to the clock (catching up a few when late); otherwise they run as fast as they draw.
   bool realTime = true;
-  std::optional<int> frames;         // stop after this many frames
-  const TraceTail* trace = nullptr;  // the trace's last lines, for the overlay
+  std::optional<int> frames;            // stop after this many frames
+  const TraceTail* trace = nullptr;     // the trace's last lines, for the overlay
+  ContentReloader* reloader = nullptr;  // F5 (and --watch) reload the content folder on disk
 };
 
 class Viewer {
