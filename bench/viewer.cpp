@@ -32,7 +32,8 @@ void BM_ViewerFrameOfMissionOne(benchmark::State& state) {
   int code = 0;
   std::unique_ptr<Engine> engine = openSession(o, nullptr, err, code);
   std::unique_ptr<viewer::Viewer> v =
-      engine ? viewer::Viewer::open(*engine, *window, {false, {}, nullptr}, error) : nullptr;
+      engine ? viewer::Viewer::open(*engine, *window, {false, {}, nullptr, {}, viewer::defaultKeyBindings()}, error)
+             : nullptr;
   if (!v) {
     state.SkipWithError((err.str() + error).c_str());
     return;

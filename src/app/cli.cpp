@@ -17,6 +17,7 @@
 
 #include "app/content_folder.h"
 #include "app/game_types.h"
+#include "app/interface_check.h"
 #include "engine/content.h"
 #include "engine/content_schema.h"
 #include "engine/engine.h"
@@ -73,6 +74,7 @@ void addPath(CLI::App& command, const std::string& name, const std::string& valu
 // The options of `check`.
 struct CheckOptions {
   std::optional<fs::path> folder;  // unset: the content built in
+  bool layout = false;             // also lay out every screen
 };
 
 // The commands and their options: the one definition that `alleyway` and `alleyway-play` parse
@@ -115,6 +117,8 @@ struct Commands {
 
     play = addCommand("play", "play in a window (alleyway-play, beside this executable)");
     addSessionOptions(*play);
+    addPath(*play, "--input", "FILE", session.input, "a file",
+            "an input timeline to play along with the window's input (to watch a playthrough)");
     addPath(*play, "--record", "FILE", session.record, "a file",
             "at the end, write the session's input as an input timeline");
     addPath(*play, "--screenshot", "FILE", session.screenshot, "a file", "at the end, write the last picture as a PNG");
@@ -126,6 +130,8 @@ struct Commands {
 
     check = addCommand("check", "validate content, listing every error");
     check->add_option("DIR", checking.folder, "the content folder (default: the content built in)")->type_name("");
+    check->add_flag("--layout", checking.layout,
+                    "also lay out every screen and report what overlaps, lies under the minimap or does not fit");
 
     schema = addCommand("schema", "print the JSON Schema of content files, for editors");
     schema
@@ -261,6 +267,8 @@ class EventCounter : public std::stringbuf {
 
 }  // namespace
 
+std::optional<fs::path> dataDirectory(const SessionOptions& o) { return o.dataDir ? o.dataDir : defaultDataDir(); }
+
 std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace, std::ostream& err, int& exitCode) {
   exitCode = kUsageError;
   ContentSource source;
@@ -292,7 +300,7 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
   EngineOptions eo;
   eo.seed = o.seed;
   if (o.keepSettings) {
-    std::optional<fs::path> dataDir = o.dataDir ? o.dataDir : defaultDataDir();
+    std::optional<fs::path> dataDir = dataDirectory(o);
     if (dataDir)
       eo.settingsPath = *dataDir / "settings.json";
     else
@@ -394,13 +402,24 @@ int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
   ContentSource source;
   if (!loadSource(o.folder, source, err)) return kUsageError;
   registerGameTypes();
-  std::vector<ContentError> errors = Content::check(source);
+  InterfaceFindings findings;
+  std::vector<ContentError> errors =
+      Content::check(source, [&](const std::string& file, const std::vector<SceneObject*>& roots, bool scene) {
+        inspectInterface(file, roots, scene, o.layout, findings);
+      });
   for (auto& e : errors) err << e.text() << '\n';
+  for (auto& w : findings.warnings) err << "warning: " << w << '\n';
   if (!errors.empty()) {
     err << errors.size() << (errors.size() == 1 ? " error" : " errors") << " in the content\n";
     return kContentError;
   }
-  out << "content is valid (" << source.files.size() << " files)\n";
+  for (auto& f : findings.layout) err << f << '\n';
+  if (!findings.layout.empty()) {
+    err << findings.layout.size() << (findings.layout.size() == 1 ? " layout finding" : " layout findings") << '\n';
+    return kContentError;
+  }
+  out << "content is valid (" << source.files.size() << " files" << (o.layout ? ", every screen laid out clear" : "")
+      << ")\n";
   return kOk;
 }
 

@@ -20,16 +20,20 @@ struct SessionOptions {
   std::optional<std::filesystem::path> dataDir;
   std::optional<std::filesystem::path> content;
   bool trace = false;
-  bool keepSettings = true;  // false: a fresh store that nothing is read from or written to
+  bool keepSettings = true;                    // false: a fresh store that nothing is read from or written to
+  std::optional<std::filesystem::path> input;  // play: played along with the window's input
   // run
   std::optional<double> seconds;  // unset: 10 s, or with an input file until 5 s after its last action
-  std::optional<std::filesystem::path> input;
   // play
   std::optional<std::filesystem::path> record;
   std::optional<std::filesystem::path> screenshot;
   std::optional<int> frames;
   bool watch = false;  // reload the content folder on disk whenever one of its files changes
 };
+
+// The folder of the stored settings (and of the viewer's keys.json): --data-dir, else the user's
+// data folder; none when neither is known.
+std::optional<std::filesystem::path> dataDirectory(const SessionOptions& options);
 
 // Reads the content and the input timeline, makes the engine (settings in the data directory,
 // the trace on `trace` when not null) and loads the scene. Null when it cannot, with the reasons

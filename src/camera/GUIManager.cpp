@@ -11,9 +11,11 @@ void GUIManager::start() {
 
 void GUIManager::onGUI() {
   if (!MiniMapTexture && !MiniMapMaterial) return;
-  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-  Gui::drawTexture({0.8f * w, 0.05f * h, 0.18f * w, 0.28f * h}, MiniMapTexture, MiniMapMaterial);
+  Gui::drawTexture(mapRect(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())), MiniMapTexture,
+                   MiniMapMaterial);
 }
+
+Rect GUIManager::mapRect(float w, float h) { return {0.8f * w, 0.05f * h, 0.18f * w, 0.28f * h}; }
 
 void GUIManager::reflect(Reflect<GUIManager>& r) { AW_FIELDS(MiniMapTexture, MiniMapMaterial, offset); }
 

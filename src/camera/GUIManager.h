@@ -15,6 +15,9 @@ class GUIManager : public Behaviour {
   const Material* MiniMapMaterial = nullptr;
   int offset = 10;  // kept for scene data; the map's place does not depend on it
 
+  // Where the map is painted on a screen of the given size, in GUI coordinates (origin top left).
+  static Rect mapRect(float screenWidth, float screenHeight);
+
   void start() override;
   void onGUI() override;
 };

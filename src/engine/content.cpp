@@ -588,7 +588,7 @@ SceneObject* Content::buildCopy(const SceneObject& original, Engine& engine, Tra
   return root;
 }
 
-std::vector<ContentError> Content::check(const ContentSource& source) {
+std::vector<ContentError> Content::check(const ContentSource& source, const Inspector& inspect) {
   std::vector<ContentError> errors;
   std::shared_ptr<Content> content = load(source, errors);
   // The scratch engine's log would repeat the errors this returns.
@@ -604,10 +604,19 @@ std::vector<ContentError> Content::check(const ContentSource& source) {
     if (scratch.loadScene(i, &found)) {
       Engine::ContentScope scope(scratch, scene.file, found);
       scratch.runFrame();
+      if (inspect) {
+        std::vector<SceneObject*> roots;
+        for (const auto& o : scratch.objects())
+          if (!o->parent()) roots.push_back(o.get());
+        inspect(scene.file, roots, true);
+      }
     }
     errors.insert(errors.end(), found.begin(), found.end());
   }
-  for (auto& [name, t] : content->templates_) content->buildTemplate(*t, scratch, nullptr, errors);
+  for (auto& [name, t] : content->templates_) {
+    SceneObject* built = content->buildTemplate(*t, scratch, nullptr, errors);
+    if (built && inspect) inspect(t->file, {built}, false);
+  }
   return errors;
 }
 

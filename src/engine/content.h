@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,9 +40,12 @@ class Content : public std::enable_shared_from_this<Content> {
  public:
   // Reads everything it can; every problem is added to `errors`.
   static std::shared_ptr<Content> load(const ContentSource& source, std::vector<ContentError>& errors);
+  // Looks at a scene after its first frame (`roots`: the scene's root objects) or at a template
+  // just built (its one root), `file` naming where it came from.
+  using Inspector = std::function<void(const std::string& file, const std::vector<SceneObject*>& roots, bool scene)>;
   // Loads, then loads every scene into a scratch engine as a run does and plays its first frame,
-  // and builds every template: every error at once.
-  static std::vector<ContentError> check(const ContentSource& source);
+  // and builds every template: every error at once. `inspect`, when given, sees each of them.
+  static std::vector<ContentError> check(const ContentSource& source, const Inspector& inspect = {});
 
   Content();
   ~Content();

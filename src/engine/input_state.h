@@ -33,6 +33,7 @@ class InputState {
     timeline_ = std::move(actions);
     next_ = 0;
   }
+  const std::vector<InputAction>& timeline() const { return timeline_; }
   // The real time of the timeline's last action, none for an empty one.
   std::optional<double> lastActionTime() const {
     return timeline_.empty() ? std::nullopt : std::optional<double>(timeline_.back().at);

@@ -22,6 +22,8 @@ void exit::start() {
 }
 
 bool exit::answersBack() const {
+  // In a mission the back key belongs to its pause panel.
+  if (Scene::buildIndex() != 0) return false;
   exit* kept = instanc ? instanc->getComponent<exit>() : nullptr;
   return !kept || kept == this || !kept->ExitPanel;
 }

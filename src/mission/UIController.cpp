@@ -9,6 +9,7 @@
 #include "mission/NumberText.h"
 #include "mission/ShopScreen.h"
 #include "platform/character.h"
+#include "platform/input.h"
 #include "platform/rendering.h"
 #include "platform/sound.h"
 #include "platform/store.h"
@@ -40,6 +41,15 @@ void UIController::start() {
   startRoutine("StartingShashka");
   Cursor::setVisible(true);
   if (Image* img = componentOf<Image>(cash_image_UI)) img->sprite = CurrencyImage;
+}
+
+void UIController::update() {
+  if (!Input::backPressed()) return;
+  const TweenPanel* pause = componentOf<TweenPanel>(PausePanel);
+  if (pause && pause->isOpen())
+    ResumeGame();
+  else if (InGameUI && InGameUI->activeInHierarchy() && PausePanel)
+    PauseGame();
 }
 
 Routine UIController::StartingShashka() {

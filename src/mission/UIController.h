@@ -53,6 +53,8 @@ class UIController : public Behaviour {
 
   void awake() override;
   void start() override;
+  // The back key pauses play and, with the pause panel open, resumes it.
+  void update() override;
 
   Routine StartingShashka();
   void PauseGame();

@@ -86,6 +86,9 @@ class TweenPanel : public Tween {
   PanelClosedAction whenClosed = PanelClosedAction::Deactivate;
 
   void toggle();
+  // Takes the open pose at once, without animating, tracing or switching anything on: for laying
+  // out the open screen (the layout check).
+  void layOutOpen();
   // Open, or opening.
   bool isOpen() const { return open_; }
   // The fade alpha, 1 when open; widgets beneath are drawn with it.

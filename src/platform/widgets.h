@@ -76,11 +76,15 @@ class Text : public Graphic {
   AW_TYPE(Text, Graphic)
  public:
   const std::string& text() const { return text_; }
+  // Screen pixels of a line, 4 to 200; the viewer draws smaller only where the text would not fit.
+  float fontSize() const { return fontSize_; }
+  void setFontSize(float pixels);
   // Traced as "text" when the text changes.
   void setText(std::string text);
 
  private:
   std::string text_;
+  float fontSize_ = 40;
 };
 
 class Image : public Graphic {
@@ -93,6 +97,26 @@ class Image : public Graphic {
 
  private:
   float fillAmount_ = 1;
+};
+
+// The pictogram a widget shows, drawn by the viewer from a few vector shapes: white on a dark disc
+// whose rim tells the kind of control.
+AW_NAMESPACE_ENUM(IconShape, 0, Fist, Foot, Blade, Gun, Grenade, Pause, Play, Bag, Gear, ArrowLeft, ArrowRight, ArrowUp,
+                  ArrowDown, CarDoor, Wheel, Lock, Coin, Cross, Check, Restart, Home, Run, Crouch, Hand)
+AW_NAMESPACE_ENUM(IconKind, 0, Attack, Movement, Items, System)
+
+class Icon : public Component {
+  AW_TYPE(Icon, Component)
+ public:
+  IconShape shape = IconShape::Hand;
+  IconKind kind = IconKind::System;
+};
+
+// An on-screen stick, on a widget with a RectTransform: in the window a drag on it holds the
+// "Horizontal" and "Vertical" axes, which is what a recording keeps. The viewer draws it; headless
+// it does nothing.
+class OnScreenStick : public Component {
+  AW_TYPE(OnScreenStick, Component)
 };
 
 // A widget the player can press, by name (the input timeline) or with the pointer: a press and

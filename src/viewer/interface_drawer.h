@@ -9,6 +9,7 @@
 
 #include "engine/presentation/render_system.h"
 #include "platform/scene.h"
+#include "viewer/input_mapper.h"
 #include "viewer/screen_view.h"
 
 struct ImDrawList;
@@ -19,17 +20,26 @@ namespace aw::viewer {
 // The texture a camera renders a picture into, 0 when none does.
 using TargetTextures = std::function<unsigned(const Picture*)>;
 
+// What the window's controls add to the widgets: key caps (or gamepad glyphs) on bound buttons
+// and the on-screen stick's knob.
+struct DrawnControls {
+  const KeyBindings* bindings = nullptr;
+  bool gamepad = false;
+  std::optional<Vec2> stick;
+};
+
 class InterfaceDrawer {
  public:
   struct Pointer {
     Vec2 window;  // where it is, in window points
     bool held = false;
   };
-
   void draw(ImDrawList& list, ImFont* font, const ScreenView& view, Pointer pointer, const RenderedFrame& frame,
-            const TargetTextures& targets);
+            const TargetTextures& targets, const DrawnControls& controls = {});
   // The widgets last drawn under a window point, topmost first.
   std::vector<Ref<SceneObject>> widgetsAt(Vec2 windowPoint) const;
+  // The on-screen sticks last drawn.
+  std::vector<StickArea> sticks() const;
 
  private:
   struct Widget {

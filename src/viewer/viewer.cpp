@@ -9,11 +9,13 @@
 #include <fstream>
 #include <iomanip>
 #include <ostream>
+#include <sstream>
 
 #include "app/content_folder.h"
 #include "engine/content.h"
 #include "engine/engine.h"
 #include "platform/rendering.h"
+#include "platform/widgets.h"
 
 namespace aw::viewer {
 
@@ -51,7 +53,8 @@ bool writeFile(const fs::path& path, const std::string& text) {
 }  // namespace
 
 std::unique_ptr<Viewer> Viewer::open(Engine& engine, Window& window, ViewerOptions options, std::string& error) {
-  std::unique_ptr<Viewer> v(new Viewer(engine, window, options));
+  std::unique_ptr<Viewer> v(new Viewer(engine, window, std::move(options)));
+  v->input_.setBindings(v->options_.keys);
   v->scene_ = SceneRenderer::create(error);
   if (!v->scene_) return nullptr;
   return v;
@@ -61,13 +64,23 @@ ScreenView Viewer::view() const {
   return {{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}, window_.size()};
 }
 
+bool Viewer::pressable(const std::string& name) {
+  for (const auto& o : Engine::current().objects())
+    if (o->activeInHierarchy() && !o->destroyRequested() && o->name() == name)
+      if (const Pressable* p = o->getComponent<Pressable>()) {
+        const auto* s = dynamic_cast<const Selectable*>(p);
+        return !s || (s->isActiveAndEnabled() && s->interactable);
+      }
+  return false;
+}
+
 void Viewer::handleEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: over_ = true; break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.releaseAll();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_.releaseAll(&Viewer::pressable);
         break;
       case SDL_MOUSEMOTION: mouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}; break;
       case SDL_MOUSEBUTTONDOWN:
@@ -84,11 +97,15 @@ void Viewer::handleEvents() {
           if (!e.key.repeat) options_.reloader->reload(engine_);
           continue;
         }
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+          if (!e.key.repeat) window_.toggleFullScreen();
+          continue;
+        }
         break;
       default: break;
     }
     // The overlay's window keeps the mouse while the pointer is over it.
-    if (!window_.feedImGui(e)) input_.handle(e, view());
+    if (!window_.feedImGui(e)) input_.handle(e, view(), &Viewer::pressable);
   }
 }
 
@@ -107,7 +124,14 @@ int Viewer::framesDue() {
 
 void Viewer::runFrame() {
   std::int64_t before = engine_.clock().frame;
-  std::vector<InputAction> actions = input_.take(static_cast<double>(before + 1) * frameSeconds());
+  double at = static_cast<double>(before + 1) * frameSeconds();
+  // The script's actions due by this frame come first, at their own times, as a headless run
+  // sorts them.
+  std::vector<InputAction> actions;
+  for (; scriptNext_ < options_.script.size() && options_.script[scriptNext_].at <= at + 1e-9; ++scriptNext_)
+    actions.push_back(options_.script[scriptNext_]);
+  std::vector<InputAction> window = input_.take(at);
+  actions.insert(actions.end(), window.begin(), window.end());
   engine_.input().setTimeline(actions);
   engine_.runFrames(1);
   // After Application::quit the engine runs no further frame: the session is over, and the
@@ -157,7 +181,9 @@ void Viewer::draw() {
   window_.showCursor(Cursor::visible() || overlay_);
   window_.beginFrame();
   interface_.draw(*ImGui::GetBackgroundDrawList(), window_.textFont(), v, {mouse_, mouseHeld_}, frame,
-                  [this](const Picture* p) { return scene_->targetTexture(p); });
+                  [this](const Picture* p) { return scene_->targetTexture(p); },
+                  {&input_.bindings(), input_.gamepadConnected(), input_.stick()});
+  input_.setSticks(interface_.sticks());
   if (options_.reloader) options_.reloader->drawNotice(seconds());
   if (overlay_) drawOverlay(overlayFacts());
   window_.renderImGui();
@@ -206,7 +232,15 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
     return kExitUsage;
   }
   ContentReloader reloader(contentFolderOnDisk(o.content), o.watch, err);
-  std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, {!o.frames, o.frames, &tail, &reloader}, error);
+  ViewerOptions vo{!o.frames, o.frames, &tail, engine->input().timeline(), defaultKeyBindings(), &reloader};
+  if (std::optional<fs::path> data = dataDirectory(o)) {
+    fs::path keys = *data / "keys.json";
+    std::ifstream in(keys, std::ios::binary);
+    std::stringstream text;
+    if (in && (text << in.rdbuf()) && !readKeyBindings(text.str(), vo.keys, error))
+      err << "alleyway: " << keys.string() << ": " << error << "; the default keys apply\n";
+  }
+  std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, std::move(vo), error);
   if (!viewer) {
     err << "alleyway: cannot draw: " << error << "; to play without a window, use `alleyway run`\n";
     return kExitUsage;

@@ -24,8 +24,10 @@ namespace aw::viewer {
 struct ViewerOptions {
   // Frames keep to the clock (catching up a few when late); otherwise they run as fast as they draw.
   bool realTime = true;
-  std::optional<int> frames;            // stop after this many frames
-  const TraceTail* trace = nullptr;     // the trace's last lines, for the overlay
+  std::optional<int> frames;         // stop after this many frames
+  const TraceTail* trace = nullptr;  // the trace's last lines, for the overlay
+  std::vector<InputAction> script;   // a timeline played along with the window's input (--input)
+  KeyBindings keys = defaultKeyBindings();
   ContentReloader* reloader = nullptr;  // F5 (and --watch) reload the content folder on disk
 };
 
@@ -47,6 +49,8 @@ class Viewer {
  private:
   Viewer(Engine& engine, Window& window, ViewerOptions options) : engine_(engine), window_(window), options_(options) {}
   void handleEvents();
+  // Whether the first active button of that name can be pressed now, as a press by name finds it.
+  static bool pressable(const std::string& name);
   int framesDue();
   void runFrame();
   void draw();
@@ -59,6 +63,7 @@ class Viewer {
   InterfaceDrawer interface_;
   InputMapper input_;
   std::vector<InputAction> recorded_;
+  std::size_t scriptNext_ = 0;
   bool over_ = false, overlay_ = false;
   int framesRun_ = 0;
   double nextDue_ = -1;  // seconds on the performance counter when the next frame is due

@@ -24,7 +24,7 @@ bool Pixels::writePng(const std::string& path) const {
 
 std::unique_ptr<Window> Window::open(const std::string& title, int width, int height, bool vsync, std::string& error) {
   std::unique_ptr<Window> w(new Window);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() + ")";
     return nullptr;
   }
@@ -97,6 +97,11 @@ void Window::showCursor(bool visible) {
   if (cursorShown_ == static_cast<int>(visible)) return;
   cursorShown_ = visible;
   SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void Window::toggleFullScreen() {
+  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 bool Window::feedImGui(const SDL_Event& event) {

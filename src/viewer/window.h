@@ -36,6 +36,8 @@ class Window {
   ImFont* textFont() const { return textFont_; }
   void setTitle(const std::string& title);
   void showCursor(bool visible);
+  // Full screen on the window's display, or back to the window as it was.
+  void toggleFullScreen();
 
   // ImGui's share of an event; true when ImGui wants the mouse or keyboard for itself.
   bool feedImGui(const SDL_Event& event);

@@ -184,8 +184,10 @@ TEST_F(CommandLine, EveryCommandExplainsItsOptions) {
       {{"--help"}, {"Usage: alleyway [OPTIONS] [COMMAND]", "--version", "\n  run ", "\n  play ", "\n  check "}, {}},
       {{"help"}, {"Usage: alleyway [OPTIONS] [COMMAND]", "\n  run "}, {}},
       {{"run", "--help"}, {"Usage: alleyway run", "--scene N", "--seconds S", "--input FILE", "--trace"}, {"--record"}},
-      {{"play", "-h"}, {"Usage: alleyway play", "--scene N", "--record FILE", "--frames N"}, {"--seconds", "--input"}},
-      {{"check", "--help"}, {"Usage: alleyway check [OPTIONS] [DIR]"}, {"--scene"}},
+      {{"play", "-h"},
+       {"Usage: alleyway play", "--scene N", "--input FILE", "--record FILE", "--frames N"},
+       {"--seconds"}},
+      {{"check", "--help"}, {"Usage: alleyway check [OPTIONS] [DIR]", "--layout"}, {"--scene"}},
       {{"help", "run"}, {"Usage: alleyway run", "--seconds S"}, {}},
   };
   for (const Case& c : cases) {
@@ -259,6 +261,66 @@ TEST_F(CommandLine, CheckListsEveryContentErrorAndExitsWithOne) {
   EXPECT_NE(err.str().find("2 errors in the content"), std::string::npos);
   // run refuses the same content before playing anything.
   EXPECT_EQ(run({"run", "--content", content, "--data-dir", (dir / "d").string()}), 1);
+}
+
+// A HUD laid out badly in every way the layout check knows, and a button that shows nothing.
+TEST_F(CommandLine, CheckWarnsOfButtonsThatShowNothingAndLayoutNamesBothObjectsOfEachFinding) {
+  put("content/project.json", R"({"scenes":["hud"]})");
+  put("content/assets.json", R"({"images":[{"name":"map"}]})");
+  put("content/scenes/hud.json", R"({"objects":[
+    {"name":"Map","components":[{"type":"GUIManager","MiniMapTexture":"map"}]},
+    {"name":"Canvas","components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]}],
+     "children":[
+      {"name":"Fire","components":[
+        {"type":"RectTransform","anchorMin":[1,0],"anchorMax":[1,0],"anchoredPosition":[-80,90],"sizeDelta":[100,100]},
+        {"type":"Button"},{"type":"Icon","shape":"Gun","kind":"Attack"}]},
+      {"name":"Throw","components":[
+        {"type":"RectTransform","anchorMin":[1,0],"anchorMax":[1,0],"anchoredPosition":[-150,120],"sizeDelta":[100,100]},
+        {"type":"Button"},{"type":"Text","text":"Throw","fontSize":20}]},
+      {"name":"Pause","components":[
+        {"type":"RectTransform","anchorMin":[1,1],"anchorMax":[1,1],"anchoredPosition":[-100,-80],"sizeDelta":[60,60]},
+        {"type":"Button"},{"type":"Icon","shape":"Pause"}]},
+      {"name":"Blank","components":[
+        {"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0],"anchoredPosition":[300,60],"sizeDelta":[60,60]},
+        {"type":"Button"}]},
+      {"name":"Title","components":[
+        {"type":"RectTransform","anchoredPosition":[0,100],"sizeDelta":[200,40]},
+        {"type":"Text","text":"A title far too long for its box"}]},
+      {"name":"Edge","components":[
+        {"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0],"anchoredPosition":[-30,200],"sizeDelta":[160,40]},
+        {"type":"Text","text":"Cash","fontSize":30}]},
+      {"name":"Menu","components":[{"type":"RectTransform","sizeDelta":[400,300]},{"type":"TweenPanel"}],
+       "children":[
+        {"name":"Resume","components":[{"type":"RectTransform","anchoredPosition":[0,40],"sizeDelta":[240,60]},
+          {"type":"Button"},{"type":"Text","text":"Resume","fontSize":30}]},
+        {"name":"Quit","components":[{"type":"RectTransform","anchoredPosition":[0,0],"sizeDelta":[240,60]},
+          {"type":"Button"},{"type":"Text","text":"Quit","fontSize":30}]}]}]}]})");
+  std::string content = (dir / "content").string();
+  EXPECT_EQ(run({"check", content}), 0) << "warnings alone pass";
+  EXPECT_NE(err.str().find("warning: scenes/hud.json: Canvas/Blank: a pressable button with neither a label"),
+            std::string::npos)
+      << err.str();
+  EXPECT_EQ(err.str().find("Canvas/Fire: a pressable"), std::string::npos) << "an icon says what it does";
+  EXPECT_EQ(err.str().find("Canvas/Throw: a pressable"), std::string::npos) << "so does a label";
+
+  EXPECT_EQ(run({"check", content, "--layout"}), 1);
+  const char* findings[] = {
+      R"(scenes/hud.json: the screen as it starts: "Canvas/Fire" overlaps "Canvas/Throw")",
+      R"(scenes/hud.json: the screen as it starts: "Canvas/Pause" lies under the minimap)",
+      R"(scenes/hud.json: the screen as it starts: "Canvas/Title": its text needs 4 lines (160 px) at 40 px, more than its rectangle's 40 px)",
+      R"(scenes/hud.json: the screen as it starts: "Canvas/Edge": its text leaves the screen)",
+      R"(scenes/hud.json: panel Canvas/Menu open: "Canvas/Menu/Resume" overlaps "Canvas/Menu/Quit")",
+      "5 layout findings",
+  };
+  for (const char* f : findings) EXPECT_NE(err.str().find(f), std::string::npos) << f << " in\n" << err.str();
+  // Laid out clear, the same screens pass.
+  put("content/scenes/hud.json", R"({"objects":[
+    {"name":"Canvas","components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]}],
+     "children":[{"name":"Fire","components":[
+        {"type":"RectTransform","anchorMin":[1,0],"anchorMax":[1,0],"anchoredPosition":[-80,90],"sizeDelta":[100,100]},
+        {"type":"Button"},{"type":"Icon","shape":"Gun","kind":"Attack"}]}]}]})");
+  EXPECT_EQ(run({"check", content, "--layout"}), 0) << err.str();
+  EXPECT_EQ(run({"check", content, "--layout", "--tidy"}), 2);
 }
 
 // Errors found as a scene starts (its objects' awake and enable, the physics and navigation
@@ -341,6 +403,7 @@ TEST_F(CommandLine, ContentFolderLinksStayInsideTheFolder) {
 TEST_F(CommandLine, TheBundledContentIsValidAndPlaysWithASummary) {
   ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);  // the user's settings stay out of it
   EXPECT_EQ(run({"check"}), 0) << err.str();
+  EXPECT_EQ(err.str().find("warning"), std::string::npos) << "every button shows what it does\n" << err.str();
   // Through the menus into mission 1 and through it by its winning playthrough.
   EXPECT_EQ(run({}), 0) << err.str();
   std::string summary = out.str();

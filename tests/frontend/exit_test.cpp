@@ -60,7 +60,7 @@ TEST(Exit, ClosingGivesBackTheFrozenPlayItFound) {
   EXPECT_FALSE(dialog.exitcall);
 }
 
-TEST(Exit, TheKeptDialogFreezesAMissionThroughThePlayersController) {
+TEST(Exit, TheKeptDialogLeavesBackToTheMissionAndFreezesItThroughThePlayersController) {
   FrontEnd f;
   f.loadAnswered();
   f.runFrame();
@@ -69,21 +69,26 @@ TEST(Exit, TheKeptDialogFreezesAMissionThroughThePlayersController) {
   ASSERT_TRUE(Scene::find("MissionMarker") != nullptr);
   ASSERT_TRUE(Scene::find("ExitDialog") != nullptr) << "kept across the load with its panel";
   auto& controller = f.component<ThirdPersonController>("Player");
+  auto& dialog = f.component<exit>("ExitDialog");
   pressBack(f);
+  EXPECT_FALSE(f.panelOpen("ExitPanel")) << "in a mission the back key belongs to its pause panel";
+  EXPECT_EQ(controller.timeScale, 1);
+  dialog.Exit();
+  f.runFrame();
   EXPECT_TRUE(f.panelOpen("ExitPanel"));
   EXPECT_EQ(controller.timeScale, 0);
   EXPECT_EQ(f.component<exit>("ExitDialog").Player.get(), &f.object("Player"));
   f.runFrames(5);
   EXPECT_EQ(Time::timeScale(), 0) << "the controller does not restore play the next frame";
-  f.component<exit>("ExitDialog").exitclose();
+  dialog.exitclose();
   f.runFrame();
   EXPECT_EQ(controller.timeScale, 1);
   EXPECT_EQ(Time::timeScale(), 1);
 
   // Over a paused mission the dialog gives back the pause.
   Time::setPlayTimeScale(0);
-  pressBack(f);
-  f.component<exit>("ExitDialog").exitclose();
+  dialog.Exit();
+  dialog.exitclose();
   f.runFrames(2);
   EXPECT_EQ(controller.timeScale, 0);
   EXPECT_EQ(Time::timeScale(), 0);

@@ -1,6 +1,6 @@
 // The whole way through the bundled game from one input timeline: a cold start's splash and
 // consent, the main menu, level select, character select, the loading screen with hints, mission
-// 1 (with the exit dialog over it), its end, and back on level select with level 2 open.
+// 1 (paused and resumed with the back key), its end, and back on level select with level 2 open.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -27,7 +27,7 @@ TEST(Journey, FromAColdStartThroughMissionOneBackToLevelSelectWithLevelTwoOpen) 
   test::SceneFixture f{test::bundledContent};
   // The character camera shows character A's box (centre 1 unit up) at this point of the
   // 1600 x 900 front end. The fight is mission 1's playthrough (content/playthroughs/), 48 s on:
-  // the mission loads at 47 s and the exit dialog holds it for a second.
+  // the mission loads at 47 s and the back key pauses it for a second.
   auto timeline = nlohmann::json::parse(R"([
     {"at":2,"action":"press","button":"ConsentYesButton"},
     {"at":15,"action":"press","button":"PlayButton"},
@@ -36,7 +36,7 @@ TEST(Journey, FromAColdStartThroughMissionOneBackToLevelSelectWithLevelTwoOpen) 
     {"at":30.1,"action":"pointerUp","x":410,"y":398},
     {"at":31,"action":"press","button":"StartMissionButton"},
     {"at":50,"action":"back"},
-    {"at":51,"action":"press","button":"ExitNoButton"}])");
+    {"at":51,"action":"back"}])");
   for (auto action : nlohmann::json::parse(test::readSourceFile("content/playthroughs/mission1_win.json"))) {
     action["at"] = action["at"].get<double>() + 48;
     timeline.push_back(action);
@@ -67,10 +67,12 @@ TEST(Journey, FromAColdStartThroughMissionOneBackToLevelSelectWithLevelTwoOpen) 
   f.runSeconds(0.2);
   ASSERT_EQ(Scene::buildIndex(), 1);
 
-  f.runSeconds(3.5);  // back at 50 s: the exit dialog kept from the front end freezes the mission
-  EXPECT_TRUE(Scene::find("ExitPanel") != nullptr);
+  f.runSeconds(3.5);  // back at 50 s: the mission's pause panel, not the exit dialog kept from the front end
+  EXPECT_TRUE(Scene::find("PausePanel") != nullptr);
+  EXPECT_TRUE(Scene::find("ExitPanel") == nullptr);
   EXPECT_EQ(Time::timeScale(), 0);
-  f.runSeconds(1);  // stayed at 51 s
+  f.runSeconds(1);  // back again at 51 s resumes
+  EXPECT_TRUE(Scene::find("PausePanel") == nullptr);
   EXPECT_EQ(Time::timeScale(), 1);
   // The fifth thug goes down at 85.15 s; the level completes a second later.
   f.runSeconds(86.3 - Time::realtimeAsDouble());
@@ -90,13 +92,12 @@ TEST(Journey, FromAColdStartThroughMissionOneBackToLevelSelectWithLevelTwoOpen) 
   EXPECT_EQ(field(f, "screen", "name"),
             (std::vector<std::string>{R"("splash")", R"("main_menu")", R"("loading")", R"("level_select")",
                                       R"("loading")", R"("character_select")", R"("loading")", R"("level_select")"}));
-  EXPECT_EQ(field(f, "dialog", "name"),
-            (std::vector<std::string>{R"("consent")", R"("consent")", R"("exit")", R"("exit")", R"("rate_us")"}))
+  EXPECT_EQ(field(f, "dialog", "name"), (std::vector<std::string>{R"("consent")", R"("consent")", R"("rate_us")"}))
       << "returning with two levels open shows the rate-us popup";
   EXPECT_EQ(field(f, "scene_loaded", "index"), (std::vector<std::string>{"0", "1", "0"}));
-  // Level select's interstitial and banner, the loading screen's, the exit dialog's, level
+  // Level select's interstitial and banner, the loading screen's, the pause panel's, level
   // complete's, and level select's again.
-  EXPECT_EQ(field(f, "ad_request", "placement"), (std::vector<std::string>{"1", "8", "2", "7", "4", "1", "8"}));
+  EXPECT_EQ(field(f, "ad_request", "placement"), (std::vector<std::string>{"1", "8", "2", "3", "4", "1", "8"}));
   EXPECT_FALSE(f.events("ad_show").empty()) << "the bundled networks serve them";
   EXPECT_EQ(f.events("character_selected").size(), 1u);
   EXPECT_EQ(f.diagnostics.str(), "");

@@ -5,22 +5,28 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <unistd.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/cli.h"
 #include "app/content_folder.h"
+#include "app/interface_check.h"
+#include "engine/content.h"
 #include "engine/engine.h"
 #include "platform/rendering.h"
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
 #include "support/fixture.h"
+#include "viewer/key_bindings.h"
 #include "viewer/pictures.h"
 
 namespace aw {
@@ -69,10 +75,10 @@ struct Session {
   std::unique_ptr<Engine> engine;
 };
 
-// The first mission of the bundled content, with its settings in `data`.
-void openMission(Session& s, const fs::path& data, const std::optional<fs::path>& input = {}) {
+// A mission of the bundled content (the first unless told), with its settings in `data`.
+void openMission(Session& s, const fs::path& data, const std::optional<fs::path>& input = {}, int scene = 1) {
   SessionOptions o;
-  o.scene = 1;
+  o.scene = scene;
   o.dataDir = data;
   o.input = input;
   int code = 0;
@@ -80,9 +86,9 @@ void openMission(Session& s, const fs::path& data, const std::optional<fs::path>
   ASSERT_TRUE(s.engine) << s.diagnostics.str();
 }
 
-std::unique_ptr<Viewer> openViewer(Engine& engine, Window& window) {
+std::unique_ptr<Viewer> openViewer(Engine& engine, Window& window, std::vector<InputAction> script = {}) {
   std::string error;
-  auto v = Viewer::open(engine, window, {false, {}, nullptr}, error);
+  auto v = Viewer::open(engine, window, {false, {}, nullptr, std::move(script), viewer::defaultKeyBindings()}, error);
   EXPECT_TRUE(v) << error;
   return v;
 }
@@ -118,6 +124,15 @@ void key(SDL_Scancode code, bool down) {
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.scancode = code;
+  SDL_PushEvent(&e);
+}
+
+void motion(Vec2 window) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.state = SDL_BUTTON_LMASK;
+  e.motion.x = static_cast<int>(window.x);
+  e.motion.y = static_cast<int>(window.y);
   SDL_PushEvent(&e);
 }
 
@@ -209,7 +224,7 @@ TEST(InputMapperTest, KeysHoldAxesMouseAndTouchAreThePointerEscapeIsBack) {
   EXPECT_TRUE(m.take(0.8).empty());
   // Keys the game has no use for are left alone; Escape is the back key, once per press; Return
   // and Control are keys, down once and up, besides a pointer change of the same frame.
-  EXPECT_FALSE(m.handle(keyEvent(SDL_SCANCODE_TAB, true), view));
+  EXPECT_FALSE(m.handle(keyEvent(SDL_SCANCODE_Z, true), view));
   m.handle(keyEvent(SDL_SCANCODE_ESCAPE, true), view);
   m.handle(keyEvent(SDL_SCANCODE_ESCAPE, true, true), view);
   EXPECT_EQ(text(m.take(1)), "[\n  {\"at\":1.0,\"action\":\"back\"}\n]\n");
@@ -257,6 +272,110 @@ TEST(InputMapperTest, KeysHoldAxesMouseAndTouchAreThePointerEscapeIsBack) {
   EXPECT_TRUE(parseInputTimeline(text(m.take(4)), parsed, error)) << error;
 }
 
+TEST(InputMapperTest, BoundKeysPressButtonsDragsMoveThePointerAndTheStickHoldsTheAxes) {
+  ScreenView view{{1024, 576}, {1024, 576}};
+  viewer::InputMapper m;
+  std::set<std::string> shown = {"MeleeAttackButton", "FireButton", "CeaseFireButton"};
+  auto pressable = [&](const std::string& name) { return shown.count(name) > 0; };
+  auto keyEvent = [](SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    return e;
+  };
+  auto mouse = [](Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    return e;
+  };
+  auto text = [](const std::vector<InputAction>& actions) { return viewer::timelineText(actions); };
+
+  // J presses the first of its buttons that is shown; L fires while held and ceases on release;
+  // a key whose buttons are all hidden presses nothing, nor on its release.
+  m.handle(keyEvent(SDL_SCANCODE_J, true), view, pressable);
+  m.handle(keyEvent(SDL_SCANCODE_J, false), view, pressable);
+  m.handle(keyEvent(SDL_SCANCODE_L, true), view, pressable);
+  EXPECT_EQ(text(m.take(1)),
+            "[\n  {\"at\":1.0,\"action\":\"press\",\"button\":\"MeleeAttackButton\"},\n"
+            "  {\"at\":1.0,\"action\":\"press\",\"button\":\"FireButton\"}\n]\n");
+  m.handle(keyEvent(SDL_SCANCODE_L, false), view, pressable);
+  EXPECT_EQ(text(m.take(2)), "[\n  {\"at\":2.0,\"action\":\"press\",\"button\":\"CeaseFireButton\"}\n]\n");
+  shown.clear();
+  m.handle(keyEvent(SDL_SCANCODE_L, true), view, pressable);
+  m.handle(keyEvent(SDL_SCANCODE_L, false), view, pressable);
+  EXPECT_TRUE(m.take(3).empty());
+
+  // A drag: moves while held reach the game one to a frame, the latest taking the place of one
+  // not yet taken; moves of a pointer not held are not the game's.
+  EXPECT_FALSE(m.handle(mouse(SDL_MOUSEMOTION, 100, 100), view));
+  m.handle(mouse(SDL_MOUSEBUTTONDOWN, 100, 100), view);
+  m.handle(mouse(SDL_MOUSEMOTION, 120, 100), view);
+  m.handle(mouse(SDL_MOUSEMOTION, 140, 110), view);
+  EXPECT_EQ(text(m.take(4)), "[\n  {\"at\":4.0,\"action\":\"pointerDown\",\"x\":100.0,\"y\":476.0}\n]\n");
+  m.handle(mouse(SDL_MOUSEMOTION, 150, 120), view);
+  m.handle(mouse(SDL_MOUSEBUTTONUP, 150, 120), view);
+  EXPECT_EQ(text(m.take(5)), "[\n  {\"at\":5.0,\"action\":\"pointerMove\",\"x\":150.0,\"y\":456.0}\n]\n");
+  EXPECT_EQ(text(m.take(6)), "[\n  {\"at\":6.0,\"action\":\"pointerUp\",\"x\":150.0,\"y\":456.0}\n]\n");
+
+  // The on-screen stick takes the press: its drag holds the axes, its release lets them go; the
+  // game sees no pointer.
+  m.setSticks({{{200, 400}, 100}});
+  m.handle(mouse(SDL_MOUSEBUTTONDOWN, 200, 400), view);
+  m.handle(mouse(SDL_MOUSEMOTION, 250, 300), view);  // right and up, past the rim on y
+  EXPECT_EQ(text(m.take(7)),
+            "[\n  {\"at\":7.0,\"action\":\"hold\",\"axis\":\"Horizontal\",\"value\":0.45},\n"
+            "  {\"at\":7.0,\"action\":\"hold\",\"axis\":\"Vertical\",\"value\":0.9}\n]\n");
+  ASSERT_TRUE(m.stick());
+  m.handle(mouse(SDL_MOUSEBUTTONUP, 250, 300), view);
+  EXPECT_EQ(text(m.take(8)),
+            "[\n  {\"at\":8.0,\"action\":\"release\",\"axis\":\"Horizontal\"},\n"
+            "  {\"at\":8.0,\"action\":\"release\",\"axis\":\"Vertical\"}\n]\n");
+  EXPECT_FALSE(m.stick());
+}
+
+TEST(KeyBindingsTest, KeysJsonChangesTheDefaultsAndABadFileNamesItsLine) {
+  viewer::KeyBindings keys = viewer::defaultKeyBindings();
+  std::string error;
+  ASSERT_TRUE(viewer::readKeyBindings(R"({
+  "F": ["AttackButton"],
+  "J": null,
+  "Left Shift": {"down": ["FireButton"], "up": ["CeaseFireButton"]}
+})",
+                                      keys, error))
+      << error;
+  EXPECT_EQ(keys[SDL_SCANCODE_F].down, std::vector<std::string>{"AttackButton"});
+  EXPECT_EQ(keys.count(SDL_SCANCODE_J), 0u);
+  EXPECT_EQ(keys[SDL_SCANCODE_LSHIFT].up, std::vector<std::string>{"CeaseFireButton"});
+  EXPECT_EQ(keys[SDL_SCANCODE_K].down, std::vector<std::string>{"SpecialAttackButton"}) << "the others stay";
+
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"{\n  \"J\": [\"A\"],\n  \"Jx\": [\"B\"]\n}", "line 3: unknown key \"Jx\""},
+      {"{\n  \"J\": [\"A\"]\n  \"K\": []\n}", "line 3: not valid JSON"},
+      {"{\n\n  \"K\": \"SpecialAttackButton\"\n}", "line 3: \"K\" must be a list of button names"},
+      {"{\"Escape\": [\"PauseButton\"]}", "line 1: \"Escape\" is the viewer's own key"},
+      {"[]", "line 1: expected an object of keys"},
+  };
+  for (const Case& c : cases) {
+    viewer::KeyBindings kept = viewer::defaultKeyBindings();
+    error.clear();
+    EXPECT_FALSE(viewer::readKeyBindings(c.text, kept, error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    EXPECT_EQ(kept.size(), viewer::defaultKeyBindings().size()) << "nothing of a bad file applies";
+  }
+}
+
 TEST(PlayTest, WithoutADisplayExitsWithTwoAndPointsToTheHeadlessRunner) {
   std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
   ::unsetenv("DISPLAY");
@@ -278,6 +397,31 @@ TEST(PlayTest, WithoutADisplayExitsWithTwoAndPointsToTheHeadlessRunner) {
   }
   EXPECT_NE(said.find("no display"), std::string::npos) << said;
   EXPECT_NE(said.find("exit 2"), std::string::npos) << said;
+}
+
+TEST(PlayTest, PlaysATimelineInTheWindowAndRecordsItWithABadKeysFileNamed) {
+  TempDir dir;
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data/keys.json") << "{\n  \"Jx\": [\"AttackButton\"]\n}\n";
+  std::ofstream(dir / "timeline.json") << R"([{"at":0.2,"action":"hold","axis":"Vertical","value":1},
+    {"at":0.5,"action":"press","button":"PauseButton"}])";
+  std::ostringstream out, err;
+  int code = runCommandLine({"play", "--scene", "1", "--frames", "60", "--trace", "--data-dir", (dir / "data").string(),
+                             "--input", (dir / "timeline.json").string(), "--record", (dir / "rec.json").string()},
+                            out, err, &viewer::play);
+  EXPECT_EQ(code, 0) << err.str();
+  EXPECT_NE(err.str().find("keys.json: line 2: unknown key \"Jx\""), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("the default keys apply"), std::string::npos) << err.str();
+  EXPECT_NE(out.str().find(R"("event":"click","object":"Canvas/InGameUI/Controls/PauseButton")"), std::string::npos);
+  std::ifstream in(dir / "rec.json");
+  std::stringstream recorded;
+  recorded << in.rdbuf();
+  std::vector<InputAction> actions;
+  std::string error;
+  ASSERT_TRUE(parseInputTimeline(recorded.str(), actions, error)) << error;
+  ASSERT_EQ(actions.size(), 2u) << "the timeline's actions, at their own times";
+  EXPECT_EQ(actions[0].at, 0.2);
+  EXPECT_EQ(actions[1].name, "PauseButton");
 }
 
 TEST(PlayTest, TheHeadlessRunnerLinksNoWindowingLibrary) {
@@ -403,6 +547,133 @@ TEST(ViewerTest, ARecordedSessionReplaysHeadlessToTheSameTrace) {
   replayed.engine->runFrames(kFrames);
   EXPECT_EQ(replayed.trace.str(), trace);
   EXPECT_EQ(named("Player").transform().position(), walked);
+}
+
+TEST(ViewerTest, BoundKeysAndTheBackKeyPressTheirButtonsInAMission) {
+  TempDir dir;
+  Session s;
+  openMission(s, dir / "data");
+  auto window = openWindow();
+  ASSERT_TRUE(window);
+  auto v = openViewer(*s.engine, *window);
+  ASSERT_TRUE(v);
+  steps(*v, 30);
+  key(SDL_SCANCODE_P, true);
+  key(SDL_SCANCODE_P, false);
+  steps(*v, 30);
+  EXPECT_NE(s.trace.str().find(R"("event":"click","object":"Canvas/InGameUI/Controls/PauseButton")"),
+            std::string::npos);
+  EXPECT_EQ(Time::timeScale(), 0);
+  key(SDL_SCANCODE_P, true);  // the pause button is hidden now: P resumes
+  key(SDL_SCANCODE_P, false);
+  steps(*v, 30);
+  EXPECT_NE(s.trace.str().find(R"("event":"click","object":"Canvas/PausePanel/ResumeButton")"), std::string::npos);
+  EXPECT_EQ(Time::timeScale(), 1);
+  key(SDL_SCANCODE_ESCAPE, true);
+  key(SDL_SCANCODE_ESCAPE, false);
+  steps(*v, 2);
+  EXPECT_TRUE(Scene::find("PausePanel") != nullptr) << "Escape pauses the mission";
+  EXPECT_EQ(Time::timeScale(), 0);
+}
+
+TEST(ViewerTest, AGamepadMovesThePlayerAndPressesAControl) {
+  TempDir dir;
+  Session s;
+  openMission(s, dir / "data");
+  auto window = openWindow();
+  ASSERT_TRUE(window);
+  auto v = openViewer(*s.engine, *window);
+  ASSERT_TRUE(v);
+  steps(*v, 10);
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  int device = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  ASSERT_TRUE(stick) << SDL_GetError();
+  steps(*v, 2);  // plugged in while playing
+  Vec3 start = named("Player").transform().position();
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed forward
+  steps(*v, 60);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+  steps(*v, 2);
+  EXPECT_GT(named("Player").transform().position().z, start.z + 0.5f) << "the left stick moved the player";
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
+  steps(*v, 2);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 0);
+  steps(*v, 2);
+  EXPECT_NE(s.trace.str().find(R"("event":"click","object":"Canvas/InGameUI/Controls/PauseButton")"), std::string::npos)
+      << "Start pauses";
+  // Unplugged while held: the stick lets go.
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  steps(*v, 2);
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(device);
+  steps(*v, 2);
+  EXPECT_EQ(v->recorded().back().kind, InputAction::Kind::Release);
+}
+
+TEST(ViewerTest, ADragInTheWindowMovesACrateAndItsRecordingReplaysHeadless) {
+  TempDir dir;
+  // Mission 2's playthrough up to its crate, played along with the window; the window drags it.
+  std::vector<InputAction> script;
+  std::string error;
+  ASSERT_TRUE(parseInputTimeline(ContentSource::embedded().files.at("playthroughs/mission2_win.json"), script, error))
+      << error;
+  std::erase_if(script, [](const InputAction& a) { return a.at > 13; });
+  Session played;
+  openMission(played, dir / "played", {}, 2);
+  auto crates = [] {
+    return std::pair(named("D_Crate1").transform().position(), named("D_Crate2").transform().position());
+  };
+  std::pair<Vec3, Vec3> before, after;
+  {
+    auto window = openWindow();
+    ASSERT_TRUE(window);
+    auto v = openViewer(*played.engine, *window, script);
+    ASSERT_TRUE(v);
+    while (played.engine->clock().real < 13.2) ASSERT_TRUE(v->step());
+    before = crates();
+    ScreenView view = v->view();
+    click(view.toWindow({328, 340}), true);
+    steps(*v, 2);
+    for (int i = 1; i <= 6; ++i) {
+      motion(view.toWindow(Vec2{328, 340} + Vec2{156, 122} * (static_cast<float>(i) / 6)));
+      steps(*v, 3);
+    }
+    steps(*v, 70);
+    click(view.toWindow({484, 462}), false);
+    steps(*v, 20);
+    after = crates();
+    std::ofstream(dir / "session.json") << viewer::timelineText(v->recorded());
+  }
+  float moved = std::max(Vec3::distance(before.first, after.first), Vec3::distance(before.second, after.second));
+  EXPECT_GT(moved, 0.5f) << "a crate followed the drag";
+  std::string trace = played.trace.str();
+  std::int64_t frames = played.engine->clock().frame;
+  played.engine.reset();
+
+  Session replayed;
+  openMission(replayed, dir / "replayed", dir / "session.json", 2);
+  replayed.engine->runFrames(static_cast<int>(frames));
+  EXPECT_EQ(replayed.trace.str(), trace);
+  EXPECT_EQ(crates(), after);
+}
+
+TEST(ViewerTest, TheLayoutChecksGlyphWidthIsTheAverageOfTheViewersFont) {
+  auto window = openWindow();
+  ASSERT_TRUE(window);
+  std::string printable;
+  for (char c = ' '; c <= '~'; ++c) printable += c;
+  window->beginFrame();  // builds the font atlas
+  float size = 40;
+  float average = window->textFont()->CalcTextSizeA(size, FLT_MAX, 0, printable.c_str()).x /
+                  static_cast<float>(printable.size()) / size;
+  window->renderImGui();
+  EXPECT_NEAR(average, kAverageGlyphWidth, 0.01f);
 }
 
 // A behaviour that draws in the GUI pass: a label and a picture.
@@ -563,7 +834,10 @@ struct ReloadSession {
     if (!engine || !window) return;
     reloader = std::make_unique<viewer::ContentReloader>(contentFolderOnDisk(o.content), watch, errors);
     std::string error;
-    viewer = Viewer::open(*engine, *window, {false, {}, nullptr, reloader.get()}, error);
+    viewer::ViewerOptions vo;
+    vo.realTime = false;
+    vo.reloader = reloader.get();
+    viewer = Viewer::open(*engine, *window, std::move(vo), error);
     EXPECT_TRUE(viewer) << error;
   }
   bool ready() const { return viewer != nullptr; }

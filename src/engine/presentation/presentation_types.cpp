@@ -23,7 +23,7 @@ void registerPresentationTypes() {
   reg.addAll<SpriteRenderer>();
   reg.addAll<SceneRenderSettings>();
 
-  reg.addAll<RectTransform, Graphic, Text, Image, Selectable, Button, Toggle>();
+  reg.addAll<RectTransform, Graphic, Text, Image, Icon, OnScreenStick, Selectable, Button, Toggle>();
 
   reg.addAll<Tween, TweenPanel, OneShotTween>();
   reg.add<TweenRotation, OneShotTween>("TweenRotation");

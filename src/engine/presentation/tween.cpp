@@ -124,6 +124,12 @@ void TweenPanel::toggle() {
   play();
 }
 
+void TweenPanel::layOutOpen() {
+  settle();
+  open_ = true;
+  show(openPose_);
+}
+
 void TweenPanel::apply(float t) {
   float e = evaluateCurve(open_ ? opening.curve : closing.curve, t);
   show({Vec3::lerpUnclamped(from_.position, to_.position, e), Vec3::lerpUnclamped(from_.rotation, to_.rotation, e),

@@ -142,7 +142,16 @@ void Text::setText(std::string text) {
   Trace::event("text", {{"object", object().path()}, {"text", text_}});
 }
 
-void Text::reflect(Reflect<Text>& r) { r.field("text", &Text::text_).op("SetText", &Text::setText); }
+void Text::setFontSize(float pixels) { fontSize_ = math::clamp(pixels, 4.0f, 200.0f); }
+
+void Text::reflect(Reflect<Text>& r) {
+  r.property("fontSize", &Text::setFontSize);
+  r.field("text", &Text::text_).op("SetText", &Text::setText);
+}
+
+void Icon::reflect(Reflect<Icon>& r) { AW_FIELDS(shape, kind); }
+
+void OnScreenStick::reflect(Reflect<OnScreenStick>&) {}
 
 void Image::setFillAmount(float amount) { fillAmount_ = math::clamp01(amount); }
 

@@ -1,0 +1,222 @@
+#include "app/interface_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "camera/GUIManager.h"
+#include "platform/rendering.h"
+#include "platform/tween.h"
+#include "platform/widgets.h"
+
+namespace aw {
+
+namespace {
+
+struct Box {
+  Vec2 min, max;
+  bool empty() const { return !(max.x > min.x && max.y > min.y); }
+  bool overlaps(const Box& o) const {
+    return std::min(max.x, o.max.x) > std::max(min.x, o.min.x) && std::min(max.y, o.max.y) > std::max(min.y, o.min.y);
+  }
+};
+
+Box boxOf(const RectTransform& r) {
+  auto c = r.screenCorners();
+  Box b{c[0], c[0]};
+  for (Vec2 p : c) {
+    b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
+    b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
+  }
+  return b;
+}
+
+std::string quoted(const SceneObject& o) { return "\"" + o.path() + "\""; }
+
+std::string pixels(float v) {
+  char s[32];
+  std::snprintf(s, sizeof s, "%.0f px", static_cast<double>(v));
+  return s;
+}
+
+bool pressable(const SceneObject& o) {
+  if (!o.getComponent<RectTransform>()) return false;
+  for (const auto& c : o.components())
+    if (c->enabled() && (dynamic_cast<const Selectable*>(c.get()) || dynamic_cast<const PointerDragHandler*>(c.get()) ||
+                         dynamic_cast<const OnScreenStick*>(c.get())))
+      return true;
+  return false;
+}
+
+// A label (a Text) or an icon on the button or below it, short of another button's own.
+bool showsWhatItDoes(const SceneObject& o, bool top) {
+  if (!top && o.getComponent<Selectable>()) return false;
+  if (o.getComponent<Text>() || o.getComponent<Icon>()) return true;
+  for (const Transform* child : o.transform().children())
+    if (showsWhatItDoes(child->object(), false)) return true;
+  return false;
+}
+
+void warnUnlabelled(const std::string& file, SceneObject& o, InterfaceFindings& out) {
+  if (o.getComponent<Selectable>() && !showsWhatItDoes(o, true))
+    out.warnings.push_back(file + ": " + o.path() +
+                           ": a pressable button with neither a label (Text) nor an icon (Icon)");
+  for (const Transform* child : o.transform().children()) warnUnlabelled(file, child->object(), out);
+}
+
+// One screen as it can be shown: the widgets it draws, laid out.
+struct ShownScreen {
+  std::string name;
+  std::vector<std::pair<const SceneObject*, Box>> pressables;
+  std::vector<std::pair<const Text*, Box>> texts;
+};
+
+// Collects what `o` and its descendants draw; a closed panel below is a screen of its own.
+void collect(const SceneObject& o, bool top, ShownScreen& screen) {
+  if ((!top && !o.activeSelf()) || o.destroyRequested()) return;
+  const TweenPanel* panel = o.getComponent<TweenPanel>();
+  if (!top && panel && panel->enabled() && !panel->isOpen()) return;
+  if (const RectTransform* r = o.getComponent<RectTransform>()) {
+    Box box = boxOf(*r);
+    if (!box.empty()) {
+      if (pressable(o)) screen.pressables.push_back({&o, box});
+      if (const Text* t = o.getComponent<Text>(); t && t->enabled() && !t->text().empty())
+        screen.texts.push_back({t, box});
+    }
+  }
+  for (const Transform* child : o.transform().children()) collect(child->object(), false, screen);
+}
+
+// The lines of `text` wrapped at word ends to `width`, counted in glyphs, and the first word wider
+// than that.
+struct Wrapped {
+  std::vector<std::size_t> lines;  // glyphs per line
+  std::string wideWord;
+};
+Wrapped wrap(std::string_view text, std::size_t width) {
+  Wrapped w;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t nl = text.find('\n', start);
+    std::string_view paragraph = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    std::size_t line = 0;
+    bool any = false;
+    std::size_t pos = 0;
+    while (pos <= paragraph.size()) {
+      std::size_t sp = paragraph.find(' ', pos);
+      std::string_view word = paragraph.substr(pos, sp == std::string_view::npos ? std::string_view::npos : sp - pos);
+      if (!word.empty()) {
+        if (word.size() > width && w.wideWord.empty()) w.wideWord = std::string(word);
+        if (any && line + 1 + word.size() > width) {
+          w.lines.push_back(line);
+          line = word.size();
+        } else {
+          line += (any ? 1 : 0) + word.size();
+        }
+        any = true;
+      }
+      if (sp == std::string_view::npos) break;
+      pos = sp + 1;
+    }
+    w.lines.push_back(line);
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return w;
+}
+
+void checkText(const Text& t, const Box& box, const Box& screenBox, const std::string& where,
+               std::vector<std::string>& out) {
+  float size = t.fontSize(), glyph = size * kAverageGlyphWidth, width = box.max.x - box.min.x,
+        height = box.max.y - box.min.y;
+  Wrapped w = wrap(t.text(), static_cast<std::size_t>(std::max(0.0f, std::floor(width / glyph))));
+  std::string name = quoted(t.object());
+  if (!w.wideWord.empty())
+    out.push_back(where + name + ": the word \"" + w.wideWord + "\" is " +
+                  pixels(static_cast<float>(w.wideWord.size()) * glyph) + " wide at " + pixels(size) +
+                  ", wider than its rectangle (" + pixels(width) + ")");
+  float tall = static_cast<float>(w.lines.size()) * size;
+  if (w.wideWord.empty() && tall > height + 0.5f)
+    out.push_back(where + name + ": its text needs " + std::to_string(w.lines.size()) +
+                  (w.lines.size() == 1 ? " line (" : " lines (") + pixels(tall) + ") at " + pixels(size) +
+                  ", more than its rectangle's " + pixels(height));
+  // Where it is drawn: centred in its rectangle.
+  std::size_t longest = *std::max_element(w.lines.begin(), w.lines.end());
+  Vec2 centre = (box.min + box.max) * 0.5f, half{static_cast<float>(longest) * glyph * 0.5f, tall * 0.5f};
+  half = {std::min(half.x, width * 0.5f), std::min(half.y, height * 0.5f)};
+  Box drawn{centre - half, centre + half};
+  if (drawn.min.x < screenBox.min.x - 0.5f || drawn.min.y < screenBox.min.y - 0.5f ||
+      drawn.max.x > screenBox.max.x + 0.5f || drawn.max.y > screenBox.max.y + 0.5f)
+    out.push_back(where + name + ": its text leaves the screen");
+}
+
+void checkScreen(const std::string& file, const ShownScreen& s, const std::optional<Box>& map,
+                 std::vector<std::string>& out) {
+  std::string where = file + ": " + s.name + ": ";
+  Box screenBox{{0, 0}, {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}};
+  for (std::size_t i = 0; i < s.pressables.size(); ++i)
+    for (std::size_t j = i + 1; j < s.pressables.size(); ++j)
+      if (s.pressables[i].second.overlaps(s.pressables[j].second))
+        out.push_back(where + quoted(*s.pressables[i].first) + " overlaps " + quoted(*s.pressables[j].first));
+  if (map) {
+    for (const auto& [o, box] : s.pressables)
+      if (box.overlaps(*map)) out.push_back(where + quoted(*o) + " lies under the minimap");
+    for (const auto& [t, box] : s.texts)
+      if (box.overlaps(*map)) out.push_back(where + quoted(t->object()) + " (a text) lies under the minimap");
+  }
+  for (const auto& [t, box] : s.texts) checkText(*t, box, screenBox, where, out);
+}
+
+// The minimap's rectangle in screen pixels (origin bottom left), when the scene paints one.
+std::optional<Box> minimap(const std::vector<SceneObject*>& roots) {
+  std::optional<Box> found;
+  std::function<void(const SceneObject&)> look = [&](const SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    if (const GUIManager* g = o.getComponent<GUIManager>();
+        g && g->enabled() && (g->MiniMapTexture || g->MiniMapMaterial)) {
+      float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+      Rect r = GUIManager::mapRect(w, h);
+      found = Box{{r.x, h - r.y - r.height}, {r.x + r.width, h - r.y}};
+    }
+    for (const Transform* child : o.transform().children()) look(child->object());
+  };
+  for (const SceneObject* root : roots) look(*root);
+  return found;
+}
+
+void forEachPanel(SceneObject& o, const std::function<void(TweenPanel&)>& visit) {
+  if (o.destroyRequested()) return;
+  if (TweenPanel* p = o.getComponent<TweenPanel>(); p && p->enabled()) visit(*p);
+  for (const Transform* child : o.transform().children()) forEachPanel(child->object(), visit);
+}
+
+}  // namespace
+
+void inspectInterface(const std::string& file, const std::vector<SceneObject*>& roots, bool scene, bool layout,
+                      InterfaceFindings& out) {
+  for (SceneObject* root : roots) warnUnlabelled(file, *root, out);
+  if (!scene || !layout) return;
+  std::optional<Box> map = minimap(roots);
+  std::vector<TweenPanel*> open, closed;
+  for (SceneObject* root : roots)
+    forEachPanel(*root, [&](TweenPanel& p) { (p.isOpen() ? open : closed).push_back(&p); });
+  // The HUD as it starts: everything shown after the first frame, short of closed panels, and the
+  // panels opening then as they stand once open.
+  for (TweenPanel* p : open) p->layOutOpen();
+  ShownScreen hud{"the screen as it starts", {}, {}};
+  for (const SceneObject* root : roots)
+    if (root->activeInHierarchy()) collect(*root, false, hud);
+  checkScreen(file, hud, map, out.layout);
+  // Each closed panel, opened: its own widgets as they start inside it.
+  for (TweenPanel* p : closed) {
+    p->layOutOpen();
+    ShownScreen panel{"panel " + p->object().path() + " open", {}, {}};
+    collect(p->object(), true, panel);
+    checkScreen(file, panel, map, out.layout);
+  }
+}
+
+}  // namespace aw
