@@ -138,7 +138,12 @@ struct Commands {
         ->add_option("FILE", schemaFile,
                      "the kind of file it describes: scene, template, project, assets or animator (default: any)")
         ->type_name("")
-        ->check(CLI::IsMember(contentFileKinds()));
+        ->check([](const std::string& kind) {
+          const auto& kinds = contentFileKinds();
+          return std::find(kinds.begin(), kinds.end(), kind) != kinds.end()
+                     ? std::string()
+                     : "must be scene, template, project, assets or animator, not \"" + kind + "\"";
+        });
 
     help = addCommand("help", "print this help, or a command's");
     help->add_option("COMMAND", helpTopic, "the command to explain")->type_name("");
