@@ -80,7 +80,7 @@ class SchemaWriter {
                     {"required", json::array({"objects"})},
                     {"additionalProperties", false},
                     {"properties", {{"objects", {{"type", "array"}, {"items", defRef("objectEntry")}}}}}};
-    def("template") = defRef("object");
+    def("template") = defRef("object");  // a template's root cannot place a template
     def("template")["description"] = "a template: templates/NAME.json, one object with its children";
     def("project") = recordSchema(Content::projectFields());
     def("project")["description"] = "project.json: the scenes by build index, layers, tags, physics, ads";
@@ -153,22 +153,60 @@ class SchemaWriter {
     return {{"type", "object"}, {"additionalProperties", false}, {"properties", properties(record, sample.get())}};
   }
 
+  // An object's own keys: what an object spells out, and what a placement sets on its root.
+  json objectProperties() {
+    return {{"name", {{"type", "string"}, {"minLength", 1}}},
+            {"id", {{"type", "string"}, {"minLength", 1}, {"description", "unique in the file"}}},
+            {"tag", {{"type", "string"}, {"default", "Untagged"}}},
+            {"layer", {{"type", "string"}, {"default", "Default"}}},
+            {"active", {{"type", "boolean"}, {"default", true}}},
+            {"position", worldVector("local position")},
+            {"rotation", worldVector("Euler angles in degrees")},
+            {"scale", worldVector("local scale")},
+            {"components", {{"type", "array"}, {"items", defRef("component")}}},
+            {"children", {{"type", "array"}, {"items", defRef("objectEntry")}}}};
+  }
+
+  static json closedObject(json properties, const char* required) {
+    return {{"type", "object"},
+            {"required", json::array({required})},
+            {"additionalProperties", false},
+            {"properties", std::move(properties)}};
+  }
+
+  // An entry of a list of objects: an object, or a template placed ("template") with its changes.
   void writeObjects() {
-    def("object") = {{"type", "object"},
-                     {"required", json::array({"name"})},
-                     {"additionalProperties", false},
-                     {"properties",
-                      {{"name", {{"type", "string"}, {"minLength", 1}}},
-                       {"id", {{"type", "string"}, {"minLength", 1}, {"description", "unique in the file"}}},
-                       {"tag", {{"type", "string"}, {"default", "Untagged"}}},
-                       {"layer", {{"type", "string"}, {"default", "Default"}}},
-                       {"active", {{"type", "boolean"}, {"default", true}}},
-                       {"position", worldVector("local position")},
-                       {"rotation", worldVector("Euler angles in degrees")},
-                       {"scale", worldVector("local scale")},
-                       {"components", {{"type", "array"}, {"items", defRef("component")}}},
-                       {"children", {{"type", "array"}, {"items", defRef("objectEntry")}}}}}};
-    def("objectEntry") = defRef("object");
+    json object = objectProperties();
+    json placement = objectProperties();
+    placement.erase("name");
+    placement["name"] = {{"type", "string"}, {"minLength", 1}, {"description", "replaces the template root's"}};
+    placement["template"] = {{"type", "string"}, {"minLength", 1}, {"description", "templates/NAME.json"}};
+    placement["set"] = defRef("set");
+    placement["children"]["items"] = defRef("addedChild");
+    def("object") = closedObject(object, "name");
+    def("placement") = closedObject(placement, "template");
+    def("objectEntry") = {
+        {"if", {{"required", json::array({"template"})}}}, {"then", defRef("placement")}, {"else", defRef("object")}};
+    // A child added to an instance may give its place among the part's children.
+    json index = {{"type", "integer"}, {"minimum", 0}, {"maximum", 1000000}, {"description", "0 first"}};
+    object["index"] = index;
+    placement["index"] = index;
+    def("addedChild") = {{"if", {{"required", json::array({"template"})}}},
+                         {"then", closedObject(placement, "template")},
+                         {"else", closedObject(object, "name")}};
+
+    // `set`: "PATH" changes a part's own keys, "PATH#Type" the fields of its component of that type.
+    json part = objectProperties();
+    for (const char* key : {"name", "id"}) part.erase(key);
+    part["children"]["items"] = defRef("addedChild");
+    json patterns = {{"^[^#]*$", {{"type", "object"}, {"additionalProperties", false}, {"properties", part}}}};
+    for (const auto& [name, type] : TypeRegistry::global().types())
+      if (type->create)
+        patterns["#" + name + "$"] = {{"$ref", kDefs + "fields." + name}, {"unevaluatedProperties", false}};
+    def("set") = {{"type", "object"},
+                  {"description", "changes to the template's parts: PATH#Type or PATH (empty: the root)"},
+                  {"additionalProperties", false},
+                  {"patternProperties", patterns}};
   }
 
   // A component of each type that can be added to an object, chosen by its "type".

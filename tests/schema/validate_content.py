@@ -90,6 +90,47 @@ SPOILED = [
 ]
 
 
+PLACED = {"template": "FistFighter", "id": "thug1", "position": [0, 0, 10],
+          "set": {"#EnemyAI_Alternate": {"alertPartnersAfter": "Both"},
+                  "rightforearm#HitCheck": {"damage": 8},
+                  "EnemyVision/FrontVision": {"active": False},
+                  "HealthBarHolder": {"children": [{"name": "Badge", "index": 0}]}},
+          "children": [{"name": "Hat", "position": [0, 1.9, 0]}]}
+
+
+def placed(path, value):
+    doc = copy.deepcopy(PLACED)
+    node = doc
+    for key in path[:-1]:
+        node = node[key]
+    node[path[-1]] = value
+    return {"objects": [doc]}
+
+
+SPOILED_PLACEMENTS = [
+    ("a component type that does not exist", ["set", "#EnemyAI_Alternat"], {"alertPartnersAfter": "Both"}),
+    ("a set field of the wrong type", ["set", "rightforearm#HitCheck", "damage"], "eight"),
+    ("an unknown field of a set component", ["set", "rightforearm#HitCheck", "damgae"], 8),
+    ("a part key a part does not have", ["set", "EnemyVision/FrontVision", "name"], "Eye"),
+    ("an added child's negative place", ["children", 0, "index"], -1),
+    ("an unknown placement key", ["colour"], "red"),
+]
+
+
+class Placements(unittest.TestCase):
+    def test_a_placement_with_changes_is_valid(self):
+        self.assertEqual(errors(validator("scene"), {"objects": [PLACED]}), [])
+
+    def test_each_spoiled_placement_is_refused(self):
+        v = validator("scene")
+        for what, path, value in SPOILED_PLACEMENTS:
+            with self.subTest(what):
+                self.assertNotEqual(errors(v, placed(path, value)), [])
+
+    def test_a_template_root_cannot_place_a_template(self):
+        self.assertNotEqual(errors(validator("template"), {"template": "Car"}), [])
+
+
 class SpoiledFiles(unittest.TestCase):
     def test_the_base_is_valid(self):
         self.assertEqual(errors(validator("scene"), BASE), [])
