@@ -39,7 +39,7 @@ void ContentReloader::say(std::string text, bool error) {
   err_ << "alleyway: " << text << '\n';
   notice_ = std::move(text);
   noticeIsError_ = error;
-  noticeAt_ = clock_;
+  noticeShownAt_.reset();
 }
 
 void ContentReloader::reload(Engine& engine) {
@@ -83,7 +83,6 @@ void ContentReloader::reload(Engine& engine) {
 }
 
 void ContentReloader::poll(Engine& engine, double now) {
-  clock_ = now;
   if (!watch_ || now < nextPoll_) return;
   nextPoll_ = now + kPollSeconds;
   Fingerprint files = fingerprint();
@@ -92,9 +91,9 @@ void ContentReloader::poll(Engine& engine, double now) {
   reload(engine);
 }
 
-void ContentReloader::drawNotice(double now) const {
-  if (notice_.empty() || noticeAt_ < 0 || now - noticeAt_ > (noticeIsError_ ? kErrorNoticeSeconds : kNoticeSeconds))
-    return;
+void ContentReloader::drawNotice(double now) {
+  if (!noticeShownAt_) noticeShownAt_ = now;
+  if (notice_.empty() || now - *noticeShownAt_ > (noticeIsError_ ? kErrorNoticeSeconds : kNoticeSeconds)) return;
   const ImGuiViewport* screen = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(ImVec2(screen->Pos.x + 8, screen->Pos.y + screen->Size.y - 8), ImGuiCond_Always,
                           ImVec2(0, 1));

@@ -34,8 +34,9 @@ class ContentReloader {
   // What the last reload said: a line, or the errors; empty before the first.
   const std::string& notice() const { return notice_; }
   bool noticeIsError() const { return noticeIsError_; }
-  // Draws the notice over the window for a while after `now`'s reload (errors stay longer).
-  void drawNotice(double now) const;
+  // Draws the notice over the window, for a few seconds from its first draw (errors longer);
+  // `now` in seconds of real time.
+  void drawNotice(double now);
 
   static constexpr double kPollSeconds = 0.25;
 
@@ -48,7 +49,8 @@ class ContentReloader {
   bool watch_;
   std::ostream& err_;
   Fingerprint seen_;
-  double nextPoll_ = 0, noticeAt_ = -1, clock_ = 0;
+  double nextPoll_ = 0;
+  std::optional<double> noticeShownAt_;
   std::string notice_;
   bool noticeIsError_ = false;
   // The contents replaced, kept to the end of the session: what was drawn from them (pictures,

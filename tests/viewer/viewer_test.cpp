@@ -810,6 +810,9 @@ void pressF5() {
   key(SDL_SCANCODE_F5, false);
 }
 
+// The reload notice's colours.
+const Color kReloadedGreen{0.6f, 1, 0.6f}, kErrorRed{1, 0.55f, 0.45f};
+
 // The menus, played from a copy of the content folder on disk in `dir`.
 struct ReloadSession {
   fs::path content, menus;
@@ -841,6 +844,14 @@ struct ReloadSession {
     EXPECT_TRUE(viewer) << error;
   }
   bool ready() const { return viewer != nullptr; }
+  // Pixels of the notice's colour where it is drawn, at the bottom left of the window.
+  int noticePixels(Color colour) {
+    Pixels p = viewer->picture();
+    int n = 0;
+    for (float y = 520; y < 712; ++y)
+      for (float x = 8; x < 640; ++x) n += near(pixel(p, {x, y}), colour, 0.05f);
+    return n;
+  }
   std::string label() { return named("PlayButtonLabel").getComponent<Text>()->text(); }
 };
 
@@ -857,6 +868,8 @@ TEST(ReloadTest, F5PlaysAnEditedTextAndKeepsTheSceneWhenAnEditHasErrors) {
   EXPECT_EQ(s.label(), "Play again");
   EXPECT_FALSE(s.reloader->noticeIsError()) << s.reloader->notice();
   EXPECT_NE(s.reloader->notice().find("frontend restarted"), std::string::npos) << s.reloader->notice();
+  EXPECT_GT(s.noticePixels(kReloadedGreen), 100) << "the notice on screen";
+  EXPECT_EQ(s.noticePixels(kErrorRed), 0);
   std::string trace = s.trace.str();
   EXPECT_NE(trace.find(R"("event":"scene_loaded")"), trace.rfind(R"("event":"scene_loaded")"))
       << "the scene is loaded again";
@@ -874,6 +887,8 @@ TEST(ReloadTest, F5PlaysAnEditedTextAndKeepsTheSceneWhenAnEditHasErrors) {
     EXPECT_NE(said.find("scenes/frontend.json: "), std::string::npos) << said;
     EXPECT_NE(said.find("text: expected string, found int"), std::string::npos) << said;
   }
+  EXPECT_GT(s.noticePixels(kErrorRed), 200) << "the error notice on screen";
+  EXPECT_EQ(s.noticePixels(kReloadedGreen), 0);
 }
 
 TEST(ReloadTest, WatchingReloadsWhenAFileOfTheFolderChanges) {
