@@ -243,6 +243,18 @@ class SchemaWriter {
     return json::object();
   }
 
+  // The operation every behaviour has (registered with Behaviour): its argument names a routine of
+  // the component's own type, which may be any type derived from the one the call names.
+  static constexpr const char* kStartRoutine = "StartRoutine";
+  static void addRoutineNames(json& arg, const TypeInfo& called) {
+    std::set<std::string> names;
+    for (const auto& [name, type] : TypeRegistry::global().types())
+      if (type->isA(called))
+        for (const TypeInfo* t = type.get(); t; t = t->base)
+          for (const RoutineInfo& r : t->routines) names.insert(r.name);
+    if (!names.empty()) arg["enum"] = names;
+  }
+
   // {"target": id, "type": T, "op": O, "arg": A}: the type's operations, each with its argument.
   void writeActionCall() {
     json names = json::array(), cases = json::array();
@@ -258,6 +270,7 @@ class SchemaWriter {
           } else {
             entry["required"] = json::array({"arg"});
             entry["properties"]["arg"] = argSchema(op.arg);
+            if (op.name == kStartRoutine) addRoutineNames(entry["properties"]["arg"], *type);
           }
           ops.push_back(entry);
         }

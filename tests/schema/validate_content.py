@@ -87,6 +87,8 @@ SPOILED = [
     ("an action call's argument of the wrong type", ["objects", 1, "components", 0, "onClick", 0, "arg"], 1),
     ("an action call without its argument", ["objects", 1, "components", 0, "onClick", 0, "arg"], KeyError),
     ("an operation the type lacks", ["objects", 1, "components", 0, "onClick", 0, "op"], "Explode"),
+    ("a routine no behaviour has", ["objects", 1, "components", 0, "onClick", 0],
+     {"target": "b", "type": "Behaviour", "op": "StartRoutine", "arg": "NoSuchRoutine"}),
 ]
 
 
