@@ -13,6 +13,7 @@
 #include "enemies/SightList.h"
 #include "engine/content.h"
 #include "engine/engine.h"
+#include "game_scenes.h"
 #include "platform/maths.h"
 
 namespace aw {
@@ -39,26 +40,18 @@ constexpr const char* kScene = R"({"objects":[
      {"type":"Rigidbody","isKinematic":true},{"type":"SphereCollider","isTrigger":true,"radius":30},
      {"type":"enemyInSight","playerscript":"player"}]}]}]})";
 
-bool loadRing(Engine& engine, bool perception, benchmark::State& state) {
-  ContentSource src = ContentSource::embedded();
-  nlohmann::json project = nlohmann::json::parse(src.files["project.json"]);
-  project["scenes"] = {"ring"};
-  src.files["project.json"] = project.dump();
+// The ring; without the player's activity bubble when not `perception`.
+std::string ringScene(bool perception) {
   nlohmann::json scene = nlohmann::json::parse(kScene);
   if (!perception) scene["objects"].back().erase("children");
-  src.files["scenes/ring.json"] = scene.dump();
-  std::vector<ContentError> errors;
-  engine.setContent(Content::load(src, errors));
-  if (errors.empty() && engine.loadScene(0, &errors)) return true;
-  state.SkipWithError("the ring scene does not load");
-  return false;
+  return scene.dump();
 }
 
 void BM_PerceptionFrame(benchmark::State& state) {
   registerGameTypes();
   Engine engine;
   const bool perception = state.range(0) != 0;
-  if (!loadRing(engine, perception, state)) return;
+  if (!bench::loadGameScene(engine, ringScene(perception), state)) return;
   const Template& fighter = *Scene::findTemplate("FistFighter");
   for (int i = 0; i < kFighters; ++i) {
     float angle = static_cast<float>(i) / kFighters * 6.2831853f;

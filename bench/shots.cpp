@@ -12,6 +12,7 @@
 #include "enemies/HealthManager.h"
 #include "engine/content.h"
 #include "engine/engine.h"
+#include "game_scenes.h"
 #include "player/PlayerWeaponScript.h"
 
 namespace aw {
@@ -51,21 +52,6 @@ json scene() {
   return {{"objects", objects}};
 }
 
-bool load(Engine& engine, benchmark::State& state) {
-  ContentSource src = ContentSource::embedded();
-  json project = json::parse(src.files["project.json"]);
-  project["scenes"] = {"shots"};
-  src.files["project.json"] = project.dump();
-  src.files["scenes/shots.json"] = scene().dump();
-  std::vector<ContentError> errors;
-  engine.setContent(Content::load(src, errors));
-  if (errors.empty() && engine.loadScene(0, &errors)) return true;
-  static std::string why;
-  why = "the shots scene does not load: " + (errors.empty() ? std::string("?") : errors.front().text());
-  state.SkipWithError(why.c_str());
-  return false;
-}
-
 // A point in the streets between the buildings, at the n-th place of a fixed scatter.
 Vec3 street(int n) {
   return {static_cast<float>((n * 37) % 24 * 10 - 115) + static_cast<float>(n % 7 - 3) * 0.5f, 0,
@@ -78,7 +64,7 @@ void BM_Shots10kInOneFrame(benchmark::State& state) {
   EngineOptions options;
   options.diagnostics = &diagnostics;
   Engine engine(options);
-  if (!load(engine, state)) return;
+  if (!bench::loadGameScene(engine, scene().dump(), state)) return;
   std::vector<HealthManager*> fighters;
   for (int i = 0; i < 50; ++i) {
     SceneObject* o = Scene::instantiate(*Scene::findTemplate("FistFighter"), street(7919 * i + 13), Quat());

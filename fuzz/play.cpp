@@ -1,5 +1,5 @@
-// A scene of the bundled content replaced, loaded and played for 40 frames while every button
-// of it is pressed in turn: never crashes or hangs.
+// A scene of the bundled content replaced (the project cut down to it), loaded and played for 40
+// frames while every button of it is pressed in turn: never crashes or hangs.
 #include <ostream>
 #include <set>
 #include <vector>
@@ -11,9 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace aw;
   fuzz::setUp();
-  ContentSource source = ContentSource::embedded();
+  ContentSource source;
   std::string input = fuzz::text(data, size);
-  if (!input.starts_with("scenes/") || !fuzz::replaceFile(input, source)) return -1;
+  if (!input.starts_with("scenes/") || !fuzz::focusedSource(input, source)) return -1;
   std::vector<ContentError> errors;
   std::shared_ptr<Content> content = Content::load(source, errors);
   if (!errors.empty()) return 0;
@@ -23,9 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.trace = &discard;
   Engine engine(options);
   engine.setContent(content);
-  int scene = 0;
-  while (scene < content->sceneCount() && !input.starts_with(content->sceneFile(scene) + "\n")) ++scene;
-  if (scene == content->sceneCount() || !engine.loadScene(scene)) return 0;
+  if (content->sceneCount() != 1 || !input.starts_with(content->sceneFile(0) + "\n") || !engine.loadScene(0)) return 0;
   std::vector<std::string> buttons;
   std::set<std::string> seen;
   for (auto& o : engine.objects())

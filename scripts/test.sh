@@ -8,7 +8,7 @@ jobs=$(nproc)
 seconds=${FUZZ_SECONDS:-30}
 echo "== fuzz ($seconds s a target)"
 mkdir -p build/fuzz-logs
-for target in check play animator project input settings; do
+for target in check play values animator project input settings; do
   log=build/fuzz-logs/$target.log
   if ! FUZZ_BUILD_JOBS=$jobs scripts/fuzz.sh "$target" "$seconds" >"$log" 2>&1; then
     tail -n 60 "$log"

@@ -21,6 +21,7 @@
 #include "engine/content.h"
 #include "engine/content_schema.h"
 #include "engine/engine.h"
+#include "frontend/StoredFlags.h"
 #include "mission/GameManager.h"
 #include "mission/UIController.h"
 #include "platform/tween.h"
@@ -218,15 +219,19 @@ std::optional<fs::path> defaultDataDir() {
   return std::nullopt;
 }
 
-bool loadSource(const std::optional<fs::path>& dir, ContentSource& source, std::ostream& err) {
-  if (!dir) {
-    source = ContentSource::embedded();
-    return true;
-  }
+// The content to read: the bundled one as it stands, or the folder's files read into `folder`;
+// null, with the reason on `err` and the exit code in `code`, when the folder cannot be read: a
+// folder that is not there is a bad argument, a link in it that cannot be followed a content error.
+const ContentSource* loadSource(const std::optional<fs::path>& dir, ContentSource& folder, std::ostream& err,
+                                int& code) {
+  code = kOk;
+  if (!dir) return &ContentSource::embedded();
   std::string error;
-  if (ContentSource::fromDirectory(*dir, source, error)) return true;
+  if (ContentSource::fromDirectory(*dir, folder, error)) return &folder;
   err << "alleyway: " << error << '\n';
-  return false;
+  std::error_code ec;
+  code = fs::is_directory(*dir, ec) ? kContentError : kUsageError;
+  return nullptr;
 }
 
 std::shared_ptr<Content> loadContent(const ContentSource& source, std::ostream& err) {
@@ -275,9 +280,10 @@ class EventCounter : public std::stringbuf {
 std::optional<fs::path> dataDirectory(const SessionOptions& o) { return o.dataDir ? o.dataDir : defaultDataDir(); }
 
 std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace, std::ostream& err, int& exitCode) {
+  ContentSource folder;
+  const ContentSource* source = loadSource(o.content, folder, err, exitCode);
+  if (!source) return nullptr;
   exitCode = kUsageError;
-  ContentSource source;
-  if (!loadSource(o.content, source, err)) return nullptr;
   std::vector<InputAction> timeline;
   if (o.input) {
     std::ifstream in(*o.input, std::ios::binary);
@@ -294,7 +300,7 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
     }
   }
   registerGameTypes();
-  std::shared_ptr<Content> content = loadContent(source, err);
+  std::shared_ptr<Content> content = loadContent(*source, err);
   if (!content) return exitCode = kContentError, nullptr;
   if (o.scene >= content->sceneCount()) {
     err << "alleyway: --scene " << o.scene << " does not exist; the content has scenes 0 to "
@@ -311,12 +317,15 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
     else
       err << "alleyway: no data directory (set XDG_DATA_HOME or HOME, or pass --data-dir); settings are not kept\n";
   }
+  eo.floatSetting = StoredKeys::isFloat;
   eo.trace = trace;
   eo.diagnostics = &err;
 
   auto engine = std::make_unique<Engine>(eo);
   engine->setContent(content);
   engine->input().setTimeline(std::move(timeline));
+  // Templates are built only when the game copies one: their faults are told now, and played on.
+  for (const ContentError& e : content->templateErrors()) engine->log("error", e.text());
   if (!engine->loadScene(o.scene)) return exitCode = kContentError, nullptr;
   exitCode = kOk;
   return engine;
@@ -333,6 +342,11 @@ int run(const SessionOptions& o, std::ostream& out, std::ostream& err) {
   std::optional<double> last = engine.input().lastActionTime();
   engine.runSeconds(o.seconds.value_or(last ? std::max(10.0, *last + 5) : 10.0));
   out.flush();
+  // Played on as far as it went, but content that logs errors is as faulty as `check` says.
+  if (int n = engine.errorsLogged()) {
+    err << "alleyway: " << n << (n == 1 ? " error" : " errors") << " logged during the run\n";
+    return kContentError;
+  }
   return kOk;
 }
 
@@ -404,12 +418,14 @@ int demo(std::ostream& out, std::ostream& err) {
 }
 
 int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
-  ContentSource source;
-  if (!loadSource(o.folder, source, err)) return kUsageError;
+  ContentSource folder;
+  int code = kOk;
+  const ContentSource* source = loadSource(o.folder, folder, err, code);
+  if (!source) return code;
   registerGameTypes();
   InterfaceFindings findings;
   std::vector<ContentError> errors =
-      Content::check(source, [&](const std::string& file, const std::vector<SceneObject*>& roots, bool scene) {
+      Content::check(*source, [&](const std::string& file, const std::vector<SceneObject*>& roots, bool scene) {
         inspectInterface(file, roots, scene, o.layout, findings);
       });
   for (auto& e : errors) err << e.text() << '\n';
@@ -423,7 +439,7 @@ int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
     err << findings.layout.size() << (findings.layout.size() == 1 ? " layout finding" : " layout findings") << '\n';
     return kContentError;
   }
-  out << "content is valid (" << source.files.size() << " files" << (o.layout ? ", every screen laid out clear" : "")
+  out << "content is valid (" << source->files.size() << " files" << (o.layout ? ", every screen laid out clear" : "")
       << ")\n";
   return kOk;
 }

@@ -36,6 +36,7 @@ void PedestrianBehaviour::onTriggerEnter(Collider& other) {
 void PedestrianBehaviour::reflect(Reflect<PedestrianBehaviour>& r) {
   AW_FIELDS(ParentNode, currentTargetNode, speed, nma, aicc, nmaStoppingDistance, allowMovement);
   AW_OPS(Select_Target_Node);
+  r.range("speed", Range::between(0, 100)).range("nmaStoppingDistance", Range::between(0, math::kWorldLimit));
 }
 
 }  // namespace aw

@@ -63,6 +63,7 @@ void PedestrianManager::Return(SceneObject& pedestrian) {
 void PedestrianManager::reflect(Reflect<PedestrianManager>& r) {
   AW_FIELDS(pedsToPool, noOfPeds, pooledObjects);
   AW_OPS(AddExtraPed);
+  r.range("noOfPeds", Range::between(0, kMaxPoolSize));
 }
 
 }  // namespace aw

@@ -14,6 +14,7 @@ class PedestrianManager : public PedestrianPool {
   AW_TYPE(PedestrianManager, Behaviour)
  public:
   static constexpr float kPlacedSpeed = 0.5f;
+  static constexpr int kMaxPoolSize = 256;  // pedestrians made at start
 
   std::vector<const Template*> pedsToPool;
   int noOfPeds = 0;

@@ -22,6 +22,13 @@ void RunCirclesNavRoute::onEnable() {
   restart();
 }
 
+void RunCirclesNavRoute::validate() {
+  if (!waypoint.empty() && (stopWaypoint < 0 || stopWaypoint >= static_cast<int>(waypoint.size())))
+    Log::fieldWarning(*this, "stopWaypoint",
+                      std::to_string(stopWaypoint) + " is outside the route of " + std::to_string(waypoint.size()) +
+                          " waypoints; a stop there never comes");
+}
+
 void RunCirclesNavRoute::start() {
   destroy = false;
   restart();
@@ -96,6 +103,7 @@ Routine RunCirclesNavRoute::ResetTriggerHit() {
 void RunCirclesNavRoute::reflect(Reflect<RunCirclesNavRoute>& r) {
   AW_FIELDS(destroy, speed, repeatWaypoints, allowStop, waypoint, previousWaypoint, currentWaypoint, stopWaypoint,
             triggerHit, nma, aicc, nmaStoppingDistance);
+  r.range("speed", Range::between(0, 100)).range("nmaStoppingDistance", Range::between(0, math::kWorldLimit));
   AW_OPS(isStop, SetStopPoint);
   AW_ROUTINES(ResetTriggerHit);
 }

@@ -38,6 +38,7 @@ class RunCirclesNavRoute : public Behaviour {
   void SetStopPoint(int no);
   Routine ResetTriggerHit();
 
+  void validate() override;
   void onEnable() override;
   void start() override;
   void fixedUpdate() override;

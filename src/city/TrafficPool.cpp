@@ -55,6 +55,7 @@ void TrafficPool::InitialTracks() {
 void TrafficPool::reflect(Reflect<TrafficPool>& r) {
   AW_FIELDS(pooledObjects, objectsToPool, amountToPool, poolStartPos, temp);
   AW_OPS(InitialTracks);
+  r.range("amountToPool", Range::between(0, kMaxPoolSize)).range("temp", Range::atLeast(0));
 }
 
 void PooledTrack::update() {
@@ -67,6 +68,10 @@ void PooledTrack::update() {
   if (TrafficPool* pool = TrafficPool::SharedInstance.get()) pool->Shoot(moveDelta, local.x);
 }
 
-void PooledTrack::reflect(Reflect<PooledTrack>& r) { AW_FIELDS(trackSpeed, moveDelta); }
+void PooledTrack::reflect(Reflect<PooledTrack>& r) {
+  AW_FIELDS(trackSpeed, moveDelta);
+  r.range("trackSpeed", Range::between(0, kMaxTrackSpeed))
+      .range("moveDelta", Range::between(0, TrafficPool::kTrackLength));
+}
 
 }  // namespace aw

@@ -14,6 +14,7 @@ class TrafficPool : public Behaviour {
   AW_TYPE(TrafficPool, Behaviour)
  public:
   static constexpr float kTrackLength = 100;
+  static constexpr int kMaxPoolSize = 256;  // copies made at start
 
   static inline Ref<TrafficPool> SharedInstance;  // the pool of the scene
   std::vector<Ref<SceneObject>> pooledObjects;
@@ -37,6 +38,7 @@ class TrafficPool : public Behaviour {
 class PooledTrack : public Behaviour {
   AW_TYPE(PooledTrack, Behaviour)
  public:
+  static constexpr int kMaxTrackSpeed = 100;
   int trackSpeed = 0;  // units per second
   float moveDelta = 0;
 

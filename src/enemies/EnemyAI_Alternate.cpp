@@ -445,6 +445,7 @@ void EnemyAI_Alternate::reflect(Reflect<EnemyAI_Alternate>& r) {
             Current_Attack_Type, bloodParticle, bloodSplash_Ground, rightforearm, leftforearm, EnemyVision,
             instantiateObject, instantiateAfter, InstantiateAfter_NoKilled, ThisKilled, AllKilled, NoOfKilled, NoKilled,
             updateArrow, updateAfter, numberOfEnemies3, partners, alertPartnersAfter);
+  r.range("ChaseSpeed", Range::between(0, 100));
   AW_OPS(PlayerDetected, SetCanBeHit, SetMeleeHittingTrue, SetMeleeHittingFalse, RunToPoint, ChaseAgain, IdleWatch,
          SetLevelFailIfKilled, CallGetHitFromAnimator, Disable, AlertPartners, InitializeWeapons);
   AW_ROUTINES(CanBeHit, ResetDetection, StartGettingHit, StartPunching, StartMeleeAttack);

@@ -15,6 +15,7 @@ class HandToHandCombat : public Behaviour {
 
 inline void HandToHandCombat::reflect(Reflect<HandToHandCombat>& r) {
   AW_FIELDS(Hand2Hand_AttackRange, Hand2Hand_Attack_Speed);
+  r.range("Hand2Hand_AttackRange", Range::between(0, 100)).range("Hand2Hand_Attack_Speed", Range::aboveUpTo(0, 3600));
 }
 
 }  // namespace aw

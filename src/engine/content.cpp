@@ -26,16 +26,24 @@ std::string ContentError::text() const {
   return s + ": " + message;
 }
 
+// A scene or template file of the content compiled into the executable, unchanged, is parsed
+// when first needed (`pending` holds its text), so a run parses only the scene it plays and the
+// templates that scene builds; `alleyway check` and the tests read them all. Any other file is
+// parsed as the content loads, so that its errors come at once.
 struct Content::SceneFile {
   std::string name;
   std::string file;
   json doc;
-  bool valid = false;  // its errors were reported when the content loaded
+  bool valid = false;  // its errors were reported when it was read
+  const std::string* pending = nullptr;
+  bool read(std::vector<ContentError>& errors);  // false when it is not a scene
 };
 
 struct Content::TemplateFile : Template {
   std::string file;
   json root;
+  const std::string* pending = nullptr;
+  bool read(std::vector<ContentError>& errors);
 };
 
 // The objects one build of a file gave its ids (a scene, a template copy, an object copy), and
@@ -187,19 +195,32 @@ class JsonReader final : public ContentReader {
   mutable bool rangeReported_ = false;
 };
 
+bool parseText(const std::string& file, const std::string& text, json& out, std::vector<ContentError>& errors) {
+  try {
+    out = json::parse(text);
+  } catch (const json::exception& e) {  // a syntax error, or a number past a double's range
+    errors.push_back({file, "", "", std::string("invalid JSON: ") + e.what()});
+    return false;
+  }
+  return true;
+}
+
 bool parseJson(const ContentSource& src, const std::string& file, json& out, std::vector<ContentError>& errors) {
   auto it = src.files.find(file);
   if (it == src.files.end()) {
     errors.push_back({file, "", "", "file is missing"});
     return false;
   }
-  try {
-    out = json::parse(it->second);
-  } catch (const json::exception& e) {  // a syntax error, or a number past a double's range
-    errors.push_back({file, "", "", std::string("invalid JSON: ") + e.what()});
-    return false;
-  }
-  return true;
+  return parseText(file, it->second, out, errors);
+}
+
+// The compiled-in text of `file` when the source holds it unchanged, else null.
+const std::string* builtInText(const ContentSource& src, const std::string& file) {
+  const auto& builtIn = ContentSource::embedded().files;
+  auto mine = src.files.find(file);
+  auto theirs = builtIn.find(file);
+  if (mine == src.files.end() || theirs == builtIn.end()) return nullptr;
+  return &mine->second == &theirs->second || mine->second == theirs->second ? &theirs->second : nullptr;
 }
 
 void checkKeys(const json& node, std::initializer_list<const char*> allowed,
@@ -384,7 +405,7 @@ void readAllFields(Build& b) {
       if (!f)
         value.error("unknown field of " + type.name);
       else
-        f->read(static_cast<void*>(p.component), value);
+        readField(*f, static_cast<void*>(p.component), value);
     });
   }
 }
@@ -459,14 +480,12 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
       auto scene = std::make_unique<SceneFile>();
       scene->name = name;
       scene->file = "scenes/" + name + ".json";
-      if (parseJson(src, scene->file, scene->doc, errors)) {
-        scene->valid = scene->doc.is_object() && scene->doc.contains("objects") && scene->doc["objects"].is_array();
-        if (!scene->valid)
-          errors.push_back({scene->file, "", "objects", "a scene is an object with an \"objects\" list"});
-        else
-          checkKeys(scene->doc, {"objects"}, [&](const std::string& k) {
-            errors.push_back({scene->file, "", k, "unknown field"});
-          });
+      scene->pending = builtInText(src, scene->file);
+      if (auto it = src.files.find(scene->file); !scene->pending && it == src.files.end()) {
+        errors.push_back({scene->file, "", "", "file is missing"});
+      } else if (!scene->pending) {
+        scene->pending = &it->second;
+        scene->read(errors);
       }
       c.scenes_.push_back(std::move(scene));
     }
@@ -519,7 +538,8 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
       auto t = std::make_unique<TemplateFile>();
       t->name = stem;
       t->file = path;
-      if (parseJson(src, path, t->root, errors)) c.templates_[stem] = std::move(t);
+      t->pending = builtInText(src, path);
+      if (t->pending || parseText(path, text, t->root, errors)) c.templates_[stem] = std::move(t);
       continue;
     }
     const AssetKind* kind = TypeRegistry::global().findAssetKind(folder);
@@ -545,14 +565,32 @@ Build startBuild(const Content& content, const std::string& file, std::vector<Co
 }
 void finishBuild(Build& b) {
   readAllFields(b);
+  for (auto& p : b.pending) p.component->validate();
   for (auto& [id, o] : b.ids) b.objects->ids.emplace(id, o);
 }
 }  // namespace
 
+bool Content::SceneFile::read(std::vector<ContentError>& errors) {
+  const std::string* text = std::exchange(pending, nullptr);
+  if (!text) return valid;
+  if (!parseText(file, *text, doc, errors)) return false;
+  valid = doc.is_object() && doc.contains("objects") && doc["objects"].is_array();
+  if (!valid)
+    errors.push_back({file, "", "objects", "a scene is an object with an \"objects\" list"});
+  else
+    checkKeys(doc, {"objects"}, [&](const std::string& k) { errors.push_back({file, "", k, "unknown field"}); });
+  return valid;
+}
+
+bool Content::TemplateFile::read(std::vector<ContentError>& errors) {
+  const std::string* text = std::exchange(pending, nullptr);
+  return !text || parseText(file, *text, root, errors);
+}
+
 std::vector<SceneObject*> Content::buildScene(int index, Engine& engine, std::vector<ContentError>& errors) const {
-  const SceneFile& scene = *scenes_.at(static_cast<std::size_t>(index));
+  SceneFile& scene = *scenes_.at(static_cast<std::size_t>(index));
   std::vector<SceneObject*> roots;
-  if (!scene.valid) {
+  if (!scene.read(errors)) {
     errors.push_back({scene.file, "", "", "the scene file could not be read"});
     return roots;
   }
@@ -568,7 +606,8 @@ std::vector<SceneObject*> Content::buildScene(int index, Engine& engine, std::ve
 
 SceneObject* Content::buildTemplate(const Template& tmpl, Engine& engine, Transform* parent,
                                     std::vector<ContentError>& errors) const {
-  const auto& t = static_cast<const TemplateFile&>(tmpl);
+  auto& t = const_cast<TemplateFile&>(static_cast<const TemplateFile&>(tmpl));
+  if (!t.read(errors)) return nullptr;
   Build b = startBuild(*this, t.file, errors);
   Engine::ContentScope scope(engine, t.file, errors);
   SceneObject* root = createTree(t.root, parent, "", t.name, engine, b);
@@ -588,18 +627,35 @@ SceneObject* Content::buildCopy(const SceneObject& original, Engine& engine, Tra
   return root;
 }
 
+namespace {
+// The scratch engine's log would repeat the errors its user returns.
+EngineOptions quiet() {
+  static std::ostream discard(nullptr);
+  EngineOptions options;
+  options.diagnostics = &discard;
+  return options;
+}
+}  // namespace
+
+std::vector<ContentError> Content::templateErrors(const Inspector& inspect) const {
+  std::vector<ContentError> errors;
+  Engine scratch(quiet());
+  scratch.setContent(shared_from_this());
+  for (auto& [name, t] : templates_) {
+    SceneObject* built = buildTemplate(*t, scratch, nullptr, errors);
+    if (built && inspect) inspect(t->file, {built}, false);
+  }
+  return errors;
+}
+
 std::vector<ContentError> Content::check(const ContentSource& source, const Inspector& inspect) {
   std::vector<ContentError> errors;
   std::shared_ptr<Content> content = load(source, errors);
-  // The scratch engine's log would repeat the errors this returns.
-  std::ostream discard(nullptr);
-  EngineOptions options;
-  options.diagnostics = &discard;
-  Engine scratch(options);
+  Engine scratch(quiet());
   scratch.setContent(content);
   for (int i = 0; i < content->sceneCount(); ++i) {
-    const SceneFile& scene = *content->scenes_[static_cast<std::size_t>(i)];
-    if (!scene.valid) continue;
+    SceneFile& scene = *content->scenes_[static_cast<std::size_t>(i)];
+    if (!scene.read(errors)) continue;
     std::vector<ContentError> found;
     if (scratch.loadScene(i, &found)) {
       Engine::ContentScope scope(scratch, scene.file, found);
@@ -613,10 +669,8 @@ std::vector<ContentError> Content::check(const ContentSource& source, const Insp
     }
     errors.insert(errors.end(), found.begin(), found.end());
   }
-  for (auto& [name, t] : content->templates_) {
-    SceneObject* built = content->buildTemplate(*t, scratch, nullptr, errors);
-    if (built && inspect) inspect(t->file, {built}, false);
-  }
+  std::vector<ContentError> templates = content->templateErrors(inspect);
+  errors.insert(errors.end(), templates.begin(), templates.end());
   return errors;
 }
 

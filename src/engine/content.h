@@ -46,6 +46,9 @@ class Content : public std::enable_shared_from_this<Content> {
   // Loads, then loads every scene into a scratch engine as a run does and plays its first frame,
   // and builds every template: every error at once. `inspect`, when given, sees each of them.
   static std::vector<ContentError> check(const ContentSource& source, const Inspector& inspect = {});
+  // Builds every template into a scratch engine: the errors of their files. `inspect`, when
+  // given, sees each template just built.
+  std::vector<ContentError> templateErrors(const Inspector& inspect = {}) const;
 
   Content();
   ~Content();

@@ -65,6 +65,33 @@ std::vector<const FieldInfo*> allFields(const TypeInfo& type) {
   return fields;
 }
 
+// The schema of each number a value holds: the value's own, or its lists' items.
+json& numbersOf(json& schema) {
+  json* node = &schema;
+  while (node->contains("items")) node = &(*node)["items"];
+  return *node;
+}
+
+// A bound as written: one given as a float (0.01f) shows as its shortest decimal form.
+double bound(double v) {
+  float f = static_cast<float>(v);
+  return static_cast<double>(f) == v ? shortest(f) : v;
+}
+
+// A field's or argument's valid values, on each number of its schema.
+void applyRange(json& schema, const std::optional<Range>& range) {
+  if (!range) return;
+  json& number = numbersOf(schema);
+  if (std::isfinite(range->min)) {
+    number.erase("minimum");
+    number[range->minInclusive ? "minimum" : "exclusiveMinimum"] = bound(range->min);
+  }
+  if (std::isfinite(range->max)) {
+    number.erase("maximum");
+    number[range->maxInclusive ? "maximum" : "exclusiveMaximum"] = bound(range->max);
+  }
+}
+
 class SchemaWriter {
  public:
   json build() {
@@ -134,6 +161,7 @@ class SchemaWriter {
 
   json fieldSchema(const FieldInfo& f, const void* sample) {
     json schema = f.shape ? shapeSchema(f.shape()) : json::object();
+    applyRange(schema, f.range);
     if (sample && f.value) {
       json value = plainJson(f.value(sample));
       if (!value.is_null()) schema["default"] = value;
@@ -270,6 +298,7 @@ class SchemaWriter {
           } else {
             entry["required"] = json::array({"arg"});
             entry["properties"]["arg"] = argSchema(op.arg);
+            applyRange(entry["properties"]["arg"], op.range);
             if (op.name == kStartRoutine) addRoutineNames(entry["properties"]["arg"], *type);
           }
           ops.push_back(entry);

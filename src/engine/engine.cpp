@@ -28,8 +28,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)), rng_(optio
   if (options_.settingsPath.empty())
     settings_ = std::make_unique<SettingsFile>();
   else
-    settings_ =
-        std::make_unique<SettingsFile>(options_.settingsPath, [this](const std::string& w) { log("warning", w); });
+    settings_ = std::make_unique<SettingsFile>(
+        options_.settingsPath, [this](const std::string& w) { log("warning", w); }, options_.floatSetting);
 }
 
 Engine::~Engine() {
@@ -74,6 +74,7 @@ void Engine::log(const char* level, std::string_view text) {
     contentScope_->errors_.push_back({contentScope_->file_, "", "", std::string(text)});
     return;
   }
+  errorsLogged_ += std::string_view(level) == "error";
   trace_.write("log", {{"level", level}, {"text", text}});
   if (std::string_view(level) != "info") {
     std::ostream& out = options_.diagnostics ? *options_.diagnostics : std::cerr;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,7 +28,10 @@ struct ContentError;
 
 struct EngineOptions {
   std::uint64_t seed = 1;
-  std::filesystem::path settingsPath;   // empty: settings in memory only
+  std::filesystem::path settingsPath;  // empty: settings in memory only
+  // The stored keys the game keeps as floats (every other one is an integer): of a key found as
+  // both, the stored file's value of this type is kept.
+  std::function<bool(std::string_view)> floatSetting;
   std::ostream* trace = nullptr;        // null: no trace
   std::ostream* diagnostics = nullptr;  // warnings and errors of the log, null: stderr
   double frameSeconds = 1.0 / 60.0;     // real seconds per headless frame
@@ -89,6 +94,8 @@ class Engine {
   Rng& rng() { return rng_; }
   InputState& input() { return input_; }
   void log(const char* level, std::string_view text);
+  // Errors written to the log so far (a content file's errors once its opener reports them).
+  int errorsLogged() const { return errorsLogged_; }
   void logField(const char* level, const Component& c, std::string_view field, std::string_view message);
 
   // While content is built or a loaded scene starts, the errors logged are errors of that content
@@ -188,6 +195,7 @@ class Engine {
   int buildIndex_ = -1;
   bool quitRequested_ = false;
   ContentScope* contentScope_ = nullptr;
+  int errorsLogged_ = 0;
 };
 
 }  // namespace aw

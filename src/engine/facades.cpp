@@ -27,7 +27,14 @@ float timeSinceLevelLoad() { return static_cast<float>(E().clock().now() - E().c
 float realtimeSinceStartup() { return static_cast<float>(E().clock().real); }
 double realtimeAsDouble() { return E().clock().real; }
 float timeScale() { return E().clock().timeScale; }
-void setTimeScale(float scale) {
+bool allowedTimeScale(float scale, std::string_view caller) {
+  if (!(scale > kMaxTimeScale)) return true;  // NaN is clamped to 0 by setTimeScale
+  Log::warning(std::string(caller) + ": time scale " + shortNumber(scale) + " is above the largest, " +
+               shortNumber(kMaxTimeScale) + "; refused");
+  return false;
+}
+void setTimeScale(float scale, std::string_view caller) {
+  if (!allowedTimeScale(scale, caller)) return;
   if (!(scale >= 0)) scale = 0;  // also catches NaN
   Clock& c = E().clock();
   if (c.timeScale == scale) return;

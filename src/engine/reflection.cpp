@@ -1,5 +1,9 @@
 #include "platform/reflection.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
 #include "platform/log.h"
 
 namespace aw {
@@ -15,6 +19,54 @@ const char* valueKindName(ValueKind k) {
   }
   return "?";
 }
+
+std::string shortNumber(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+std::string Range::describe() const {
+  bool low = min > -kUnbounded, high = max < kUnbounded;
+  std::string lower = (minInclusive ? "at least " : "above ") + shortNumber(min);
+  std::string upper = (maxInclusive ? "at most " : "below ") + shortNumber(max);
+  if (low && high && minInclusive && maxInclusive) return "from " + shortNumber(min) + " to " + shortNumber(max);
+  if (low && high) return lower + " and " + upper;
+  return low ? lower : high ? upper : "any number";
+}
+
+void setRange(TypeInfo& info, std::string_view name, Range valid) {
+  for (FieldInfo& f : info.fields)
+    if (f.name == name) return void(f.range = valid);
+  for (OperationInfo& op : info.operations)
+    if (op.name == name && (op.arg == ValueKind::Int || op.arg == ValueKind::Float)) return void(op.range = valid);
+  std::cerr << "reflection: " << info.name << " registers a range for '" << name
+            << "', which is none of its fields or operations taking a number\n";
+  std::abort();
+}
+
+namespace {
+// True when every number of the node (a number, or a list of them at any depth) lies in `range`;
+// otherwise reports the first one outside it.
+bool numbersWithin(const Range& range, ContentReader& r) {
+  switch (r.kind()) {
+    case ContentReader::Kind::Int:
+    case ContentReader::Kind::Float: {
+      double v = r.number();
+      if (range.contains(v)) return true;
+      r.error("must be " + range.describe() + ", found " + shortNumber(v));
+      return false;
+    }
+    case ContentReader::Kind::List: {
+      bool ok = true;
+      for (std::size_t i = 0; ok && i < r.size(); ++i)
+        r.element(i, [&](ContentReader& e) { ok = numbersWithin(range, e); });
+      return ok;
+    }
+    default: return true;  // the field's reader reports a wrong kind
+  }
+}
+}  // namespace
 
 const char* contentKindName(ContentReader::Kind k) {
   switch (k) {
@@ -82,13 +134,17 @@ SceneObject* readObjectRef(ContentReader& r) {
   return o;
 }
 
+void readField(const FieldInfo& field, void* self, ContentReader& r) {
+  if (!field.range || numbersWithin(*field.range, r)) field.read(self, r);
+}
+
 void readFields(const TypeInfo& type, void* self, ContentReader& r) {
   r.members([&](std::string_view name, ContentReader& value) {
     const FieldInfo* f = type.field(name);
     if (!f)
       value.error(type.name.empty() ? std::string("unknown field") : "unknown field of " + type.name);
     else
-      f->read(self, value);
+      readField(*f, self, value);
   });
 }
 
@@ -144,6 +200,14 @@ bool callOperation(const TypeInfo& type, const OperationInfo& op, void* self, co
     Log::error("operation " + type.name + "." + op.name + " takes " + valueKindName(op.arg) + ", not " +
                valueKindName(kindOf(arg)));
     return false;
+  }
+  if (op.range) {
+    double v = kindOf(converted) == ValueKind::Int ? std::get<int>(converted) : std::get<float>(converted);
+    if (!op.range->contains(v)) {
+      Log::warning("operation " + type.name + "." + op.name + ": the argument must be " + op.range->describe() +
+                   ", found " + shortNumber(v) + "; refused");
+      return false;
+    }
   }
   op.call(self, converted);
   return true;
@@ -217,7 +281,7 @@ void readActionList(ContentReader& r, ActionList& list) {
           return;
         }
         e.members([&](std::string_view key, ContentReader& v) {
-          if (key != "arg") return;
+          if (key != "arg" || (op->range && !numbersWithin(*op->range, v))) return;
           switch (op->arg) {
             case ValueKind::Bool:
               if (v.expect(ContentReader::Kind::Bool)) call.arg = v.boolean();

@@ -29,7 +29,17 @@ std::uint64_t Transform::version() const {
   return v;
 }
 
+bool Transform::refusedOutsideWorld(const char* what, Vec3 v) {
+  if (math::withinWorld(v)) return false;
+  if (!std::exchange(outsideReported_, true))
+    Log::error("Transform on " + owner_.path() + ": " + what + " (" + shortNumber(v.x) + ", " + shortNumber(v.y) +
+               ", " + shortNumber(v.z) +
+               ") lies outside the world's bounds (-100000 to 100000); refused (reported once)");
+  return true;
+}
+
 void Transform::setLocalPosition(Vec3 p) {
+  if (refusedOutsideWorld("local position", p)) return;
   localPosition_ = p;
   touch();
 }
@@ -38,6 +48,7 @@ void Transform::setLocalRotation(Quat q) {
   touch();
 }
 void Transform::setLocalScale(Vec3 s) {
+  if (refusedOutsideWorld("local scale", s)) return;
   localScale_ = s;
   touch();
 }

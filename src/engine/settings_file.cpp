@@ -43,25 +43,45 @@ std::string readValue(const json& v, bool isInt, SettingsFile::Stored& out) {
   return {};
 }
 
-// Parses the file into `out`; returns an error text for a file that is unusable as a whole,
-// empty otherwise. A key whose value cannot be kept is dropped with a warning.
+// Parses the file into `out`, salvaging key by key; returns an error text for a file that is
+// unusable as a whole (no JSON object, or no section of it readable), empty otherwise. What cannot
+// be kept is dropped with a warning: a key's value, a section that is not an object, and of a key
+// found in both sections the value of the other type than the key's own (`storedAsFloat`).
 std::string parse(const std::string& text, std::map<std::string, SettingsFile::Stored, std::less<>>& out,
+                  const std::function<bool(std::string_view)>& storedAsFloat,
                   const std::function<void(const std::string&)>& drop) {
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return "not a JSON object";
+  std::string badSection;
+  bool readable = false;
   for (const char* section : {"ints", "floats"}) {
     if (!doc.contains(section)) continue;
     const json& s = doc[section];
-    if (!s.is_object()) return std::string("\"") + section + "\" is not an object";
+    if (!s.is_object()) {
+      badSection = std::string("\"") + section + "\" is not an object";
+      continue;
+    }
+    readable = true;
+    bool isInt = section[0] == 'i';
     for (auto& [key, v] : s.items()) {
       SettingsFile::Stored value;
-      std::string problem = readValue(v, section[0] == 'i', value);
-      if (problem.empty())
-        out[key] = value;
-      else
-        drop(std::string(section) + " \"" + key + "\" " + problem);
+      std::string problem = readValue(v, isInt, value);
+      if (!problem.empty()) {
+        drop(std::string(section) + " \"" + key + "\" " + problem + "; that setting is dropped");
+        continue;
+      }
+      auto [it, added] = out.try_emplace(key, value);
+      if (added) continue;
+      bool keepFloat = storedAsFloat && storedAsFloat(key);
+      const SettingsFile::Stored& i = isInt ? value : it->second;
+      const SettingsFile::Stored& f = isInt ? it->second : value;
+      drop("\"" + key + "\" is in both ints (" + std::to_string(std::get<int>(i)) + ") and floats (" +
+           json(std::get<float>(f)).dump() + "); its " + (keepFloat ? "float" : "integer") + " is kept");
+      it->second = keepFloat ? f : i;
     }
   }
+  if (!badSection.empty() && !readable) return badSection;
+  if (!badSection.empty()) drop(badSection + "; its settings are dropped, the others kept");
   return {};
 }
 
@@ -102,7 +122,8 @@ bool writeAll(int fd, const std::string& data) {
 
 }  // namespace
 
-SettingsFile::SettingsFile(fs::path path, const std::function<void(const std::string&)>& warn)
+SettingsFile::SettingsFile(fs::path path, const std::function<void(const std::string&)>& warn,
+                           const std::function<bool(std::string_view)>& storedAsFloat)
     : path_(std::move(path)) {
   auto report = [&](const std::string& s) {
     if (warn) warn(s);
@@ -117,10 +138,8 @@ SettingsFile::SettingsFile(fs::path path, const std::function<void(const std::st
   std::ifstream in(path_, std::ios::binary);
   std::stringstream buf;
   buf << in.rdbuf();
-  auto drop = [&](const std::string& what) {
-    report("settings file " + path_.string() + ": " + what + "; that setting is dropped");
-  };
-  std::string problem = in ? parse(buf.str(), values_, drop) : std::string("cannot be read");
+  auto drop = [&](const std::string& what) { report("settings file " + path_.string() + ": " + what); };
+  std::string problem = in ? parse(buf.str(), values_, storedAsFloat, drop) : std::string("cannot be read");
   if (problem.empty()) {
     writable_ = true;
     return;

@@ -17,11 +17,15 @@ class SettingsFile {
 
   // No path: kept in memory only.
   SettingsFile() = default;
-  // Reads the file if it exists. A corrupt or unreadable one is renamed aside with a warning
-  // (given to `warn`) and the store starts empty; a key whose value is not one the store can
-  // write back (a string, an int past 32 bits, a float past a float's range) is dropped with a
-  // warning and the others kept. Temp files left by killed writes are removed.
-  explicit SettingsFile(std::filesystem::path path, const std::function<void(const std::string&)>& warn = {});
+  // Reads the file if it exists, keeping every key it can. A file that is no JSON object, or none
+  // of whose sections ("ints", "floats") is an object, is renamed aside with a warning (given to
+  // `warn`) and the store starts empty. Otherwise each thing that cannot be kept is dropped with a
+  // warning and the rest kept: a section that is not an object, a value the store cannot write
+  // back (a string, an int past 32 bits, a float past a float's range), and of a key in both
+  // sections the value of the other type (floats for keys `storedAsFloat` says, the integer for
+  // every other key). Temp files left by killed writes are removed.
+  explicit SettingsFile(std::filesystem::path path, const std::function<void(const std::string&)>& warn = {},
+                        const std::function<bool(std::string_view)>& storedAsFloat = {});
 
   const Stored* find(std::string_view key) const;
   const std::map<std::string, Stored, std::less<>>& values() const { return values_; }

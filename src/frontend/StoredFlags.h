@@ -15,6 +15,8 @@ inline constexpr std::string_view CashEarned = "CashEarned";  // float
 inline constexpr std::string_view setConsent = "setConsent";
 inline constexpr std::string_view showConsent = "showConsent";
 inline constexpr std::string_view Coming_From_OtherScene = "Coming_From_OtherScene";
+// Every key is an integer but these.
+inline bool isFloat(std::string_view key) { return key == CashEarned; }
 }  // namespace StoredKeys
 
 // Flags are stored as the integers 1 and 0.

@@ -8,8 +8,9 @@ namespace aw {
 
 Routine hintLoading::ShowHints() {
   int count = static_cast<int>(hints.size());
+  // An index already past the end stays past it (and is reset below) rather than overflowing.
   if (isLinear)
-    ++hintsIndex;
+    hintsIndex = hintsIndex < count ? hintsIndex + 1 : count;
   else
     hintsIndex = Random::range(0, count);
   // Loading screens over a frozen mission still rotate.

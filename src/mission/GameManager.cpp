@@ -180,6 +180,7 @@ void GameManager::reflect(Reflect<GameManager>& r) {
          Switch_MeleeWeapon, Switch_RangedWeapon, Switch_ThrowableWeapon, SpecialAttack, WalkRun, Player_Firing,
          Player_StopFiring, MeleeAttackStart, ThrowAttackStart);
   AW_ROUTINES(LevelComplete, LevelFailed, Thunder);
+  r.range("PauseGame", Range::between(0, Time::kMaxTimeScale));
 }
 
 }  // namespace aw

@@ -53,8 +53,8 @@ class LockContainer : public Behaviour {
 
 // What the mini-games share: input counts only while their container runs; each graded try is
 // traced, a wrong one costs one of the attempts the game allows and the last one fails the
-// container. Scene data a game cannot be played with is an error naming the field, found when
-// the container (or the game itself) awakes.
+// container. Scene data a game cannot be played with is an error naming the field, found as its
+// file loads (or, for a game added by code, when the container or the game itself awakes).
 class LockMiniGame : public Behaviour {
   AW_TYPE(LockMiniGame, Behaviour)
  public:
@@ -63,7 +63,7 @@ class LockMiniGame : public Behaviour {
 
   int attemptsLeft() const { return attemptLimit() - misses_; }
   // Checks the scene data, once.
-  void validate();
+  void validate() override;
 
  protected:
   void awake() override { validate(); }

@@ -130,6 +130,9 @@ struct Vec3 {
   static constexpr float kTiny = 1e-10f;
 };
 constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+namespace math {
+inline bool withinWorld(Vec3 v) { return withinWorld(v.x) && withinWorld(v.y) && withinWorld(v.z); }
+}  // namespace math
 
 struct Quat {
   float x = 0, y = 0, z = 0, w = 1;

@@ -157,6 +157,8 @@ struct FieldTraits<RigidbodyConstraints> {
 class Rigidbody : public Component {
   AW_TYPE(Rigidbody, Component)
  public:
+  // Scene data's masses, in kg: lighter bodies are flung out of the world by ordinary forces.
+  static constexpr float kMinMass = 0.01f, kMaxMass = 100000;
   float mass() const { return mass_; }
   void setMass(float kg);
   // Fraction-per-second style damping as in most engines: v *= 1 / (1 + drag * dt) each step.

@@ -20,8 +20,10 @@
 
 #include <concepts>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -84,6 +86,31 @@ class ContentReader {
 
 const char* contentKindName(ContentReader::Kind k);
 
+// A number as messages show it: 0.3, -1, 1e+06.
+std::string shortNumber(double v);
+
+// The values a number field (each number of a list) or an operation's argument accepts. Plain
+// data, so that tools describing the content format can read it from the registry.
+struct Range {
+  static constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+  double min = -kUnbounded;
+  double max = kUnbounded;
+  bool minInclusive = true;
+  bool maxInclusive = true;
+
+  static constexpr Range atLeast(double lo) { return {lo, kUnbounded, true, true}; }
+  static constexpr Range above(double lo) { return {lo, kUnbounded, false, true}; }
+  static constexpr Range between(double lo, double hi) { return {lo, hi, true, true}; }
+  static constexpr Range aboveUpTo(double lo, double hi) { return {lo, hi, false, true}; }
+  static constexpr Range fraction() { return between(0, 1); }
+
+  bool contains(double v) const {
+    return (minInclusive ? v >= min : v > min) && (maxInclusive ? v <= max : v < max);  // NaN: false
+  }
+  // "from 0 to 1", "above 0", "at least 0 and below 10"...
+  std::string describe() const;
+};
+
 struct TypeInfo;
 
 // What a field's value looks like in content, for tools that describe the format (the schema).
@@ -122,6 +149,7 @@ using PlainValue = std::variant<std::monostate, bool, int, float, std::string, s
 struct FieldInfo {
   std::string name;
   std::function<void(void* self, ContentReader&)> read;
+  std::optional<Range> range;
   FieldShape (*shape)() = nullptr;
   std::function<PlainValue(const void* self)> value;  // null for fields written through setters
 };
@@ -130,6 +158,7 @@ struct OperationInfo {
   std::string name;
   ValueKind arg = ValueKind::None;
   std::function<void(void* self, const Value&)> call;
+  std::optional<Range> range;  // of a number argument
 };
 
 struct RoutineInfo {
@@ -159,11 +188,14 @@ struct TypeInfo {
 
 // Reads a map node into a record or component by its field table; unknown names are errors.
 void readFields(const TypeInfo& type, void* self, ContentReader& r);
+// Reads one field: a number outside the field's range is reported and the field keeps its value.
+void readField(const FieldInfo& field, void* self, ContentReader& r);
 
 // Converts a value to an argument kind (an Int serves a Float); false when it cannot.
 bool convertValue(const Value& in, ValueKind to, Value& out);
 
-// Calls `op` on `self` after converting `arg`; logs an error and returns false on a mismatch.
+// Calls `op` on `self` after converting `arg`; logs an error and returns false on a mismatch, and
+// refuses with a warning an argument outside the operation's range.
 bool callOperation(const TypeInfo& type, const OperationInfo& op, void* self, const Value& arg);
 
 // ---------------------------------------------------------------------------------------------
@@ -465,8 +497,8 @@ class Reflect {
   template <class M>
   requires Readable<M> Reflect& field(const char* name, M T::*member) {
     info_.fields.push_back(
-        {name, [member](void* self, ContentReader& r) { FieldTraits<M>::read(r, cast(self)->*member); }, &fieldShape<M>,
-         [member](const void* self) { return plainValue(cast(const_cast<void*>(self))->*member); }});
+        {name, [member](void* self, ContentReader& r) { FieldTraits<M>::read(r, cast(self)->*member); }, std::nullopt,
+         &fieldShape<M>, [member](const void* self) { return plainValue(cast(const_cast<void*>(self))->*member); }});
     return *this;
   }
   // A field written through a setter, for types that must react to the change.
@@ -479,20 +511,25 @@ class Reflect {
                               FieldTraits<D>::read(r, value);
                               (cast(self)->*setter)(value);
                             },
+                            std::nullopt,
                             &fieldShape<D>,
                             {}});
     return *this;
   }
   Reflect& op(const char* name, void (T::*fn)()) {
-    info_.operations.push_back({name, ValueKind::None, [fn](void* self, const Value&) { (cast(self)->*fn)(); }});
+    info_.operations.push_back(
+        {name, ValueKind::None, [fn](void* self, const Value&) { (cast(self)->*fn)(); }, std::nullopt});
     return *this;
   }
   template <class A>
   Reflect& op(const char* name, void (T::*fn)(A)) {
     info_.operations.push_back(
-        {name, argKind<A>(), [fn](void* self, const Value& v) { (cast(self)->*fn)(argFrom<A>(v)); }});
+        {name, argKind<A>(), [fn](void* self, const Value& v) { (cast(self)->*fn)(argFrom<A>(v)); }, std::nullopt});
     return *this;
   }
+  // The valid values of the number field or operation argument registered as `name` above.
+  Reflect& range(const char* name, Range valid);
+
   Reflect& routine(const char* name, Routine (T::*fn)()) {
     info_.routines.push_back({name, ValueKind::None, [fn](void* self, const Value&) { return (cast(self)->*fn)(); }});
     return *this;
@@ -515,6 +552,16 @@ class Reflect {
   }
   TypeInfo& info_;
 };
+
+// Sets the range on this type's own field or operation of that name; a name it does not have is
+// a mistake of the table.
+void setRange(TypeInfo& info, std::string_view name, Range valid);
+
+template <class T>
+Reflect<T>& Reflect<T>::range(const char* name, Range valid) {
+  setRange(info_, name, valid);
+  return *this;
+}
 
 template <class T>
 concept Reflected = requires(Reflect<T>& r) {

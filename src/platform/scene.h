@@ -94,6 +94,8 @@ class Transform {
   friend class SceneObject;
   friend class Engine;
   void touch();
+  // A local position or scale from code past the world's bounds is refused, reported once.
+  bool refusedOutsideWorld(const char* what, Vec3 v);
 
   SceneObject& owner_;
   Vec3 localPosition_;
@@ -103,6 +105,7 @@ class Transform {
   std::vector<Transform*> children_;
   std::uint64_t version_ = 1;
   bool listed_ = false;  // in the engine's list of changed transforms
+  bool outsideReported_ = false;
 };
 
 class Component {
@@ -135,6 +138,9 @@ class Component {
   virtual void onEnable() {}   // became enabled with its object active in the scene
   virtual void onDisable() {}  // stopped being so
   virtual void onDestroy() {}
+  // Checks its scene data once every object of its file is built and every field set, whether
+  // or not it starts enabled (templates too); errors it logs are errors of that file.
+  virtual void validate() {}
 
  private:
   friend class SceneObject;

@@ -63,9 +63,11 @@ class VehicleController : public Behaviour {
 
  private:
   friend class PhysicsWorld;
+  void validate() override;
   void onEnable() override;
   void onDisable() override;
 
+  bool reported_ = false;  // its scene data's fault was logged
   float steer_ = 0, throttle_ = 0, brake_ = 0, handbrake_ = 0;
   VehicleRecord* record_ = nullptr;
   // Each wheel object's pose with the suspension at rest, in the car's frame, as first found: the

@@ -34,6 +34,10 @@ void VirtualShop::reflect(Reflect<VirtualShop>&) {}
 
 // ------------------------------------------------------------------------------------ the screen
 
+void ShopUI_Root::validate() {
+  if (!PIM) Log::fieldWarning(*this, "PIM", "not set; the shop lists nothing to buy");
+}
+
 void ShopUI_Root::start() {
   if (ShopUI_TabsView* tabs = TabsView.get()) tabs->ShopRoot = this;
   GM = Scene::findComponentOn<GameManager>("GameManager");

@@ -59,6 +59,7 @@ class ShopUI_Root : public ShopScreen {
   std::string ShopName;
   std::vector<TabViewInfo> TabInfo;
 
+  void validate() override;
   void start() override;
   Text* footerCurrencyAmount() const override { return Footer_CurrencyAmount.get(); }
 

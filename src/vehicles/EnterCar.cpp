@@ -2,6 +2,7 @@
 
 #include "mission/GameManager.h"
 #include "mission/UIController.h"
+#include "platform/log.h"
 #include "platform/rendering.h"
 #include "platform/sound.h"
 #include "platform/vehicle.h"
@@ -97,6 +98,10 @@ void CarDoorButton::PickCarLock() {
 void CarDoorButton::reflect(Reflect<CarDoorButton>& r) {
   AW_FIELDS(currentCar, gm);
   AW_OPS(enterexit, PickCarLock);
+}
+
+void CarStop::validate() {
+  if (!carDoorButton) Log::fieldWarning(*this, "carDoorButton", "not set; a car at the stop offers no way out of it");
 }
 
 void CarStop::onTriggerEnter(Collider& other) {

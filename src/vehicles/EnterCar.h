@@ -56,6 +56,7 @@ class CarStop : public Behaviour {
  public:
   Ref<SceneObject> carDoorButton;
 
+  void validate() override;
   void onTriggerEnter(Collider& other) override;
   void onTriggerExit(Collider& other) override;
 };

@@ -63,6 +63,10 @@ void EnterRaft::reflect(Reflect<EnterRaft>& r) {
   AW_OPS(EnterExitRaft);
 }
 
+void RaftController::validate() {
+  if (!player) Log::fieldWarning(*this, "player", "not set; the raft never takes input");
+}
+
 void RaftController::start() {
   myAudio = getComponent<AudioSource>();
   playerAnimator = componentOf<Animator>(player);
@@ -93,6 +97,9 @@ void RaftController::onTriggerEnter(Collider& other) {
   other.object().setActive(false);
 }
 
-void RaftController::reflect(Reflect<RaftController>& r) { AW_FIELDS(leftStick, inputMultiplier, player, splashAudio); }
+void RaftController::reflect(Reflect<RaftController>& r) {
+  AW_FIELDS(leftStick, inputMultiplier, player, splashAudio);
+  r.range("inputMultiplier", Range::between(0, 1000));
+}
 
 }  // namespace aw

@@ -47,6 +47,7 @@ class RaftController : public Behaviour {
   Ref<Rigidbody> myRigidbody;
   Ref<AudioSource> myAudio;
 
+  void validate() override;
   void start() override;
   void update() override;
   void onTriggerEnter(Collider& other) override;

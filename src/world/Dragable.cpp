@@ -97,6 +97,10 @@ void Dragable::fixedUpdate() {
 
 void Dragable::reflect(Reflect<Dragable>& r) {
   AW_FIELDS(normalCollisionCount, moveLimit, collisionMoveFactor, addHeightWhenClicked, freezeRotationOnDrag, cam);
+  r.range("normalCollisionCount", Range::atLeast(0))
+      .range("moveLimit", Range::between(0, 100))
+      .range("collisionMoveFactor", Range::fraction())
+      .range("addHeightWhenClicked", Range::between(0, 10));
 }
 
 }  // namespace aw

@@ -11,6 +11,9 @@ void Player::update() {
   transform().translate(Vec3::forward() * (Input::axis("Vertical") * movementSpeed * dt), Space::Self);
 }
 
-void Player::reflect(Reflect<Player>& r) { AW_FIELDS(movementSpeed, turningSpeed); }
+void Player::reflect(Reflect<Player>& r) {
+  AW_FIELDS(movementSpeed, turningSpeed);
+  r.range("movementSpeed", Range::between(0, 100));
+}
 
 }  // namespace aw

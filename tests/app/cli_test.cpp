@@ -17,6 +17,7 @@
 #include "platform/reflection.h"
 #include "platform/scene.h"
 #include "platform/store.h"
+#include "platform/time.h"
 
 namespace aw {
 namespace {
@@ -37,6 +38,13 @@ struct Dice : Behaviour {
   static void reflect(Reflect<Dice>& r) { r.routine("Roll", &Dice::Roll); }
 };
 
+// Logs an error a second into play, as content that goes wrong only while it plays does.
+struct LateFault : Behaviour {
+  void update() override {
+    if (Time::frameCount() == 60) Log::error("LateFault on " + object().path() + ": broke");
+  }
+};
+
 struct CountingButton : Behaviour, Pressable {
   void press() override { Log::info("pressed " + object().name()); }
 };
@@ -46,6 +54,7 @@ class CommandLine : public ::testing::Test {
   void SetUp() override {
     TypeRegistry::global().add<Dice, Behaviour>("Dice");
     TypeRegistry::global().add<CountingButton, Behaviour>("CountingButton");
+    TypeRegistry::global().add<LateFault, Behaviour>("LateFault");
     dir = fs::temp_directory_path() / ("aw-cli-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
@@ -340,7 +349,7 @@ TEST_F(CommandLine, CheckAndRunAgreeOnWhatIsAnError) {
       {"scenes/only.json", scene(ground + R"(,{"name":"Nav","components":[{"type":"NavMeshSettings","cellSize":0}]})"),
        "scenes/only.json: navigation mesh of Nav: NavMeshSettings: cellSize, cellHeight and agentHeight must be"},
       {"scenes/only.json", scene(R"({"name":"Crate","components":[{"type":"Rigidbody","mass":-1}]})"),
-       "scenes/only.json: Crate: Rigidbody.mass: must be above 0, found -1"},
+       "scenes/only.json: Crate: mass: must be from 0.01 to 100000, found -1"},
       {"scenes/only.json", scene(R"({"name":"Wall","components":[{"type":"BoxCollider","size":[1,-2,1]}]})"),
        "scenes/only.json: Wall: BoxCollider.size: every number must be from 0 to 100000"},
       {"scenes/only.json", scene(R"({"name":"Pole","components":[{"type":"CapsuleCollider","radius":-1}]})"),
@@ -367,8 +376,22 @@ TEST_F(CommandLine, CheckAndRunAgreeOnWhatIsAnError) {
   }
 }
 
+// A run in which an error was logged plays on to its end, then exits with 1 as `check` would.
+TEST_F(CommandLine, ARunThatLoggedAnErrorPlaysOnAndExitsWithOne) {
+  put("content/scenes/only.json",
+      R"({"objects":[{"name":"Dice","components":[{"type":"Dice"}]},{"name":"Fault","components":[{"type":"LateFault"}]}]})");
+  std::vector<std::string> args = {
+      "run", "--content", (dir / "content").string(), "--data-dir", (dir / "d").string(), "--seconds", "3", "--trace"};
+  EXPECT_EQ(run(args), 1);
+  EXPECT_NE(err.str().find("error: LateFault on Fault: broke"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("alleyway: 1 error logged during the run"), std::string::npos) << err.str();
+  std::size_t fault = out.str().find("broke");
+  ASSERT_NE(fault, std::string::npos);
+  EXPECT_GT(out.str().rfind("rolled"), fault) << "played on after it";
+}
+
 // Links in the content folder are followed while they stay inside it; one that leaves it,
-// dangles or loops stops the run before anything is read.
+// dangles or loops is a content error that stops the run before anything is read.
 TEST_F(CommandLine, ContentFolderLinksStayInsideTheFolder) {
   std::string content = (dir / "content").string();
   put("content/levels/only.json", R"({"objects":[{"name":"Linked","components":[{"type":"Dice"}]}]})");
@@ -395,9 +418,9 @@ TEST_F(CommandLine, ContentFolderLinksStayInsideTheFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.link);
     fs::create_symlink(c.target, dir / c.link);
-    EXPECT_EQ(run({"check", content}), 2);
+    EXPECT_EQ(run({"check", content}), 1);
     EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
-    EXPECT_EQ(run({"run", "--content", content, "--data-dir", (dir / "d").string()}), 2);
+    EXPECT_EQ(run({"run", "--content", content, "--data-dir", (dir / "d").string()}), 1);
     fs::remove(dir / c.link);
   }
 }

@@ -43,6 +43,25 @@ void Widgetish::reflect(Reflect<Widgetish>& r) {
   r.field("moodAlias", &Widgetish::mood);  // the explicit form, for a content name of its own
 }
 
+// Fields and an operation with registered ranges.
+struct Dial : Behaviour {
+  AW_TYPE(Dial, Behaviour)
+  float share = 0.5f;
+  int notches = 3;
+  std::vector<float> weights;
+  int turned = 0;
+  ActionList onUse;
+  void Turn(int n) { turned = n; }
+};
+void Dial::reflect(Reflect<Dial>& r) {
+  AW_FIELDS(share, notches, weights, onUse);
+  AW_OPS(Turn);
+  r.range("share", Range::fraction())
+      .range("notches", Range::between(0, 10))
+      .range("weights", Range::atLeast(0))
+      .range("Turn", Range::aboveUpTo(0, 10));
+}
+
 std::vector<std::string> errorsOf(const ContentSource& src) {
   std::vector<std::string> out;
   for (auto& e : Content::check(src)) out.push_back(e.text());
@@ -53,7 +72,7 @@ class ContentLoading : public ::testing::Test {
  protected:
   void SetUp() override {
     registerGameTypes();  // the base types first
-    TypeRegistry::global().addAll<Widgetish>();
+    TypeRegistry::global().addAll<Widgetish, Dial>();
   }
 };
 
@@ -197,12 +216,60 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"objects":[{"name":"A","scale":[1,1e6,1]}]})",
                 "A: scale: every number must lie within the world's bounds (-100000 to 100000), found [1,1000000.0,1]"},
         BadCase{R"({"objects":[{"name":"A","rotation":[0,"x",0]}]})", "A: rotation: expected a list of 3 numbers"},
+        // Values outside a field's or an argument's registered range.
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Dial","share":1.5}]}]})",
+                "scenes/scene0.json: A: share: must be from 0 to 1, found 1.5"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Dial","notches":-1}]}]})",
+                "A: notches: must be from 0 to 10, found -1"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Dial","weights":[1,-2]}]}]})",
+                "A: weights[1]: must be at least 0, found -2"},
+        BadCase{
+            R"({"objects":[{"id":"a","name":"A","components":[{"type":"Dial","onUse":[{"target":"a","type":"Dial","op":"Turn","arg":0}]}]}]})",
+            "A: onUse[0].arg: must be above 0 and at most 10, found 0"},
+        BadCase{R"({"objects":[{"name":"A","components":[{"type":"Dial","enabled":false,"share":-0.1}]}]})",
+                "A: share: must be from 0 to 1, found -0.1"},
         // An object without a name is named by its place.
         BadCase{R"({"objects":[{"name":"P","children":[{"name":"x"},{"id":"y"}]}]})",
                 "scenes/scene0.json: P/children[1]: name: every object needs a non-empty \"name\" string"},
         BadCase{R"({"objects":[{"name":"A"},7]})",
                 "scenes/scene0.json: objects[1]: an object must be a JSON object, found int"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return "case" + std::to_string(info.index); });
+
+// Ranges are plain data of the registry; a value at a bound loads, one past it keeps the field's
+// value, and an operation called by name refuses an argument outside its range with a warning.
+TEST_F(ContentLoading, RangesBoundFieldsAndArgumentsWhereverTheyAreSet) {
+  const TypeInfo& dial = *TypeRegistry::global().find("Dial");
+  ASSERT_TRUE(dial.field("share")->range);
+  EXPECT_EQ(dial.field("share")->range->min, 0);
+  EXPECT_EQ(dial.field("share")->range->max, 1);
+  EXPECT_FALSE(dial.operation("Turn")->range->minInclusive);
+  EXPECT_FALSE(dial.field("onUse")->range);
+
+  test::SceneFixture f({R"({"objects":[{"name":"A","components":[{"type":"Dial","share":1,"notches":0}]},
+    {"name":"B","components":[{"type":"Dial","share":2}]}]})"},
+                       {{"templates/Knob.json", R"({"name":"Knob","components":[{"type":"Dial","notches":11}]})"}});
+  std::vector<std::string> errors = f.loadWithErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("B: share: must be from 0 to 1, found 2"), std::string::npos) << errors[0];
+  std::vector<std::string> checked = errorsOf(
+      test::makeSource({R"({"objects":[]})"},
+                       {{"templates/Knob.json", R"({"name":"Knob","components":[{"type":"Dial","notches":11}]})"}}));
+  ASSERT_EQ(checked.size(), 1u);
+  EXPECT_EQ(checked[0], "templates/Knob.json: Knob: notches: must be from 0 to 10, found 11");
+
+  test::SceneFixture ok({R"({"objects":[{"name":"A","components":[{"type":"Dial","share":1,"notches":0}]}]})"});
+  ASSERT_TRUE(ok.load());
+  Dial& a = ok.component<Dial>("A");
+  EXPECT_EQ(a.share, 1);
+  EXPECT_EQ(a.notches, 0);
+  EXPECT_TRUE(a.call("Turn", 10));
+  EXPECT_FALSE(a.call("Turn", 11));
+  EXPECT_EQ(a.turned, 10);
+  EXPECT_NE(ok.diagnostics.str().find("operation Dial.Turn: the argument must be above 0 and at most 10, found 11; "
+                                      "refused"),
+            std::string::npos)
+      << ok.diagnostics.str();
+}
 
 TEST_F(ContentLoading, TheProjectFileNamesItsBadFields) {
   struct Case {
@@ -268,6 +335,22 @@ TEST_F(ContentLoading, CheckReportsEveryErrorAtOnce) {
   auto errors = errorsOf(src);
   EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
                           [](const std::string& e) { return e == "scenes/scene1.json: file is missing"; }));
+}
+
+// The bundled files are parsed when first used; a copy that changes one must still report its
+// errors as the content loads, not when (or if) a run gets to the file.
+TEST_F(ContentLoading, AnEditedCopyOfTheBundledContentReportsItsErrorsAtLoad) {
+  registerGameTypes();
+  std::vector<ContentError> errors;
+  ContentSource src = ContentSource::embedded();
+  ASSERT_TRUE(Content::load(src, errors));
+  EXPECT_TRUE(errors.empty());
+  src.files["scenes/mission8.json"] = R"({"objects":[)";
+  src.files["templates/Grenade.json"] = R"({"name":)";
+  Content::load(src, errors);
+  std::vector<std::string> files;
+  for (const ContentError& e : errors) files.push_back(e.file);
+  EXPECT_EQ(files, (std::vector<std::string>{"scenes/mission8.json", "templates/Grenade.json"}));
 }
 
 TEST_F(ContentLoading, AFailedLoadKeepsTheCurrentSceneAndReportsWithoutCrashing) {

@@ -1,10 +1,15 @@
-// Random numbers, finding objects, templates under a parent, and rotations in Euler degrees.
+// Random numbers, finding objects, templates under a parent, rotations in Euler degrees, and the
+// bounds of positions and of the time scale.
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include "app/game_types.h"
 #include "engine/engine.h"
+#include "platform/character.h"
 #include "platform/random.h"
 #include "platform/reflection.h"
+#include "platform/time.h"
 #include "support/fixture.h"
 
 namespace aw {
@@ -115,6 +120,53 @@ TEST(Templates, ALiveObjectCopiesAsAuthoredWithReferencesIntoTheCopy) {
   // Only what content built can be copied.
   EXPECT_EQ(Scene::instantiate(Scene::create("Made"), {0, 0, 0}, Quat::identity()), nullptr);
   EXPECT_NE(f.trace.str().find("cannot copy Made: it was not built from content"), std::string::npos);
+}
+
+// A position or scale from code past the world's bounds (or not a number) is refused, the old
+// value kept, and reported once for the object rather than every frame it is tried.
+TEST(Bounds, PositionsAndScalesPastTheWorldAreRefusedAndReportedOnce) {
+  test::SceneFixture f({R"({"objects":[{"name":"Parent","children":[{"name":"Van","position":[1,2,3]}]}]})"});
+  ASSERT_TRUE(f.load());
+  Transform& van = f.object("Van").transform();
+  for (int frame = 0; frame < 3; ++frame) {
+    van.translate({0, 0, 3.5e7f});
+    van.setLocalPosition({std::numeric_limits<float>::quiet_NaN(), 0, 0});
+    van.setLocalScale({1, 1e30f, 1});
+    f.runFrame();
+  }
+  EXPECT_EQ(van.localPosition(), (Vec3{1, 2, 3}));
+  EXPECT_EQ(van.localScale(), Vec3::one());
+  van.setPosition({99999, 0, 0});
+  EXPECT_EQ(van.position(), (Vec3{99999, 0, 0})) << "inside the bounds is fine";
+  std::string log = f.diagnostics.str();
+  const std::string report = "Transform on Parent/Van: local position (1, 2, 3.5e+07) lies outside the world's bounds";
+  ASSERT_NE(log.find(report), std::string::npos) << log;
+  EXPECT_EQ(log.find("Transform on Parent/Van", log.find(report) + 1), std::string::npos) << "once:\n" << log;
+}
+
+// Every write of the time scale is bounded: a larger one would make each frame run physics steps
+// without end. The refusal names who asked.
+TEST(Bounds, ATimeScaleAboveTheLargestIsRefusedNamingTheCaller) {
+  test::SceneFixture f({R"({"objects":[{"name":"Player","components":[{"type":"ThirdPersonController"}]}]})"});
+  ASSERT_TRUE(f.load());
+  f.runFrame();
+  Time::setTimeScale(100);
+  EXPECT_EQ(Time::timeScale(), 100);
+  Time::setTimeScale(101);
+  Time::setPlayTimeScale(1e4f);
+  EXPECT_EQ(Time::timeScale(), 100);
+  auto& controller = f.component<ThirdPersonController>("Player");
+  EXPECT_FALSE(controller.call("PauseGame", 10000));
+  controller.PauseGame(2147483647);
+  f.runFrame();
+  EXPECT_EQ(Time::timeScale(), 1) << "the controller copies its own scale, unchanged";
+  std::string log = f.diagnostics.str();
+  for (const char* said : {"Time.setTimeScale: time scale 101 is above the largest, 100; refused",
+                           "Time.setPlayTimeScale: time scale 10000 is above the largest, 100; refused",
+                           "operation ThirdPersonController.PauseGame: the argument must be from 0 to 100, found 10000",
+                           "ThirdPersonController on Player: PauseGame: time scale 2.14748e+09 is above the largest"})
+    EXPECT_NE(log.find(said), std::string::npos) << said << " in\n" << log;
+  Time::setPlayTimeScale(1);
 }
 
 TEST(Rotations, EulerAnglesRoundTripInZeroTo360AndLookAtFacesTheTarget) {

@@ -145,6 +145,51 @@ TEST_F(Settings, ValuesTheStoreCannotKeepAreDroppedOneByOne) {
   EXPECT_EQ(files(), std::vector<fs::path>{"settings.json"}) << "nothing was set aside";
 }
 
+// One bad section or a key stored twice loses nothing else: the file stays where it is, each
+// readable key is kept, and what is dropped is named.
+TEST_F(Settings, StoredProgressIsSalvagedKeyByKey) {
+  write(R"({"ints":{"LevelsUnlocked":5,"CashEarned":7,"Volume":2,"Graphics":0},
+            "floats":{"LevelsUnlocked":3.0,"CashEarned":812.5,"Volume":0.5}, "extra": 1})");
+  std::vector<std::string> warnings;
+  auto isFloat = [](std::string_view key) { return key == "CashEarned"; };
+  {
+    SettingsFile s(
+        path, [&](const std::string& w) { warnings.push_back(w); }, isFloat);
+    EXPECT_EQ(std::get<int>(*s.find("LevelsUnlocked")), 5) << "an integer key keeps its integer";
+    EXPECT_EQ(std::get<float>(*s.find("CashEarned")), 812.5f) << "a float key keeps its float";
+    EXPECT_EQ(std::get<int>(*s.find("Volume")), 2) << "a key the game does not know keeps the integer";
+    EXPECT_EQ(std::get<int>(*s.find("Graphics")), 0);
+    EXPECT_TRUE(s.set("Graphics", 1));
+  }
+  ASSERT_EQ(warnings.size(), 3u);
+  EXPECT_NE(warnings[0].find("\"CashEarned\" is in both ints (7) and floats (812.5); its float is kept"),
+            std::string::npos)
+      << warnings[0];
+  EXPECT_NE(warnings[1].find("\"LevelsUnlocked\" is in both ints (5) and floats (3.0); its integer is kept"),
+            std::string::npos)
+      << warnings[1];
+  warnings.clear();
+  SettingsFile again(
+      path, [&](const std::string& w) { warnings.push_back(w); }, isFloat);
+  EXPECT_TRUE(warnings.empty()) << warnings[0];
+  EXPECT_EQ(std::get<int>(*again.find("LevelsUnlocked")), 5) << "the first write kept it";
+  EXPECT_EQ(std::get<int>(*again.find("Graphics")), 1);
+
+  for (const char* section : {R"("floats":[])", R"("floats":"none")"}) {
+    SCOPED_TRACE(section);
+    fs::remove_all(dir);
+    write(std::string(R"({"ints":{"LevelsUnlocked":5},)") + section + "}");
+    warnings.clear();
+    SettingsFile s(path, [&](const std::string& w) { warnings.push_back(w); });
+    EXPECT_EQ(std::get<int>(*s.find("LevelsUnlocked")), 5);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"floats\" is not an object; its settings are dropped, the others kept"),
+              std::string::npos)
+        << warnings[0];
+    EXPECT_EQ(files(), std::vector<fs::path>{"settings.json"}) << "nothing was set aside";
+  }
+}
+
 TEST_F(Settings, AFileThatCannotBeSetAsideSaysWhyEveryWriteStaysInMemory) {
   // The aside name of a file whose name is near the longest allowed is too long to rename to.
   path = dir / (std::string(248, 's') + ".json");

@@ -67,11 +67,16 @@ TEST(HintLoading, RandomModeDrawsFromTheListAndAnEmptyListWritesNothing) {
   }
 }
 
-TEST(HintLoading, ANegativeSceneDataIndexNeverReadsBeforeTheList) {
-  Rotator r(scene(R"(["zero","one"])", true, -5));
-  r.rotator->startRoutine("ShowHints");
-  EXPECT_EQ(r.after(3.1), "first");
-  EXPECT_EQ(r.after(3), "zero");
+// Scene data's index past either end never reads outside the list, and the largest one never
+// overflows as it steps on (the sanitizers' build aborts on that).
+TEST(HintLoading, AnIndexOutsideTheListNeverReadsOutsideItNorOverflows) {
+  for (int index : {-5, 2147483647}) {
+    SCOPED_TRACE(index);
+    Rotator r(scene(R"(["zero","one"])", true, index));
+    r.rotator->startRoutine("ShowHints");
+    EXPECT_EQ(r.after(3.1), "first");
+    EXPECT_EQ(r.after(3), "zero");
+  }
 }
 
 }  // namespace

@@ -68,6 +68,28 @@ TEST(Bodies, NonFinitePushIsReportedAndIgnored) {
   EXPECT_NE(s.diagnostics.str().find("Rigidbody on Grenade: velocity (inf"), std::string::npos);
 }
 
+// A body flung past the world's bounds (a huge speed, a feather pushed hard) is put back where it
+// last stood and stopped, reported once by name; its object never leaves the world.
+TEST(Bodies, ABodyLeavingTheWorldIsStoppedAndReportedOnce) {
+  PhysicsScene s(R"({"name":"Raft","position":[0,0,99000],"components":[{"type":"BoxCollider"},
+      {"type":"Rigidbody","useGravity":false}]})");
+  Rigidbody& raft = *s.object("Raft").getComponent<Rigidbody>();
+  s.step();
+  raft.setVelocity({0, 0, 1e6f});
+  s.step(30);
+  Vec3 p = s.object("Raft").transform().position();
+  EXPECT_EQ(p.z, 99000) << "where it last stood in the world";
+  EXPECT_EQ(raft.velocity().z, 0);
+  raft.addForce({0, 0, 1e9f}, ForceMode::Impulse);
+  s.step(30);
+  EXPECT_TRUE(math::withinWorld(s.object("Raft").transform().position()));
+  std::string log = s.diagnostics.str();
+  const std::string report = "Rigidbody on Raft: reached (0, 0, ";
+  ASSERT_NE(log.find(report), std::string::npos) << log;
+  EXPECT_NE(log.find("outside the world's bounds (-100000 to 100000); stopped"), std::string::npos) << log;
+  EXPECT_EQ(log.find(report, log.find(report) + 1), std::string::npos) << "reported once:\n" << log;
+}
+
 TEST(Bodies, FrozenRotationIgnoresTorqueAndKinematicIgnoresForces) {
   PhysicsScene s(R"(
     {"name":"Frozen","components":[{"type":"BoxCollider"},{"type":"Rigidbody","useGravity":false,"constraints":["FreezeRotation"]}]},
@@ -216,7 +238,7 @@ TEST(PhysicsContent, BadDataIsAContentErrorNamingObjectAndField) {
       {R"({"name":"A","components":[{"type":"BoxSetCollider","boxes":[{"size":[1,1,1]},{"center":[0,-2e5,0]}]}]})",
        "A: BoxSetCollider.boxes[1].center: every number must lie within the world's bounds"},
       {R"({"name":"A","components":[{"type":"Rigidbody","mass":-1}]})",
-       "A: Rigidbody.mass: must be above 0, found -1; kept 1"},
+       "A: mass: must be from 0.01 to 100000, found -1"},
       {R"({"name":"A","position":[1e36,0,0],"components":[{"type":"BoxCollider"}]})",
        "A: position: every number must lie within the world's bounds (-100000 to 100000), found [1e+36,0,0]"},
       // Each value is inside the bounds; the shape in the world is not.

@@ -272,6 +272,37 @@ TEST(Collisions, IgnoredLayersNeitherTouchNorReport) {
   EXPECT_LT(s.object("Crate").transform().position().y, -1.0f);
 }
 
+// A trigger meets only the layers its own touches, and a pair follows its layers while neither
+// side moves: a layer set, or a layer pair ignored or met again, ends or starts it at the next step.
+TEST(Triggers, APairFollowsItsLayersWhileBothStandStill) {
+  PhysicsScene s(kZone);
+  const int ground = Layers::nameToLayer("Ground"), characters = Layers::nameToLayer("Characters");
+  Physics::ignoreLayerCollision(ground, characters);
+  SceneObject& zone = s.object("Zone");
+  SceneObject& mover = s.object("Mover");
+  zone.setLayer(ground);
+  mover.setLayer(characters);
+  mover.transform().setPosition({0, 0, 0});
+  s.record("Zone");
+  s.step();
+  EXPECT_TRUE(takeMoments().empty());
+  mover.setLayer(0);
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerEnter Mover"}));
+  Physics::ignoreLayerCollision(ground, 0);
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerExit Mover"}));
+  Physics::ignoreLayerCollision(ground, 0, false);
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerEnter Mover"}));
+  zone.setLayer(characters);
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerStay Mover"}));
+  mover.setLayer(ground);
+  s.step();
+  EXPECT_EQ(takeMoments(), (Log{"Zone.onTriggerExit Mover"}));
+}
+
 // Two colliders on one body: each pair is reported with the collider that touched.
 TEST(Collisions, CompoundBodyReportsTheTouchingChild) {
   PhysicsScene s(R"(

@@ -59,6 +59,20 @@ TEST(Vehicle, StandsOnItsSuspension) {
   EXPECT_EQ(s.diagnostics.str(), "");
 }
 
+// On the first step of a new car its wheels take their suspension's rest length, not whatever
+// the memory held before any ray had measured one (the sanitizers' build shows it at once).
+TEST(Vehicle, ANewCarsWheelsStandAtRestOnItsFirstStep) {
+  for (int car = 0; car < 3; ++car) {
+    CarScene s;
+    s.step();
+    for (const char* wheel : {"FL", "FR", "RL", "RR"}) {
+      Vec3 local = s.object(wheel).transform().localPosition();
+      EXPECT_NEAR(local.y, 0.32f, 0.05f) << wheel;
+    }
+    EXPECT_EQ(s.diagnostics.str(), "");
+  }
+}
+
 TEST(Vehicle, DrivesForwardForThreeSecondsAndStopsUnderTheBrake) {
   CarScene s;
   VehicleController& c = s.controller();
@@ -349,13 +363,13 @@ TEST(Vehicle, BadContentNamesTheObjectAndField) {
            R"(}],"children":[{"id":"fl","name":"FL","components":[{"type":"SphereCollider"}]},{"id":"fr","name":"FR"},
            {"id":"rl","name":"RL"},{"id":"rr","name":"RR"}]})",
        "VehicleController.wheels[0].object: carries a solid collider (FL)"},
-      {car(kFourWheels + R"(,"wheelRadius":0)"), "VehicleController.wheelRadius: must be above 0"},
-      {car(kFourWheels + R"(,"wheelRadius":-0.3)"),
-       "VehicleController.wheelRadius: must be above 0 and at most 100000 (the world's bounds), found -0.3"},
-      {car(kFourWheels + R"(,"suspensionRestLength":1e9)"), "VehicleController.suspensionRestLength: must be above 0"},
+      // Figures outside their registered ranges are refused as the fields load.
+      {car(kFourWheels + R"(,"wheelRadius":0)"), "Car: wheelRadius: must be above 0 and at most 100000, found 0"},
+      {car(kFourWheels + R"(,"wheelRadius":-0.3)"), "Car: wheelRadius: must be above 0 and at most 100000, found -0.3"},
+      {car(kFourWheels + R"(,"suspensionRestLength":1e9)"), "Car: suspensionRestLength: must be above 0"},
       {car(kFourWheels + R"(,"suspensionStiffness":-1)"),
-       "VehicleController.suspensionStiffness: must be from 0 to 100000 (the world's bounds), found -1"},
-      {car(kFourWheels + R"(,"engineForce":1e30)"), "VehicleController.engineForce: must be from 0 to 100000"},
+       "Car: suspensionStiffness: must be from 0 to 100000, found -1"},
+      {car(kFourWheels + R"(,"engineForce":1e30)"), "Car: engineForce: must be from 0 to 100000"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.expected);

@@ -151,6 +151,7 @@ class SpoiledFiles(unittest.TestCase):
             ("assets", {"sounds": []}),
             ("animator", {"layers": [{"name": "L", "states": [{"name": "S", "speed": -1}]}]}),
             ("template", {"name": "T", "components": [{"type": "Rigidbody", "mass": "heavy"}]}),
+            ("template", {"name": "T", "components": [{"type": "Rigidbody", "mass": 0}]}),
         ]
         for kind, doc in cases:
             with self.subTest(kind=kind, doc=doc):

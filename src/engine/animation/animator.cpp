@@ -271,7 +271,7 @@ void Animator::onDisable() { Engine::current().system<AnimationSystem>().remove(
 void Animator::setSpeed(float speed) {
   if (!(speed >= 0 && speed <= anim::kMaxSpeed)) {
     Log::fieldError(*this, "speed",
-                    "must be from 0 to " + anim::shortNumber(anim::kMaxSpeed) + ", found " + anim::shortNumber(speed));
+                    "must be from 0 to " + shortNumber(anim::kMaxSpeed) + ", found " + shortNumber(speed));
     return;
   }
   speed_ = speed;

@@ -423,7 +423,7 @@ class GraphReader {
           if (!f)
             v.error("unknown field of " + type->name);
           else
-            f->read(self, v);
+            readField(*f, self, v);
         });
         g_.behaviours.push_back(std::move(p));
       });

@@ -30,13 +30,6 @@ inline const char* typeName(ParamType t) {
   return "?";
 }
 
-// A number as messages show it: 0.5, not 0.500000.
-inline std::string shortNumber(double x) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", x);
-  return buf;
-}
-
 // Bounds of a state's length (seconds) and of playback speeds: past them a state would loop
 // thousands of times a frame, which says nothing an animation can show.
 inline constexpr double kMinLength = 0.001;

@@ -123,13 +123,17 @@ bool ThirdPersonController::counterKnockOutEnd() { return endFlagMove("CounterKn
 bool ThirdPersonController::counterKnockOut2Start() { return startFlagMove("CounterKnockOut2"); }
 bool ThirdPersonController::counterKnockOut2End() { return endFlagMove("CounterKnockOut2", "CounterKnockOut2Anim1"); }
 
-void ThirdPersonController::PauseGame(int value) { timeScale = static_cast<float>(value); }
+void ThirdPersonController::PauseGame(int value) {
+  if (Time::allowedTimeScale(static_cast<float>(value), "ThirdPersonController on " + object().path() + ": PauseGame"))
+    timeScale = static_cast<float>(value);
+}
 void ThirdPersonController::ToggleCrouch() { isCrouching = !isCrouching; }
 
-void Time::setPlayTimeScale(float scale) {
+void Time::setPlayTimeScale(float scale, std::string_view caller) {
+  if (!allowedTimeScale(scale, caller)) return;
   ThirdPersonController* running = Scene::findComponent<ThirdPersonController>();
   if (running && running->enabled()) running->timeScale = scale >= 0 ? scale : 0;  // NaN too
-  setTimeScale(scale);
+  setTimeScale(scale, caller);
 }
 
 void ThirdPersonController::CustomDamage(int amount) {
@@ -248,6 +252,9 @@ void ThirdPersonController::reflect(Reflect<ThirdPersonController>& r) {
   AW_FIELDS(maxHealth, healthRecovery, healthRecoveryDelay, hud, lockMovement, walkOnly, isCrouching, walkSpeed,
             runSpeed, crouchSpeed, turnSpeed);
   AW_OPS(CustomDamage, PauseGame, ToggleCrouch);
+  for (const char* speed : {"walkSpeed", "runSpeed", "crouchSpeed"}) r.range(speed, Range::between(0, 100));
+  r.range("maxHealth", Range::aboveUpTo(0, 1e6)).range("healthRecovery", Range::between(0, 1e6));
+  r.range("PauseGame", Range::between(0, Time::kMaxTimeScale));
 }
 
 }  // namespace aw

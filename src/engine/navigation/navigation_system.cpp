@@ -367,6 +367,10 @@ bool NavMeshAgent::isOnNavMesh() const { return record_ && record_->index >= 0; 
 
 void NavMeshAgent::reflect(Reflect<NavMeshAgent>& r) {
   AW_FIELDS(speed, angularSpeed, acceleration, stoppingDistance, radius, height);
+  r.range("speed", Range::between(0, 100))
+      .range("angularSpeed", Range::between(0, 100000))
+      .range("acceleration", Range::between(0, 100000))
+      .range("stoppingDistance", Range::between(0, math::kWorldLimit));
 }
 
 void CharacterSteering::onEnable() { navigation().add(*this); }

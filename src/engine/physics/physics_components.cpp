@@ -340,7 +340,10 @@ void Rigidbody::reflect(Reflect<Rigidbody>& r) {
       .property("useGravity", &Rigidbody::setUseGravity)
       .property("isKinematic", &Rigidbody::setKinematic)
       .property("constraints", &Rigidbody::setConstraints)
-      .property("freezeRotation", &Rigidbody::setFreezeRotation);
+      .property("freezeRotation", &Rigidbody::setFreezeRotation)
+      .range("mass", Range::between(kMinMass, kMaxMass))
+      .range("drag", Range::between(0, 1000))
+      .range("angularDrag", Range::between(0, 1000));
 }
 
 // ------------------------------------------------------------------------------------------

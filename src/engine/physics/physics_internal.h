@@ -30,19 +30,29 @@ inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 inline btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
 
-// A number as messages show it: 0.3, -1, 1e+06.
-inline std::string shortNumber(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-  return buf;
-}
-
 // What a Bullet object stands for: its user index says which record its user pointer is.
 enum class OwnerKind : int { Collider = 1, Body = 2 };
 
 // Broadphase groups: static things pair only with things that carry a body.
 inline constexpr int kGroupStatic = 1;
 inline constexpr int kGroupBody = 2;
+
+// A collision object's bounds in the trees that find trigger pairs (one per layer and kind).
+struct PairLeaf {
+  btDbvtNode* node = nullptr;  // null while the object is in no broadphase
+  int layer = 0;
+  bool trigger = false;
+  int movedAt = -1;  // its place in Impl::movedLeaves while listed there
+};
+
+// A broadphase whose every proxy is mirrored into the trigger pairs' trees.
+struct MirroredBroadphase : btDbvtBroadphase {
+  PhysicsWorld::Impl* impl = nullptr;
+  btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int shapeType, void* user, int group,
+                                 int mask, btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& lo, const btVector3& hi, btDispatcher* dispatcher) override;
+};
 
 struct ColliderRecord {
   Collider* collider = nullptr;
@@ -63,6 +73,7 @@ struct ColliderRecord {
   bool indexed = false;
   bool changedSinceIndexed = false;
   btDbvtNode* rayLeaf = nullptr;
+  PairLeaf pairLeaf;
   bool solidChild() const { return body && !collider->isTrigger(); }
 };
 
@@ -82,7 +93,9 @@ struct BodyRecord {
   bool moved = false;  // a kinematic move this step, written back to the object
   bool inWorld = false;
   bool listed = false;            // in Impl::changedBodies
+  bool outsideReported = false;   // it left the world's bounds and was stopped
   btDbvtNode* rayLeaf = nullptr;  // in the moving tree while in the world
+  PairLeaf pairLeaf;
 };
 
 struct JointRecord {
@@ -141,23 +154,57 @@ struct PhysicsWorld::Impl {
     const Impl* impl = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
-  // Pairs with a trigger need only a yes or no: they are tested here, without contact points
-  // or penetration depths, and never reach Bullet's narrowphase.
+  // Pairs with a trigger need only a yes or no: they are found and tested after Bullet's own
+  // pairs, without contact points or penetration depths, and never reach Bullet's narrowphase.
   struct Dispatcher : btCollisionDispatcher {
     Dispatcher(btCollisionConfiguration* config, Impl& impl) : btCollisionDispatcher(config), impl(impl) {}
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
     Impl& impl;
   };
 
   Impl();
   ~Impl();
 
-  btDefaultCollisionConfiguration config;
+  // Trigger pairs. A trigger cares about the few layers it touches, yet in Bullet's broadphase
+  // a fighter's vision box in a crowd overlaps dozens of colliders it ignores, each a pair to
+  // reject. So triggers live in a broadphase of their own that never pairs (it serves the
+  // queries), every object's bounds are mirrored into a tree per layer and kind (0 solid, 1
+  // trigger), and what moved asks only the trees of the layers it meets.
+  btDbvt pairTrees[32][2];
+  std::vector<PairLeaf*> movedLeaves;                 // past their fat bounds since the last step (or new)
+  std::vector<const btCollisionObject*> leftObjects;  // left since the last step
+  btNodeStack pairStack;                              // kept for its storage
+  static PairLeaf* pairLeafOf(const btCollisionObject* o);
+  void listMoved(PairLeaf& leaf);
+  void mirror(btBroadphaseProxy* p);
+  void unmirror(btBroadphaseProxy* p);
+  void remirror(btBroadphaseProxy* p);
+  void pairTriggers();
+
+  // Bullet's pools of contact manifolds and pair algorithms are written through when made (4,096
+  // of each by default, megabytes that a small scene never uses): smaller ones make a quicker
+  // start, and a crowd that needs more takes them from the heap.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config{poolSizes()};
   Dispatcher dispatcher{&config, *this};
-  btDbvtBroadphase broadphase;
+  MirroredBroadphase broadphase;
+  MirroredBroadphase triggerPhase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btCollisionWorld triggerWorld{&dispatcher, &triggerPhase, &config};  // never stepped: queries only
   PairFilter filter;
+  static bool isTrigger(const btCollisionObject& o) {
+    return o.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  }
+  btCollisionWorld& worldOf(const btCollisionObject& o) { return isTrigger(o) ? triggerWorld : world; }
+  // The box that holds every collider, of both broadphases.
+  void bounds(btVector3& lo, btVector3& hi) const;
 
   std::vector<std::unique_ptr<ColliderRecord>> colliders;  // in serial order
   std::vector<std::unique_ptr<BodyRecord>> bodies;         // in the order they were enabled
@@ -178,12 +225,11 @@ struct PhysicsWorld::Impl {
   struct TriggerTest {
     btTransform poseA, poseB;
     std::uint64_t shapes = 0;  // shapeGeneration when tested
-    std::uint64_t step = 0;    // the last step that asked
     std::vector<std::pair<ColliderRecord*, ColliderRecord*>> touching;
   };
+  // Every pair with a trigger whose fat bounds overlap, by object pair (lower address first).
   std::unordered_map<ObjectPair, TriggerTest, ObjectPairHash> triggerTests;
-  std::uint64_t shapeGeneration = 1;  // counts up whenever a shape is built or an object leaves
-  std::uint64_t steps = 0;
+  std::uint64_t shapeGeneration = 1;    // counts up whenever a shape is built or an object leaves
   std::vector<Piece> piecesA, piecesB;  // kept for their storage
   std::uint32_t nextSerial = 0;
   std::uint32_t nextBodySerial = 0;
@@ -215,7 +261,11 @@ struct PhysicsWorld::Impl {
   StaticRayIndex rayIndex;
   btDbvt movingTree;
   std::size_t staticsChanged = 0;  // pieces of statics placed, moved or removed since the build
+  // After a step every awake body may have moved, so all leaves take their bounds again; between
+  // steps only the leaves of what was placed or moved do.
   bool movingBoundsStale = false;
+  std::vector<btDbvtNode*> staleLeaves;
+  void boundsChangedEverywhere();
   void track(btCollisionObject& o, btDbvtNode*& leaf);
   void untrack(btDbvtNode*& leaf);
   void unindex(ColliderRecord& r);
@@ -267,6 +317,7 @@ struct PhysicsWorld::Impl {
   void takeOut(VehicleRecord& v);  // parked: the vehicle leaves the world and is dropped
   void vehiclesStepped();
   void writeBack();
+  void stopAtWorldsEdge(BodyRecord& b, const btTransform& pose);
   void readdAll();
 
   // --- moments
@@ -284,7 +335,7 @@ struct PhysicsWorld::Impl {
   void piecesNear(const btCollisionObject* o, const btVector3& lo, const btVector3& hi, std::vector<Piece>& out) const;
   // A box set's own tree of boxes, or null (a body, a single shape, a small set).
   static const btCompoundShape* boxTree(const btCollisionObject* o);
-  void testTriggerPair(const btCollisionObject* a, const btCollisionObject* b);
+  void testTriggerPair(const btCollisionObject* a, const btCollisionObject* b, TriggerTest& test);
   std::vector<Touch> collectTouches();
   void deliver(std::vector<Touch> now);
 };

@@ -306,7 +306,7 @@ Impl& queryWorld() {
 btScalar reach(const Impl& w, const btVector3& origin, float maxDistance, float radius) {
   if (std::isfinite(maxDistance)) return maxDistance;
   btVector3 lo, hi, far;
-  w.broadphase.getBroadphaseAabb(lo, hi);
+  w.bounds(lo, hi);
   for (int i = 0; i < 3; ++i) far[i] = std::fabs(origin[i] - lo[i]) > std::fabs(origin[i] - hi[i]) ? lo[i] : hi[i];
   return (far - origin).length() + radius + 1;
 }
@@ -343,6 +343,8 @@ bool sweepCapsule(const char* query, Vec3 point1, Vec3 point2, float radius, Vec
   btCapsuleShape capsule(radius, 2 * half);
   SweepCallback cb(*w, layerMask, filter, from, to);
   w->world.convexSweepTest(&capsule, btTransform(turn, from), btTransform(turn, to), cb);
+  if (w->queriesHitTriggers && !filter.ignoreTriggers)
+    w->triggerWorld.convexSweepTest(&capsule, btTransform(turn, from), btTransform(turn, to), cb);
   if (!cb.hit) return false;
   fill(hit, *cb.hit, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * length);
   return true;
@@ -359,10 +361,11 @@ bool Impl::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistan
   btScalar length = reach(*this, from, maxDistance, 0);
   RayQuery q(*this, layerMask, from, toBt(dir), length);
   if (throughBroadphase) {
-    for (const btDbvt& tree : broadphase.m_sets)
-      q.walkObjects(tree.m_root, [](const btDbvtNode* n) {
-        return static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(n->data)->m_clientObject);
-      });
+    for (const btDbvtBroadphase* phase : {&broadphase, &triggerPhase})
+      for (const btDbvt& tree : phase->m_sets)
+        q.walkObjects(tree.m_root, [](const btDbvtNode* n) {
+          return static_cast<const btCollisionObject*>(static_cast<const btBroadphaseProxy*>(n->data)->m_clientObject);
+        });
   } else {
     prepareRays();
     q.walkIndex(rayIndex);
@@ -430,6 +433,7 @@ std::vector<Collider*> overlapSphere(Vec3 center, float radius, int layerMask) {
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), toBt(center)));
   OverlapCallback cb(*w, layerMask, probe);
   w->world.contactTest(&probe, cb);
+  if (w->queriesHitTriggers) w->triggerWorld.contactTest(&probe, cb);
   std::sort(cb.found.begin(), cb.found.end(),
             [](const ColliderRecord* a, const ColliderRecord* b) { return a->serial < b->serial; });
   std::vector<Collider*> out;

@@ -89,6 +89,9 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
 
 PhysicsWorld::Impl::Impl() {
   filter.impl = this;
+  broadphase.impl = this;
+  triggerPhase.impl = this;
+  triggerPhase.m_deferedcollide = true;  // it never pairs, so it never walks its trees for pairs
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.setGravity(toBt(gravity));
   world.setForceUpdateAllAabbs(false);  // sleeping bodies keep their bounds
@@ -177,12 +180,14 @@ void PhysicsWorld::Impl::removeObject(ColliderRecord& r) {
   ++shapeGeneration;
   untrack(r.rayLeaf);
   unindex(r);
+  btCollisionWorld& home = worldOf(*o);
   if (o->getWorldArrayIndex() >= 0) {
-    world.removeCollisionObject(o);
+    home.removeCollisionObject(o);
     return;
   }
-  broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &dispatcher);
-  broadphase.destroyProxy(o->getBroadphaseHandle(), &dispatcher);
+  btBroadphaseInterface& phase = *home.getBroadphase();
+  phase.getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &dispatcher);
+  phase.destroyProxy(o->getBroadphaseHandle(), &dispatcher);
   o->setBroadphaseHandle(nullptr);
 }
 
@@ -191,9 +196,10 @@ void PhysicsWorld::Impl::removeObject(ColliderRecord& r) {
 void PhysicsWorld::Impl::addStatic(btCollisionObject& o) {
   btVector3 lo, hi;
   o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
-  o.setBroadphaseHandle(
-      broadphase.createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, kGroupStatic, kGroupBody, &dispatcher));
-  world.updateSingleAabb(&o);  // with the contact margin, as Bullet bounds its own objects
+  btCollisionWorld& home = worldOf(o);
+  o.setBroadphaseHandle(home.getBroadphase()->createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o,
+                                                          kGroupStatic, kGroupBody, &dispatcher));
+  home.updateSingleAabb(&o);  // with the contact margin, as Bullet bounds its own objects
 }
 
 void PhysicsWorld::Impl::attach(ColliderRecord& r, BodyRecord* body) {
@@ -305,7 +311,7 @@ void PhysicsWorld::Impl::addPlaced() {
     ColliderRecord& r = *placing[j];
     if (!r.object || r.object->getBroadphaseHandle()) continue;  // gone, or placed twice in the sync
     if (r.body)
-      world.addCollisionObject(r.object.get(), kGroupBody, kGroupStatic | kGroupBody);
+      worldOf(*r.object).addCollisionObject(r.object.get(), kGroupBody, kGroupStatic | kGroupBody);
     else
       addStatic(*r.object);
     track(*r.object, r.rayLeaf);  // the ray index mirrors the broadphase's bounds
@@ -480,7 +486,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderRecord& r) {
       rebuildLater(*r.body);
   } else {
     r.object->setWorldTransform(colliderPose(c));
-    world.updateSingleAabb(r.object.get());
+    worldOf(*r.object).updateSingleAabb(r.object.get());
     if (!r.body) {
       wake(r);
       unindex(r);
@@ -572,6 +578,22 @@ void PhysicsWorld::Impl::syncForQuery() {
   if (!changedColliders.empty() || !changedBodies.empty()) sync();
 }
 
+// A body flung past the world's bounds (a tiny mass under a large force, a huge speed) is put
+// back where its object last stood and taken out of the simulation, reported once.
+void PhysicsWorld::Impl::stopAtWorldsEdge(BodyRecord& b, const btTransform& pose) {
+  btRigidBody& body = *b.body;
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.setWorldTransform(poseOf(b.rigidbody->transform()) * b.principal);
+  body.setInterpolationWorldTransform(body.getWorldTransform());
+  body.forceActivationState(DISABLE_SIMULATION);
+  if (std::exchange(b.outsideReported, true)) return;
+  Vec3 p = fromBt(pose.getOrigin());
+  Log::error("Rigidbody on " + b.rigidbody->object().path() + ": reached (" + shortNumber(p.x) + ", " +
+             shortNumber(p.y) + ", " + shortNumber(p.z) +
+             "), outside the world's bounds (-100000 to 100000); stopped where it last stood");
+}
+
 void PhysicsWorld::Impl::writeBack() {
   for (auto& rec : bodies) {
     BodyRecord& b = *rec;
@@ -580,6 +602,10 @@ void PhysicsWorld::Impl::writeBack() {
     if (!b.inWorld || (kinematic ? !moved : !b.body->isActive())) continue;
     btTransform pose = b.body->getWorldTransform() * b.principal.inverse();
     Transform& t = b.rigidbody->transform();
+    if (!math::withinWorld(fromBt(pose.getOrigin()))) {
+      stopAtWorldsEdge(b, pose);
+      continue;
+    }
     // The local values setPositionAndRotation would store. A body that stands still writes
     // nothing, so its object and the colliders under it stay out of the next sync.
     const Transform* parent = t.parent();
@@ -613,13 +639,26 @@ const btDbvtVolume& boundsOf(const btCollisionObject& o) {
 }
 }  // namespace
 
+void PhysicsWorld::Impl::bounds(btVector3& lo, btVector3& hi) const {
+  auto empty = [](const btDbvtBroadphase& b) { return !b.m_sets[0].m_root && !b.m_sets[1].m_root; };
+  const btDbvtBroadphase& first = empty(broadphase) && !empty(triggerPhase) ? triggerPhase : broadphase;
+  first.getBroadphaseAabb(lo, hi);
+  if (&first == &triggerPhase || empty(triggerPhase)) return;
+  btVector3 tlo, thi;
+  triggerPhase.getBroadphaseAabb(tlo, thi);
+  lo.setMin(tlo);
+  hi.setMax(thi);
+}
+
 void PhysicsWorld::Impl::track(btCollisionObject& o, btDbvtNode*& leaf) {
   if (!leaf) leaf = movingTree.insert(boundsOf(o), &o);
-  movingBoundsStale = true;
+  if (!movingBoundsStale) staleLeaves.push_back(leaf);
 }
 
 void PhysicsWorld::Impl::untrack(btDbvtNode*& leaf) {
-  if (leaf) movingTree.remove(leaf);
+  if (!leaf) return;
+  std::erase(staleLeaves, leaf);
+  movingTree.remove(leaf);
   leaf = nullptr;
 }
 
@@ -651,32 +690,33 @@ void PhysicsWorld::Impl::buildRayIndex() {
   staticsChanged = 0;
 }
 
+void PhysicsWorld::Impl::boundsChangedEverywhere() {
+  movingBoundsStale = true;
+  staleLeaves.clear();
+}
+
 // Rebuilds the index once statics changed by a quarter of its pieces, and takes the broadphase's
-// bounds for the moving tree after a step or a placement.
+// bounds for the moving tree: every leaf after a step, else those placed or moved since.
 void PhysicsWorld::Impl::prepareRays() {
   if (staticsChanged > 16 + rayIndex.size() / 4) buildRayIndex();
-  if (!std::exchange(movingBoundsStale, false)) return;
-  struct Collect : btDbvt::ICollide {
-    void Process(const btDbvtNode* leaf) override { leaves.push_back(const_cast<btDbvtNode*>(leaf)); }
-    std::vector<btDbvtNode*> leaves;
-  } collect;
-  if (movingTree.m_root) btDbvt::enumLeaves(movingTree.m_root, collect);
-  for (btDbvtNode* leaf : collect.leaves) {
+  if (std::exchange(movingBoundsStale, false)) {
+    struct Collect : btDbvt::ICollide {
+      void Process(const btDbvtNode* leaf) override { leaves.push_back(const_cast<btDbvtNode*>(leaf)); }
+      std::vector<btDbvtNode*>& leaves;
+      explicit Collect(std::vector<btDbvtNode*>& out) : leaves(out) {}
+    } collect(staleLeaves);
+    staleLeaves.clear();
+    if (movingTree.m_root) btDbvt::enumLeaves(movingTree.m_root, collect);
+  }
+  for (btDbvtNode* leaf : staleLeaves) {
     btDbvtVolume bounds = boundsOf(*static_cast<const btCollisionObject*>(leaf->data));
     if (NotEqual(bounds, leaf->volume)) movingTree.update(leaf, bounds);
   }
+  staleLeaves.clear();
 }
 
 // ------------------------------------------------------------------------------------------
 // Moments
-
-bool PhysicsWorld::Impl::Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
-  bool trigger = (a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE;
-  // Query probes carry no owner and take Bullet's usual path.
-  if (!trigger || a->getUserIndex() <= 0 || b->getUserIndex() <= 0) return btCollisionDispatcher::needsCollision(a, b);
-  impl.testTriggerPair(a, b);
-  return false;
-}
 
 namespace {
 void addPieces(ColliderRecord* owner, const btCollisionShape* shape, const btTransform& pose, std::vector<Piece>& out) {
@@ -752,9 +792,7 @@ Bounds byBounds(const Piece& x, const Piece& y) {
 }
 }  // namespace
 
-void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
-  TriggerTest& test = triggerTests[{a, b}];
-  test.step = steps;
+void PhysicsWorld::Impl::testTriggerPair(const btCollisionObject* a, const btCollisionObject* b, TriggerTest& test) {
   if (test.shapes == shapeGeneration && identicalPose(test.poseA, a->getWorldTransform()) &&
       identicalPose(test.poseB, b->getWorldTransform())) {
     for (auto [x, y] : test.touching) triggerOverlaps.push_back({x, y, {}});
@@ -909,7 +947,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::sceneLoaded() {
   impl_->sync();
   impl_->broadphase.optimize();
-  impl_->movingBoundsStale = true;
+  impl_->triggerPhase.optimize();
+  impl_->boundsChangedEverywhere();
 }
 
 void PhysicsWorld::physicsStep(float dt) {
@@ -917,10 +956,8 @@ void PhysicsWorld::physicsStep(float dt) {
   Impl& w = *impl_;
   w.sync();
   w.triggerOverlaps.clear();
-  ++w.steps;
   w.world.stepSimulation(dt, 0);
-  std::erase_if(w.triggerTests, [&](const auto& entry) { return entry.second.step != w.steps; });  // pairs gone
-  w.movingBoundsStale = true;
+  w.boundsChangedEverywhere();
   w.sleepStatics();
   w.writeBack();
   w.deliver(w.collectTouches());

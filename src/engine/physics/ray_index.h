@@ -94,10 +94,14 @@ void StaticRayIndex::cast(const btVector3& origin, const btVector3& inverse, con
   };
   Item stack[kMaxDepth * 3 + 4];
   int top = 0;
+  // Per axis, which bound the ray meets first: the low one when it runs toward +, else the high.
   Lanes o[3], inv[3];
+  int near[3], far[3];
   for (int axis = 0; axis < 3; ++axis) {
     o[axis] = Lanes{} + origin[axis];
     inv[axis] = Lanes{} + inverse[axis];
+    near[axis] = inverse[axis] < 0 ? axis + 3 : axis;
+    far[axis] = inverse[axis] < 0 ? axis : axis + 3;
   }
   const Lanes never = Lanes{} + std::numeric_limits<float>::infinity();
   std::int32_t ref = 0;
@@ -110,25 +114,31 @@ void StaticRayIndex::cast(const btVector3& origin, const btVector3& inverse, con
           if (leaves_[i].owner) test(leaves_[i]);
       } else {
         const Node& n = nodes_[static_cast<std::size_t>(ref)];
-        Lanes enter = Lanes{} + 0.0f, exit = Lanes{} + best;
+        // The axes side by side, joined as a tree: no chain of one axis waiting on the last.
+        Lanes in[3], out[3];
         for (int axis = 0; axis < 3; ++axis) {
-          Lanes a = (n.bounds[axis] - o[axis]) * inv[axis], b = (n.bounds[axis + 3] - o[axis]) * inv[axis];
-          enter = lanesMax(enter, lanesMin(a, b));
-          exit = lanesMin(exit, lanesMax(a, b));
+          in[axis] = (n.bounds[near[axis]] - o[axis]) * inv[axis];
+          out[axis] = (n.bounds[far[axis]] - o[axis]) * inv[axis];
         }
+        Lanes enter = lanesMax(lanesMax(in[0], in[1]), lanesMax(in[2], Lanes{} + 0.0f));
+        Lanes exit = lanesMin(lanesMin(out[0], out[1]), lanesMin(out[2], Lanes{} + best));
         Mask hit = enter <= exit;
         if (unsigned mask = bits(hit)) {
-          // The nearest child is walked next; the others wait on the stack.
-          Lanes near = hit ? enter : never;
-          float nearest = std::min(std::min(near[0], near[1]), std::min(near[2], near[3]));
-          int k = std::countr_zero(bits(near == Lanes{} + nearest) & mask);
-          unsigned others = mask & ~(1u << k);
-          for (int j = 0; j < 4; ++j) {
-            stack[top] = {n.child[j], near[j]};
-            top += static_cast<int>((others >> j) & 1);
+          // The nearest child is walked next; the others wait on the stack. One child alone
+          // (the common case deep in the tree) needs no choosing.
+          int k = std::countr_zero(mask);
+          if (mask & (mask - 1)) {
+            Lanes near = hit ? enter : never;
+            float nearest = std::min(std::min(near[0], near[1]), std::min(near[2], near[3]));
+            k = std::countr_zero(bits(near == Lanes{} + nearest) & mask);
+            unsigned others = mask & ~(1u << k);
+            for (int j = 0; j < 4; ++j) {
+              stack[top] = {n.child[j], near[j]};
+              top += static_cast<int>((others >> j) & 1);
+            }
           }
           ref = n.child[k];
-          t = near[k];
+          t = enter[k];
           continue;
         }
       }

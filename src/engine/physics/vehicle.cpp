@@ -162,6 +162,9 @@ void PhysicsWorld::Impl::updateVehicles() {
         v.vehicle->addWheel(zero, btVector3(0, -1, 0), btVector3(-1, 0, 0), c.suspensionRestLength, c.wheelRadius,
                             tuning, w.front);
       }
+      // Bullet poses a wheel from its suspension's length before its first ray sets it: left
+      // unset, a new car's wheels would take whatever was in memory for one step.
+      v.vehicle->resetSuspension();
       v.built = c.wheels;
       world.addAction(v.vehicle.get());
     }
@@ -261,9 +264,16 @@ void PhysicsWorld::remove(VehicleController& c) {
 // ------------------------------------------------------------------------------------------
 // The controller
 
-void VehicleController::onEnable() {
+void VehicleController::validate() {
   if (std::optional<Problem> p = problemOf(*this)) {
     report(*this, *p, false);
+    reported_ = true;
+  }
+}
+
+void VehicleController::onEnable() {
+  if (std::optional<Problem> p = problemOf(*this)) {
+    if (!std::exchange(reported_, true)) report(*this, *p, false);
     return;
   }
   physics().add(*this);
@@ -313,6 +323,12 @@ void VehicleController::reflect(Reflect<VehicleController>& r) {
   AW_FIELDS(wheels, engineForce, maxSpeed, maxReverseSpeed, brakeForce, handbrakeForce, rollingResistance,
             maxSteerAngle, wheelRadius, suspensionRestLength, suspensionStiffness, suspensionDamping, frictionSlip,
             handbrakeFrictionSlip, rollInfluence);
+  for (const char* figure : {"engineForce", "maxSpeed", "maxReverseSpeed", "brakeForce", "handbrakeForce",
+                             "rollingResistance", "maxSteerAngle", "suspensionStiffness", "suspensionDamping",
+                             "frictionSlip", "handbrakeFrictionSlip", "rollInfluence"})
+    r.range(figure, Range::between(0, math::kWorldLimit));
+  for (const char* length : {"wheelRadius", "suspensionRestLength"})
+    r.range(length, Range::aboveUpTo(0, math::kWorldLimit));
 }
 
 }  // namespace aw
