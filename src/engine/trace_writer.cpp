@@ -42,6 +42,7 @@ void appendJsonNumber(std::string& out, double v) {
 
 void TraceWriter::write(const char* event, std::initializer_list<TraceField> fields) {
   if (!out_) return;
+  if (listener_) listener_(event, fields);
   std::string line = "{\"frame\":";
   line += std::to_string(clock_.frame);
   line += ",\"real\":";

@@ -5,6 +5,7 @@
 #include "frontend/ConsentScript.h"
 #include "frontend/MainMenuController.h"
 #include "frontend/PlayUIAnim.h"
+#include "frontend/SoundSettings.h"
 #include "frontend/exit.h"
 #include "frontend/hintLoading.h"
 #include "frontend/loading.h"
@@ -15,7 +16,7 @@ namespace aw {
 void registerFrontendTypes() {
   TypeRegistry& reg = TypeRegistry::global();
   reg.addAll<hintLoading, PlayUIAnim, MainMenuController, CharacterSelect, CharacterSelectLock, loading, ConsentScript,
-             exit>();
+             exit, SoundSettings>();
 }
 
 }  // namespace aw

@@ -17,6 +17,12 @@ inline constexpr std::string_view showConsent = "showConsent";
 inline constexpr std::string_view Coming_From_OtherScene = "Coming_From_OtherScene";
 // Every key is an integer but these.
 inline bool isFloat(std::string_view key) { return key == CashEarned; }
+// The window's sound (docs/frontend.md, "Sound settings"): volumes in percent, mutes as flags.
+inline constexpr std::string_view MusicVolume = "MusicVolume";
+inline constexpr std::string_view EffectsVolume = "EffectsVolume";
+inline constexpr std::string_view MusicMuted = "MusicMuted";
+inline constexpr std::string_view EffectsMuted = "EffectsMuted";
+inline constexpr int DefaultVolume = 80;
 }  // namespace StoredKeys
 
 // Flags are stored as the integers 1 and 0.

@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "platform/rendering.h"
 #include "platform/widgets.h"
+#include "viewer/audio_director.h"
 
 namespace aw::viewer {
 
@@ -151,6 +152,7 @@ bool Viewer::step() {
   handleEvents();
   int due = over_ ? 0 : options_.realTime ? framesDue() : 1;
   for (int i = 0; i < due && !over_; ++i) runFrame();
+  if (options_.sound) options_.sound->update();
   if (int scene = engine_.buildIndex(); scene != titledScene_ && engine_.content()) {
     titledScene_ = scene;
     window_.setTitle("Alleyway: " + engine_.content()->sceneName(scene));
@@ -231,8 +233,10 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
     err << "alleyway: cannot write the record file " << o.record->string() << '\n';
     return kExitUsage;
   }
+  std::unique_ptr<SoundDirector> sound = SoundDirector::open(*engine, contentFolderOnDisk(o.content), err, error);
+  if (!sound) err << "alleyway: playing without sound: " << error << '\n';
   ContentReloader reloader(contentFolderOnDisk(o.content), o.watch, err);
-  ViewerOptions vo{!o.frames, o.frames, &tail, engine->input().timeline(), defaultKeyBindings(), &reloader};
+  ViewerOptions vo{!o.frames, o.frames, &tail, engine->input().timeline(), defaultKeyBindings()};
   if (std::optional<fs::path> data = dataDirectory(o)) {
     fs::path keys = *data / "keys.json";
     std::ifstream in(keys, std::ios::binary);
@@ -240,6 +244,8 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
     if (in && (text << in.rdbuf()) && !readKeyBindings(text.str(), vo.keys, error))
       err << "alleyway: " << keys.string() << ": " << error << "; the default keys apply\n";
   }
+  vo.sound = sound.get();
+  vo.reloader = &reloader;
   std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, std::move(vo), error);
   if (!viewer) {
     err << "alleyway: cannot draw: " << error << "; to play without a window, use `alleyway run`\n";

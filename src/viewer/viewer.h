@@ -21,6 +21,8 @@
 
 namespace aw::viewer {
 
+class SoundDirector;
+
 struct ViewerOptions {
   // Frames keep to the clock (catching up a few when late); otherwise they run as fast as they draw.
   bool realTime = true;
@@ -28,6 +30,7 @@ struct ViewerOptions {
   const TraceTail* trace = nullptr;  // the trace's last lines, for the overlay
   std::vector<InputAction> script;   // a timeline played along with the window's input (--input)
   KeyBindings keys = defaultKeyBindings();
+  SoundDirector* sound = nullptr;       // null: silent
   ContentReloader* reloader = nullptr;  // F5 (and --watch) reload the content folder on disk
 };
 

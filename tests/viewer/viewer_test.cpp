@@ -28,6 +28,7 @@
 #include "support/fixture.h"
 #include "viewer/key_bindings.h"
 #include "viewer/pictures.h"
+#include "viewer/temp_dir.h"
 
 namespace aw {
 namespace {
@@ -46,22 +47,6 @@ const bool kDriversStayLoaded = [] {
     ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
   return true;
 }();
-
-// A scratch folder per test, removed afterwards.
-class TempDir {
- public:
-  TempDir()
-      : path_(fs::temp_directory_path() / ("aw-viewer-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
 
 std::unique_ptr<Window> openWindow() {
   std::string error;
