@@ -21,6 +21,7 @@
 #include "engine/content.h"
 #include "engine/content_schema.h"
 #include "engine/engine.h"
+#include "engine/models/model_check.h"
 #include "frontend/StoredFlags.h"
 #include "mission/GameManager.h"
 #include "mission/UIController.h"
@@ -126,6 +127,8 @@ struct Commands {
     addNumber<int>(
         *play, "--frames", "N", session.frames, [](int n) { return n >= 1 && n <= 5184000; },
         "a number of frames between 1 and 5184000", "stop after N frames, drawn as fast as they can be");
+    play->add_flag("--draw-stats", session.drawStats,
+                   "print each frame's drawn models, their triangles and each character's clip on standard error");
     play->add_flag("--watch", session.watch,
                    "reload the content folder on disk (and restart the scene) whenever one of its files changes");
 
@@ -428,6 +431,8 @@ int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
       Content::check(*source, [&](const std::string& file, const std::vector<SceneObject*>& roots, bool scene) {
         inspectInterface(file, roots, scene, o.layout, findings);
       });
+  std::vector<ContentError> models = checkModels(*source, contentFolderOnDisk(o.folder));
+  errors.insert(errors.end(), models.begin(), models.end());
   for (auto& e : errors) err << e.text() << '\n';
   for (auto& w : findings.warnings) err << "warning: " << w << '\n';
   if (!errors.empty()) {

@@ -91,6 +91,10 @@ class Renderer : public Component {
   // What it draws with: its own copy once made, else the shared asset (null when it has none).
   const Material* drawnMaterial() const { return own_ ? &*own_ : shared_; }
 
+  // The model it draws, by name: models/NAME.glb in the content folder (docs/models.md); empty
+  // for its object's collider shapes. Only the viewer reads the file.
+  std::string model;
+
  protected:
   Renderer() = default;
 

@@ -23,15 +23,29 @@ constexpr int kTargetSize = 512;
 constexpr int kShadowMapSize = 1024;
 // The shadowed box around a camera: its centre lies this far ahead, it reaches this far across.
 constexpr float kShadowAhead = 25, kShadowReach = 45, kShadowDepth = 150, kShadowStep = 2;
+constexpr float kShadowPoseStep = 0.03f;
 constexpr double kTrailSeconds = 0.5;
 constexpr int kMaxDirectional = 4, kMaxLocal = 8;
 constexpr float kSpotHalfAngle = 15;  // degrees: lights carry no cone angle
 
 // Flat shading: every face is lit once, at its provoking vertex, with its own normal; the
 // fragments add only the sun's shadow, the picture and the fog.
-const char* kLitVertex = R"(#version 330 core
+// SKINNED 1: a model's vertices, coloured and moved by up to four of the joints' matrices (none
+// for a vertex without weights).
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+#if SKINNED
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uJoints[32];
+mat4 skin() {
+  if (aWeights.x + aWeights.y + aWeights.z + aWeights.w < 0.01) return mat4(1.0);
+  return aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+         aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+}
+#endif
 uniform mat4 uModel, uViewProjection, uLightViewProjection;
 uniform vec3 uSize, uAmbient;
 uniform int uDirectionalCount, uShadowed;
@@ -44,9 +58,17 @@ out vec2 vUv;
 out vec4 vLight;
 flat out vec3 vLit, vSunLit;
 void main() {
+#if SKINNED
+  mat4 placed = uModel * skin();
+  vec4 world = placed * vec4(aPosition, 1.0);
+  vec3 n = normalize(mat3(placed) * aNormal);
+  vec3 tint = aColor;
+#else
   vec4 world = uModel * vec4(aPosition, 1.0);
   vec3 size = max(uSize, vec3(1e-6));
   vec3 n = normalize(mat3(uModel) * (aNormal / (size * size)));
+  vec3 tint = vec3(1.0);
+#endif
   vec3 lit = uAmbient, sun = vec3(0.0);
   for (int i = 0; i < uDirectionalCount; ++i) {
     vec3 c = uDirectionalColor[i] * max(dot(n, -uDirection[i]), 0.0);
@@ -60,8 +82,8 @@ void main() {
     if (uLocalCone[i] > -1.0 && dot(-l, uLocalAxis[i]) < uLocalCone[i]) fade = 0.0;
     lit += uLocalColor[i] * fade * fade * max(dot(n, l), 0.0);
   }
-  vLit = lit;
-  vSunLit = sun;
+  vLit = lit * tint;
+  vSunLit = sun * tint;
   // Pictures lie on each face along its two widest axes, four world units to a repeat.
   vec3 local = aPosition * uSize, a = abs(aNormal);
   vUv = (a.x > 0.5 ? local.zy : (a.y > 0.5 ? local.xz : local.xy)) * 0.25;
@@ -133,6 +155,19 @@ const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel, uViewProjection;
 void main() { gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* kSkinnedDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uModel, uViewProjection, uJoints[32];
+void main() {
+  mat4 skin = aWeights.x * uJoints[int(aJoints.x)] + aWeights.y * uJoints[int(aJoints.y)] +
+              aWeights.z * uJoints[int(aJoints.z)] + aWeights.w * uJoints[int(aJoints.w)];
+  if (aWeights.x + aWeights.y + aWeights.z + aWeights.w < 0.01) skin = mat4(1.0);
+  gl_Position = uViewProjection * uModel * skin * vec4(aPosition, 1.0);
+}
 )";
 
 const char* kDepthFragment = R"(#version 330 core
@@ -328,37 +363,19 @@ bool enters(const Shape& s, const Ray& ray, float& distance) {
 struct Uniforms {
   GLint model, viewProjection, lightViewProjection, size, color, texture, textureOffset, eye, ambient, directionalCount,
       shadowed, direction, directionalColor, shadowMap, localCount, localPosition, localColor, localAxis, localRange,
-      localCone, fogColor, fogDensity, fogEnd;
+      localCone, fogColor, fogDensity, fogEnd, joints;
 };
 
-// The solids of the scene as it is now, in creation order of their objects.
-std::vector<Shape> gatherShapes() {
-  std::vector<Shape> shapes;
-  for (const auto& o : Engine::current().objects()) {
-    if (!o->activeInHierarchy()) continue;
-    bool drawn = false;
-    for (const Renderer* r : o->getComponents<Renderer>()) {
-      drawn = true;
-      if (!r->enabled() || dynamic_cast<const TrailRenderer*>(r) || dynamic_cast<const LineRenderer*>(r)) continue;
-      Shape base;
-      if (const Material* m = r->drawnMaterial()) {
-        base.color = m->color;
-        base.texture = m->texture;
-        base.textureOffset = m->textureOffset;
-      }
-      base.layer = o->layer();
-      base.object = o.get();
-      addColliderShapes(*o, base, false, shapes);
-    }
-    if (!drawn && o->getComponent<Animator>()) {
-      Shape base;
-      base.color = kCharacter;
-      base.layer = o->layer();
-      base.object = o.get();
-      addColliderShapes(*o, base, true, shapes);
-    }
-  }
-  return shapes;
+// A picture in the world: a thin card in the sprite's colour (times the material's), half its
+// object's scale across.
+Shape spriteCard(const SceneObject& o, const SpriteRenderer& sprite, Shape base) {
+  const Transform& t = o.transform();
+  base.position = t.position();
+  base.rotation = t.rotation();
+  base.size = Vec3::scale(absolute(t.lossyScale()), {0.5f, 0.5f, 0.04f});
+  base.color = {base.color.r * sprite.color.r, base.color.g * sprite.color.g, base.color.b * sprite.color.b,
+                base.color.a * sprite.color.a};
+  return base;
 }
 
 }  // namespace
@@ -414,7 +431,8 @@ struct SceneRenderer::Program {
          p->at("uLocalCone"),
          p->at("uFogColor"),
          p->at("uFogDensity"),
-         p->at("uFogEnd")};
+         p->at("uFogEnd"),
+         p->at("uJoints")};
     return p;
   }
 };
@@ -429,14 +447,139 @@ struct SceneRenderer::Light {
 
 Color clearColor(const RenderEnvironment& environment) { return environment.fog ? environment.fogColor : kSky; }
 
-std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
+// The solids of the scene as it is now, in creation order of their objects: a renderer's model
+// when it names one that reads, else its object's collider shapes.
+void SceneRenderer::gatherShapes(double gameTime) {
+  shapes_.clear();
+  drawn_.clear();
+  Poses posed;
+  for (const auto& o : Engine::current().objects()) {
+    if (!o->activeInHierarchy()) continue;
+    bool drawn = false;
+    for (const Renderer* r : o->getComponents<Renderer>()) {
+      drawn = true;
+      if (!r->enabled() || dynamic_cast<const TrailRenderer*>(r) || dynamic_cast<const LineRenderer*>(r)) continue;
+      if (dynamic_cast<const SpriteRenderer*>(r) && effects_.take(*o, gameTime)) continue;
+      Shape base;
+      if (const Material* m = r->drawnMaterial()) {
+        base.color = m->color;
+        base.texture = m->texture;
+        base.textureOffset = m->textureOffset;
+      }
+      base.layer = o->layer();
+      base.object = o.get();
+      if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(r); sprite && !o->getComponent<Collider>()) {
+        shapes_.push_back(spriteCard(*o, *sprite, base));
+        continue;
+      }
+      if (const GpuModel* model = r->model.empty() ? nullptr : models_->forObject(r->model, *o))
+        addModel(*o, *model, base, gameTime, posed);
+      else
+        addColliderShapes(*o, base, false, shapes_);
+    }
+    if (!drawn && o->getComponent<Animator>()) {
+      Shape base;
+      base.color = kCharacter;
+      base.layer = o->layer();
+      base.object = o.get();
+      addColliderShapes(*o, base, true, shapes_);
+    }
+  }
+  poses_ = std::move(posed);  // characters no longer drawn forget their pose
+  effects_.update(gameTime, shapes_);
+}
+
+// A model at its object's transform, in its vertex colours (the material does not tint them); a
+// skinned one posed by its character's clip, with the bursts its clip's table asks for and the
+// weapons in its hand.
+void SceneRenderer::addModel(const SceneObject& o, const GpuModel& model, Shape base, double gameTime, Poses& posed) {
+  const Transform& t = o.transform();
+  base.mesh = Shape::Mesh::Model;
+  base.model = &model;
+  base.position = t.position();
+  base.rotation = t.rotation();
+  base.size = worldScale(t);
+  base.color = Color{1, 1, 1, 1};
+  base.texture = nullptr;
+  DrawnModel d{base.object, model.name, model.model.triangles(), {}};
+  if (!model.model.skinned()) {
+    shapes_.push_back(base);
+    drawn_.push_back(std::move(d));
+    return;
+  }
+  auto it = std::find_if(poses_.begin(), poses_.end(), [&](const auto& p) { return p.first == &o; });
+  std::unique_ptr<CharacterPose> pose = it == poses_.end() ? std::make_unique<CharacterPose>() : std::move(it->second);
+  std::vector<CharacterPose::Burst> bursts;
+  pose->update(o, o.getComponent<Animator>(), models_->table(), models_->clips(), model.model, gameTime, bursts);
+  base.pose = pose.get();
+  d.clip = pose->clip();
+  Mat4 placed = Mat4::pose(base.position, base.rotation, base.size);
+  for (const CharacterPose::Burst& b : bursts) effects_.burst(b.effect, placed.transformPoint(b.at), gameTime);
+  shapes_.push_back(base);
+  drawn_.push_back(std::move(d));
+  addHeld(o, placed, *pose, model.model);
+  posed.emplace_back(base.object, std::move(pose));
+}
+
+// The weapons a character holds: its active children that the table names, drawn at its hand.
+void SceneRenderer::addHeld(const SceneObject& character, const Mat4& placed, const CharacterPose& pose,
+                            const Model& model) {
+  const AnimationTable& table = models_->table();
+  std::optional<Mat4> hand = pose.joint(model.joint(table.hand));
+  if (table.held.empty() || !hand) return;
+  Mat4 at = placed * *hand;
+  auto visit = [&](auto& self, const Transform& t) -> void {
+    for (const Transform* child : t.children()) {
+      const SceneObject& o = child->object();
+      if (!o.activeInHierarchy()) continue;
+      if (auto it = table.held.find(o.name()); it != table.held.end())
+        if (const GpuModel* prop = models_->get(it->second)) {
+          Shape s;
+          s.mesh = Shape::Mesh::Model;
+          s.model = prop;
+          s.object = &const_cast<SceneObject&>(o);
+          s.layer = character.layer();
+          s.position = {at.m[12], at.m[13], at.m[14]};
+          Vec3 axes[3];
+          for (int c = 0; c < 3; ++c) axes[c] = Vec3{at.m[c * 4], at.m[c * 4 + 1], at.m[c * 4 + 2]};
+          s.size = {axes[0].length(), axes[1].length(), axes[2].length()};
+          s.rotation = Quat::lookRotation(axes[2], axes[1]);
+          shapes_.push_back(s);
+          drawn_.push_back({s.object, prop->name, prop->model.triangles(), {}});
+        }
+      self(self, *child);
+    }
+  };
+  visit(visit, character.transform());
+}
+
+void SceneRenderer::drawMesh(const Shape& s, int jointsUniform) const {
+  if (s.mesh != Shape::Mesh::Model) {
+    const Mesh& m = mesh(s.mesh);
+    glBindVertexArray(m.vao);
+    glDrawArrays(GL_TRIANGLES, 0, m.count);
+    return;
+  }
+  if (s.pose && jointsUniform >= 0 && !s.pose->palette().empty()) {
+    const std::vector<Mat4>& palette = s.pose->palette();
+    glUniformMatrix4fv(jointsUniform, static_cast<GLsizei>(palette.size()), GL_FALSE, palette.front().m);
+  }
+  glBindVertexArray(s.model->vao);
+  glDrawElements(GL_TRIANGLES, s.model->indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+std::unique_ptr<SceneRenderer> SceneRenderer::create(const std::optional<std::filesystem::path>& contentFolder,
+                                                     std::string& error) {
   std::unique_ptr<SceneRenderer> r(new SceneRenderer);
+  r->models_ = std::make_unique<ModelShelf>(contentFolder);
   // The variant that uses everything stands for all of them.
-  if (r->litProgram(true, 2, 3))
+  if (r->litProgram(true, 2, 3, false) && r->litProgram(false, 2, 3, true))
     r->depth_ = Program::build(kDepthVertex, kDepthFragment, error);
+  if (r->depth_)
+    r->skinnedDepth_ = Program::build(kSkinnedDepthVertex, kDepthFragment, error);
   else
     error = r->litError_;
-  if (r->depth_) r->lines_ = Program::build(kLineVertex, kLineFragment, error);
+  if (r->skinnedDepth_) r->lines_ = Program::build(kLineVertex, kLineFragment, error);
   if (!r->lines_) return nullptr;
   r->cube_ = r->makeMesh(cubeMesh());
   r->sphere_ = r->makeMesh(sphereMesh());
@@ -474,13 +617,14 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
   return r;
 }
 
-const SceneRenderer::Program* SceneRenderer::litProgram(bool textured, int shadows, int fog) {
-  int key = static_cast<int>(textured) | shadows << 1 | fog << 3;
+const SceneRenderer::Program* SceneRenderer::litProgram(bool textured, int shadows, int fog, bool skinned) {
+  int key = static_cast<int>(textured) | shadows << 1 | fog << 3 | static_cast<int>(skinned) << 5;
   auto [it, made] = lit_.try_emplace(key);
   if (made) {
     std::string fragment = "#version 330 core\n#define TEXTURED " + std::to_string(textured) + "\n#define SHADOWS " +
                            std::to_string(shadows) + "\n#define FOG " + std::to_string(fog) + "\n" + kLitFragment;
-    it->second = Program::build(kLitVertex, fragment.c_str(), litError_);
+    std::string vertex = "#version 330 core\n#define SKINNED " + std::to_string(skinned) + "\n" + kLitVertex;
+    it->second = Program::build(vertex.c_str(), fragment.c_str(), litError_);
   }
   return it->second.get();
 }
@@ -621,7 +765,7 @@ void SceneRenderer::updateLines(double gameTime) {
 }
 
 void SceneRenderer::draw(const RenderedFrame& frame, PixelRect view, double gameTime) {
-  shapes_ = gatherShapes();
+  gatherShapes(gameTime);
   updateLines(gameTime);
   std::vector<Light> lights;
   for (const auto& o : Engine::current().objects()) {
@@ -679,9 +823,15 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
                         Mat4::view(focus - light.direction * kShadowDepth, facing);
   // Drawn again only when the box or a shape has moved since the last map.
   std::vector<float> key(lightViewProjection.m, lightViewProjection.m + 16);
-  for (const Shape& s : shapes_)
+  for (const Shape& s : shapes_) {
     key.insert(key.end(), {static_cast<float>(s.mesh), s.position.x, s.position.y, s.position.z, s.rotation.x,
                            s.rotation.y, s.rotation.z, s.rotation.w, s.size.x, s.size.y, s.size.z});
+    // A posed character: where each joint has gone, to 3 cm, so that breathing does not draw the
+    // map again every frame.
+    if (s.pose)
+      for (const Mat4& joint : s.pose->palette())
+        for (float v : {joint.m[12], joint.m[13], joint.m[14]}) key.push_back(std::round(v / kShadowPoseStep));
+  }
   if (key == shadowKey_) return;
   shadowKey_ = std::move(key);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
@@ -693,15 +843,17 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
-  glUseProgram(depth_->id);
-  glUniformMatrix4fv(depth_->at("uViewProjection"), 1, GL_FALSE, lightViewProjection.m);
-  GLint model = depth_->at("uModel");
-  for (const Shape& s : shapes_) {
-    Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
-    glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
-    const Mesh& mesh = this->mesh(s.mesh);
-    glBindVertexArray(mesh.vao);
-    glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+  for (const Program* p : {depth_.get(), skinnedDepth_.get()}) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->at("uViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+    bool skinned = p == skinnedDepth_.get();
+    GLint model = p->at("uModel"), joints = p->at("uJoints");
+    for (const Shape& s : shapes_) {
+      if ((s.mesh == Shape::Mesh::Model) != skinned) continue;
+      Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
+      glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
+      drawMesh(s, joints);
+    }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -789,18 +941,19 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
   glActiveTexture(GL_TEXTURE0);
   const Program* current = nullptr;
-  const Program* prepared[2] = {nullptr, nullptr};
+  const Program* prepared[4] = {nullptr, nullptr, nullptr, nullptr};
 
   auto drawShape = [&](const Shape& s) {
-    bool textured = s.texture != nullptr;
-    const Program* p = litProgram(textured, shadows, fog);
+    bool textured = s.texture != nullptr, skinned = s.mesh == Shape::Mesh::Model;
+    const Program* p = litProgram(textured, shadows, fog, skinned);
     if (!p) return;
     if (p != current) glUseProgram(p->id);
     current = p;
     const Uniforms& u = p->u;
-    if (prepared[textured] != p) {
+    int variant = textured + 2 * skinned;
+    if (prepared[variant] != p) {
       prepare(u);
-      prepared[textured] = p;
+      prepared[variant] = p;
     }
     Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
     glUniformMatrix4fv(u.model, 1, GL_FALSE, m.m);
@@ -810,9 +963,7 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
       glBindTexture(GL_TEXTURE_2D, pictureTexture(s.texture));
       glUniform2f(u.textureOffset, s.textureOffset.x, s.textureOffset.y);
     }
-    const Mesh& mesh = this->mesh(s.mesh);
-    glBindVertexArray(mesh.vao);
-    glDrawArrays(GL_TRIANGLES, 0, mesh.count);
+    drawMesh(s, u.joints);
   };
   // Opaque first, then the see-through ones over them.
   for (const Shape& s : shapes_)

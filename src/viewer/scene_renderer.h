@@ -4,13 +4,17 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/presentation/render_system.h"
 #include "platform/scene.h"
+#include "viewer/character_animation.h"
+#include "viewer/effects.h"
 #include "viewer/matrix.h"
 
 namespace aw::viewer {
@@ -22,7 +26,7 @@ struct PixelRect {
 
 // One drawn solid: a unit mesh (centred, 1 across) placed in the world.
 struct Shape {
-  enum class Mesh { Cube, Sphere, Cylinder };
+  enum class Mesh { Cube, Sphere, Cylinder, Model };
   Mesh mesh = Mesh::Cube;
   Vec3 position;
   Quat rotation;
@@ -32,6 +36,16 @@ struct Shape {
   Vec2 textureOffset;
   int layer = 0;
   Ref<SceneObject> object;
+  const GpuModel* model = nullptr;      // Mesh::Model: what it draws
+  const CharacterPose* pose = nullptr;  // a skinned model's joints
+};
+
+// A model drawn in the last frame, for tests and `--draw-stats`.
+struct DrawnModel {
+  Ref<SceneObject> object;
+  std::string model;
+  std::size_t triangles = 0;
+  std::string clip;  // empty for a model without clips
 };
 
 // A corner of a triangle of the unit meshes, with its face's outward normal.
@@ -46,7 +60,9 @@ Color clearColor(const RenderEnvironment& environment);
 class SceneRenderer {
  public:
   // Null, with the reason in `error`, when the shaders do not build (needs a current context).
-  static std::unique_ptr<SceneRenderer> create(std::string& error);
+  // Models come from `contentFolder`/models.
+  static std::unique_ptr<SceneRenderer> create(const std::optional<std::filesystem::path>& contentFolder,
+                                               std::string& error);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -58,9 +74,15 @@ class SceneRenderer {
   unsigned targetTexture(const Picture* picture) const;
   // The objects of the shapes last drawn that the ray meets, nearest first, with the distance.
   std::vector<std::pair<Ref<SceneObject>, float>> pick(const Ray& ray) const;
+  // The models of the last frame, in the order of their objects.
+  const std::vector<DrawnModel>& drawnModels() const { return drawn_; }
+  // The effects' particles drawn in the last frame.
+  std::size_t particles() const { return effects_.particles(); }
 
  private:
   struct Program;
+  // Each drawn character's pose, kept from frame to frame.
+  using Poses = std::vector<std::pair<Ref<SceneObject>, std::unique_ptr<CharacterPose>>>;
   struct Mesh {
     unsigned vao = 0, vbo = 0;
     int count = 0;
@@ -76,6 +98,10 @@ class SceneRenderer {
   };
 
   SceneRenderer() = default;
+  void gatherShapes(double gameTime);
+  void drawMesh(const Shape& s, int jointsUniform) const;
+  void addModel(const SceneObject& o, const GpuModel& model, Shape base, double gameTime, Poses& posed);
+  void addHeld(const SceneObject& character, const Mat4& placed, const CharacterPose& pose, const Model& model);
   Mesh makeMesh(const std::vector<MeshVertex>& vertices) const;
   const Mesh& mesh(Shape::Mesh m) const;
   unsigned pictureTexture(const Picture* picture);
@@ -87,10 +113,14 @@ class SceneRenderer {
   void updateLines(double gameTime);
 
   // The lit shaders by variant (picture, shadows, fog); null for one that does not build.
-  const Program* litProgram(bool textured, int shadows, int fog);
+  const Program* litProgram(bool textured, int shadows, int fog, bool skinned);
   std::map<int, std::unique_ptr<Program>> lit_;
   std::string litError_;
-  std::unique_ptr<Program> depth_, lines_;
+  std::unique_ptr<Program> depth_, skinnedDepth_, lines_;
+  std::unique_ptr<ModelShelf> models_;
+  Poses poses_;
+  std::vector<DrawnModel> drawn_;
+  Effects effects_;
   Mesh cube_, sphere_, cylinder_;
   unsigned lineVao_ = 0, lineVbo_ = 0;
   unsigned shadowFramebuffer_ = 0, shadowMap_ = 0;

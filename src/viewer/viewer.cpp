@@ -56,7 +56,7 @@ bool writeFile(const fs::path& path, const std::string& text) {
 std::unique_ptr<Viewer> Viewer::open(Engine& engine, Window& window, ViewerOptions options, std::string& error) {
   std::unique_ptr<Viewer> v(new Viewer(engine, window, std::move(options)));
   v->input_.setBindings(v->options_.keys);
-  v->scene_ = SceneRenderer::create(error);
+  v->scene_ = SceneRenderer::create(v->options_.contentFolder, error);
   if (!v->scene_) return nullptr;
   return v;
 }
@@ -159,6 +159,7 @@ bool Viewer::step() {
   }
   double drawStart = seconds();
   draw();
+  if (options_.drawStats) printDrawStats();
   drawMs_ += (millisecondsSince(drawStart) - drawMs_) * kAverageWeight;
   window_.present();
   frameMs_ += (millisecondsSince(start) - frameMs_) * kAverageWeight;
@@ -211,6 +212,20 @@ OverlayFacts Viewer::overlayFacts() const {
   return f;
 }
 
+// One line a frame on standard error: the frame, the models drawn, their triangles, the effects'
+// particles, and each animated model's object and clip.
+void Viewer::printDrawStats() const {
+  std::size_t triangles = 0;
+  std::string clips;
+  for (const DrawnModel& d : scene_->drawnModels()) {
+    triangles += d.triangles;
+    if (!d.clip.empty() && d.object) clips += " " + d.object->name() + "=" + d.clip;
+  }
+  std::fprintf(stderr, "draw-stats frame %lld: models %zu, triangles %zu, particles %zu;%s\n",
+               static_cast<long long>(engine_.clock().frame), scene_->drawnModels().size(), triangles,
+               scene_->particles(), clips.c_str());
+}
+
 Pixels Viewer::picture() {
   draw();
   return window_.readPixels();
@@ -245,6 +260,8 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
       err << "alleyway: " << keys.string() << ": " << error << "; the default keys apply\n";
   }
   vo.sound = sound.get();
+  vo.contentFolder = contentFolderOnDisk(o.content);
+  vo.drawStats = o.drawStats;
   vo.reloader = &reloader;
   std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, std::move(vo), error);
   if (!viewer) {

@@ -4,6 +4,7 @@
 // widgets over it, the GUI pass on top, the debug overlay (F1) over everything.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/content_folder.h"
 #include "engine/input_state.h"
 #include "viewer/content_reload.h"
 #include "viewer/input_mapper.h"
@@ -30,7 +32,10 @@ struct ViewerOptions {
   const TraceTail* trace = nullptr;  // the trace's last lines, for the overlay
   std::vector<InputAction> script;   // a timeline played along with the window's input (--input)
   KeyBindings keys = defaultKeyBindings();
-  SoundDirector* sound = nullptr;       // null: silent
+  SoundDirector* sound = nullptr;  // null: silent
+  // Whose models/ the renderers name; none: everything is drawn as its shapes.
+  std::optional<std::filesystem::path> contentFolder = contentFolderOnDisk(std::nullopt);
+  bool drawStats = false;               // print each frame's models, triangles and clips
   ContentReloader* reloader = nullptr;  // F5 (and --watch) reload the content folder on disk
 };
 
@@ -48,6 +53,7 @@ class Viewer {
   // The actions the session was given, in the input file's terms.
   const std::vector<InputAction>& recorded() const { return recorded_; }
   ScreenView view() const;
+  const SceneRenderer& scene() const { return *scene_; }
 
  private:
   Viewer(Engine& engine, Window& window, ViewerOptions options) : engine_(engine), window_(window), options_(options) {}
@@ -58,6 +64,7 @@ class Viewer {
   void runFrame();
   void draw();
   OverlayFacts overlayFacts() const;
+  void printDrawStats() const;
 
   Engine& engine_;
   Window& window_;

@@ -771,6 +771,112 @@ TEST(ViewerTest, TheSunCastsShadowsAndLightsFacesByTheirSlope) {
   EXPECT_TRUE(near(at({0, 0, 6}), lit)) << "past the shadow the floor is lit again";
 }
 
+const viewer::DrawnModel* drawnModel(const Viewer& v, const std::string& object) {
+  for (const viewer::DrawnModel& d : v.scene().drawnModels())
+    if (d.object && d.object->name() == object) return &d;
+  return nullptr;
+}
+
+// The first mission in a window, past its title and its fade: the player's camera is on.
+struct MissionInWindow {
+  TempDir dir;
+  Session s;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Viewer> v;
+
+  void open() {
+    openMission(s, dir / "data");
+    window = openWindow();
+    ASSERT_TRUE(window);
+    v = openViewer(*s.engine, *window);
+    ASSERT_TRUE(v);
+    steps(*v, 560);
+  }
+};
+
+TEST(ViewerTest, CharactersAreDrawnFromTheirModelsAndPlayTheirStatesClips) {
+  MissionInWindow m;
+  ASSERT_NO_FATAL_FAILURE(m.open());
+  Viewer* v = m.v.get();
+  // Every drawn model is the one its renderer names; the roles wear their looks.
+  for (const viewer::DrawnModel& d : v->scene().drawnModels()) {
+    ASSERT_TRUE(d.object);
+    if (const Renderer* r = d.object->getComponent<Renderer>()) {
+      EXPECT_EQ(d.model, r->model) << d.object->name();
+      EXPECT_GT(d.triangles, 100u) << d.model;
+    } else {  // a weapon in a hand, by the table's names
+      const std::map<std::string, std::string> held = {
+          {"Bat", "bat"}, {"Pistol", "pistol"}, {"ThrowingKnives", "knife"}};
+      ASSERT_TRUE(held.count(d.object->name())) << d.object->name();
+      EXPECT_EQ(d.model, held.at(d.object->name()));
+      const SceneObject* holder = d.object->parent();
+      while (holder && !holder->getComponent<Animator>()) holder = holder->parent();
+      EXPECT_TRUE(holder) << d.object->name() << " is held by a character";
+    }
+  }
+  const viewer::DrawnModel* player = drawnModel(*v, "Player");
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->model, "player");
+  EXPECT_EQ(player->clip, "idle");
+  ASSERT_TRUE(drawnModel(*v, "Thug1"));
+  EXPECT_EQ(drawnModel(*v, "Thug1")->model, "thug");
+
+  key(SDL_SCANCODE_W, true);
+  steps(*v, 30);
+  player = drawnModel(*v, "Player");
+  ASSERT_TRUE(player);
+  EXPECT_TRUE(player->clip == "walk" || player->clip == "run") << player->clip;
+  key(SDL_SCANCODE_W, false);
+  steps(*v, 30);
+
+  Animator* animator = named("Player").getComponent<Animator>();
+  animator->setInteger("MeleeAttackID", 1);
+  animator->setTrigger("MyMeleeTrigger");
+  steps(*v, 12);
+  player = drawnModel(*v, "Player");
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->clip.rfind("punch_", 0), 0u) << player->clip;
+
+  // With the bat in hand the same attack swings it, and the bat is drawn.
+  steps(*v, 60);
+  SceneObject* playersBat = nullptr;
+  Scene::forEachObject([&](SceneObject& o) {
+    if (o.name() == "Bat" && o.parent() && o.parent()->parent() == &named("Player")) playersBat = &o;
+  });
+  ASSERT_TRUE(playersBat);
+  playersBat->setActive(true);
+  animator->setInteger("MeleeAttackID", 1);
+  animator->setTrigger("MyMeleeTrigger");
+  steps(*v, 12);
+  player = drawnModel(*v, "Player");
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->clip, "bat_swing");
+  const viewer::DrawnModel* bat = nullptr;
+  for (const viewer::DrawnModel& d : v->scene().drawnModels())
+    if (d.object == playersBat) bat = &d;
+  ASSERT_TRUE(bat) << "the player's bat is drawn in his hand";
+  EXPECT_EQ(bat->model, "bat");
+}
+
+TEST(ViewerTest, EffectObjectsBurstIntoParticlesThatFadeInsteadOfStandingAsShapes) {
+  MissionInWindow m;
+  ASSERT_NO_FATAL_FAILURE(m.open());
+  Viewer* v = m.v.get();
+  ASSERT_EQ(v->scene().particles(), 0u);
+  for (const char* kind : {"BloodBurst", "HitSpark", "Explosion", "SmokeCloud"}) {
+    const Template* effect = Scene::findTemplate(kind);
+    ASSERT_TRUE(effect) << kind;
+    SceneObject* o = Scene::instantiate(*effect, Vec3{0, 1.5f, 4}, Quat{});
+    steps(*v, 2);
+    EXPECT_GT(v->scene().particles(), 0u) << kind;
+    // The object itself is not drawn: a ray through it meets nothing of it.
+    for (const auto& [hit, distance] : v->scene().pick(Ray{Vec3{0, 1.5f, 0}, Vec3::forward()}))
+      EXPECT_NE(hit.get(), o) << kind;
+    steps(*v, 420);  // seven seconds: every burst has faded, though its object stays
+    EXPECT_EQ(v->scene().particles(), 0u) << kind;
+  }
+}
+
 // ------------------------------------------------------------------------------------------
 // Reloading content while playing
 

@@ -24,7 +24,10 @@ Material& Renderer::material() {
   return *own_;
 }
 
-void Renderer::reflect(Reflect<Renderer>& r) { r.property("material", &Renderer::setSharedMaterial); }
+void Renderer::reflect(Reflect<Renderer>& r) {
+  r.property("material", &Renderer::setSharedMaterial);
+  AW_FIELDS(model);
+}
 void SpriteRenderer::reflect(Reflect<SpriteRenderer>& r) { AW_FIELDS(sprite, color); }
 
 void SceneRenderSettings::reflect(Reflect<SceneRenderSettings>& r) {
