@@ -138,14 +138,7 @@ const GpuModel* ModelShelf::forObject(const std::string& name, const SceneObject
   return get(it->second);
 }
 
-ModelShelf::~ModelShelf() {
-  for (auto& [_, m] : models_)
-    if (m) {
-      glDeleteVertexArrays(1, &m->vao);
-      glDeleteBuffers(1, &m->vbo);
-      glDeleteBuffers(1, &m->ebo);
-    }
-}
+ModelShelf::~ModelShelf() = default;
 
 const GpuModel* ModelShelf::get(const std::string& name) {
   auto [it, made] = models_.try_emplace(name);
@@ -156,9 +149,14 @@ const GpuModel* ModelShelf::get(const std::string& name) {
     std::cerr << "alleyway: model '" << name << "' (models/" << name << ".glb): " << error << "; drawn as its shapes\n";
     return nullptr;
   }
+  it->second = uploadModel(name, std::move(*model));
+  return it->second.get();
+}
+
+std::unique_ptr<GpuModel> uploadModel(std::string name, Model model) {
   auto g = std::make_unique<GpuModel>();
-  g->name = name;
-  g->model = std::move(*model);
+  g->name = std::move(name);
+  g->model = std::move(model);
   std::vector<GpuVertex> vertices;
   for (const ModelVertex& v : g->model.vertices) {
     GpuVertex gv{{v.position.x, v.position.y, v.position.z},
@@ -190,8 +188,13 @@ const GpuModel* ModelShelf::get(const std::string& name) {
   attribute(3, 4, GL_UNSIGNED_BYTE, offsetof(GpuVertex, joints));
   attribute(4, 4, GL_FLOAT, offsetof(GpuVertex, weights));
   glBindVertexArray(0);
-  it->second = std::move(g);
-  return it->second.get();
+  return g;
+}
+
+GpuModel::~GpuModel() {
+  glDeleteVertexArrays(1, &vao);
+  glDeleteBuffers(1, &vbo);
+  glDeleteBuffers(1, &ebo);
 }
 
 const Model* ModelShelf::clips() {

@@ -27,7 +27,15 @@ struct GpuModel {
   Model model;
   unsigned vao = 0, vbo = 0, ebo = 0;
   int indexCount = 0;
+
+  GpuModel() = default;
+  ~GpuModel();
+  GpuModel(const GpuModel&) = delete;
+  GpuModel& operator=(const GpuModel&) = delete;
 };
+
+// Puts a model on the GPU (needs a current context).
+std::unique_ptr<GpuModel> uploadModel(std::string name, Model model);
 
 // Models by name from the content folder's models/, read once; a missing or malformed one is
 // said once on standard error and drawn as its object's collider shapes. Without a folder on

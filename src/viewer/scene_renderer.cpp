@@ -11,6 +11,7 @@
 #include "platform/rendering.h"
 #include "viewer/gl.h"
 #include "viewer/pictures.h"
+#include "viewer/world_dressing.h"
 
 namespace aw::viewer {
 
@@ -271,6 +272,8 @@ std::vector<MeshVertex> cylinderMesh() {
   return v;
 }
 
+}  // namespace
+
 void addColliderShapes(const SceneObject& o, Shape base, bool solidOnly, std::vector<Shape>& out) {
   const Transform& t = o.transform();
   Vec3 scale = worldScale(t);
@@ -325,6 +328,8 @@ void addColliderShapes(const SceneObject& o, Shape base, bool solidOnly, std::ve
   base.size = absolute(t.lossyScale());
   out.push_back(base);
 }
+
+namespace {
 
 // The ray's entry into a unit mesh, in the mesh's own space; the cylinder is taken as its box.
 bool enters(const Shape& s, const Ray& ray, float& distance) {
@@ -453,6 +458,7 @@ void SceneRenderer::gatherShapes(double gameTime) {
   shapes_.clear();
   drawn_.clear();
   Poses posed;
+  dressing_->beginFrame();
   for (const auto& o : Engine::current().objects()) {
     if (!o->activeInHierarchy()) continue;
     bool drawn = false;
@@ -468,15 +474,19 @@ void SceneRenderer::gatherShapes(double gameTime) {
       }
       base.layer = o->layer();
       base.object = o.get();
+      if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(r);
+          sprite && dressing_->dressMarker(*o, *sprite, base, shapes_, drawn_))
+        continue;
       if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(r); sprite && !o->getComponent<Collider>()) {
         shapes_.push_back(spriteCard(*o, *sprite, base));
         continue;
       }
       if (const GpuModel* model = r->model.empty() ? nullptr : models_->forObject(r->model, *o))
         addModel(*o, *model, base, gameTime, posed);
-      else
+      else if (!r->model.empty() || !dressing_->dress(*o, *r, base, shapes_, drawn_))
         addColliderShapes(*o, base, false, shapes_);
     }
+    if (!drawn) dressing_->dressBare(*o, shapes_, drawn_);
     if (!drawn && o->getComponent<Animator>()) {
       Shape base;
       base.color = kCharacter;
@@ -485,6 +495,7 @@ void SceneRenderer::gatherShapes(double gameTime) {
       addColliderShapes(*o, base, true, shapes_);
     }
   }
+  dressing_->addPlayerArrow(shapes_, drawn_);
   poses_ = std::move(posed);  // characters no longer drawn forget their pose
   effects_.update(gameTime, shapes_);
 }
@@ -501,7 +512,7 @@ void SceneRenderer::addModel(const SceneObject& o, const GpuModel& model, Shape 
   base.size = worldScale(t);
   base.color = Color{1, 1, 1, 1};
   base.texture = nullptr;
-  DrawnModel d{base.object, model.name, model.model.triangles(), {}};
+  DrawnModel d{base.object, model.name, model.model.triangles(), {}, base.position, base.rotation};
   if (!model.model.skinned()) {
     shapes_.push_back(base);
     drawn_.push_back(std::move(d));
@@ -545,7 +556,7 @@ void SceneRenderer::addHeld(const SceneObject& character, const Mat4& placed, co
           s.size = {axes[0].length(), axes[1].length(), axes[2].length()};
           s.rotation = Quat::lookRotation(axes[2], axes[1]);
           shapes_.push_back(s);
-          drawn_.push_back({s.object, prop->name, prop->model.triangles(), {}});
+          drawn_.push_back({s.object, prop->name, prop->model.triangles(), {}, s.position, s.rotation});
         }
       self(self, *child);
     }
@@ -572,6 +583,7 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(const std::optional<std::fi
                                                      std::string& error) {
   std::unique_ptr<SceneRenderer> r(new SceneRenderer);
   r->models_ = std::make_unique<ModelShelf>(contentFolder);
+  r->dressing_ = std::make_unique<WorldDressing>(*r->models_);
   // The variant that uses everything stands for all of them.
   if (r->litProgram(true, 2, 3, false) && r->litProgram(false, 2, 3, true))
     r->depth_ = Program::build(kDepthVertex, kDepthFragment, error);
@@ -773,10 +785,12 @@ void SceneRenderer::draw(const RenderedFrame& frame, PixelRect view, double game
     for (const aw::Light* l : o->getComponents<aw::Light>()) {
       if (!l->enabled()) continue;
       const Transform& t = o->transform();
-      lights.push_back({l->type, t.position(), t.forward(), Vec3{l->color.r, l->color.g, l->color.b} * l->intensity,
-                        l->range, l->shadows});
+      lights.push_back({l->type, WorldDressing::lightPosition(*o), t.forward(),
+                        Vec3{l->color.r, l->color.g, l->color.b} * l->intensity, l->range, l->shadows});
     }
   }
+  for (const WorldDressing::AddedLight& l : dressing_->addedLights())
+    lights.push_back({LightType::Spot, l.position, l.direction, l.color, l.range, LightShadows::None});
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
@@ -823,6 +837,7 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
                         Mat4::view(focus - light.direction * kShadowDepth, facing);
   // Drawn again only when the box or a shape has moved since the last map.
   std::vector<float> key(lightViewProjection.m, lightViewProjection.m + 16);
+  key.push_back(static_cast<float>(camera.cullingMask.bits));
   for (const Shape& s : shapes_) {
     key.insert(key.end(), {static_cast<float>(s.mesh), s.position.x, s.position.y, s.position.z, s.rotation.x,
                            s.rotation.y, s.rotation.z, s.rotation.w, s.size.x, s.size.y, s.size.z});
@@ -849,7 +864,9 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
     bool skinned = p == skinnedDepth_.get();
     GLint model = p->at("uModel"), joints = p->at("uJoints");
     for (const Shape& s : shapes_) {
-      if ((s.mesh == Shape::Mesh::Model) != skinned) continue;
+      // What the camera does not see casts no shadow on its picture.
+      if ((s.mesh == Shape::Mesh::Model) != skinned || !s.castsShadow || !camera.cullingMask.contains(s.layer))
+        continue;
       Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
       glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
       drawMesh(s, joints);
@@ -889,7 +906,10 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
 
   int shadowed = -1;
   Mat4 lightViewProjection;
-  for (std::size_t i = 0; i < directional.size() && shadowed < 0; ++i)
+  // A camera that sees nothing casting a shadow (the minimap's) needs no map: all its light gets through.
+  bool casters = std::any_of(shapes_.begin(), shapes_.end(),
+                             [&](const Shape& s) { return s.castsShadow && camera.cullingMask.contains(s.layer); });
+  for (std::size_t i = 0; casters && i < directional.size() && shadowed < 0; ++i)
     if (directional[i]->shadows != LightShadows::None) {
       shadowed = static_cast<int>(i);
       renderShadowMap(camera, *directional[static_cast<std::size_t>(shadowed)], lightViewProjection);

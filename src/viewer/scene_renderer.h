@@ -38,6 +38,7 @@ struct Shape {
   Ref<SceneObject> object;
   const GpuModel* model = nullptr;      // Mesh::Model: what it draws
   const CharacterPose* pose = nullptr;  // a skinned model's joints
+  bool castsShadow = true;              // false for the minimap's plain picture
 };
 
 // A model drawn in the last frame, for tests and `--draw-stats`.
@@ -46,12 +47,20 @@ struct DrawnModel {
   std::string model;
   std::size_t triangles = 0;
   std::string clip;  // empty for a model without clips
+  Vec3 position;     // where it was placed, and turned
+  Quat rotation;
 };
 
 // A corner of a triangle of the unit meshes, with its face's outward normal.
 struct MeshVertex {
   Vec3 position, normal;
 };
+
+// The shapes of an object's colliders (`base` gives the rest of each shape), in the world; only
+// the solid ones with `solidOnly`. A renderer without a collider is a cube of its object's scale.
+void addColliderShapes(const SceneObject& o, Shape base, bool solidOnly, std::vector<Shape>& out);
+
+class WorldDressing;
 
 // The colour a camera clears to: its fog colour when it renders with fog (the distance fades
 // into it), else the sky.
@@ -76,6 +85,8 @@ class SceneRenderer {
   std::vector<std::pair<Ref<SceneObject>, float>> pick(const Ray& ray) const;
   // The models of the last frame, in the order of their objects.
   const std::vector<DrawnModel>& drawnModels() const { return drawn_; }
+  // The city's looks: what it dressed in the last frame and the lights it added.
+  const WorldDressing& dressing() const { return *dressing_; }
   // The effects' particles drawn in the last frame.
   std::size_t particles() const { return effects_.particles(); }
 
@@ -118,6 +129,7 @@ class SceneRenderer {
   std::string litError_;
   std::unique_ptr<Program> depth_, skinnedDepth_, lines_;
   std::unique_ptr<ModelShelf> models_;
+  std::unique_ptr<WorldDressing> dressing_;
   Poses poses_;
   std::vector<DrawnModel> drawn_;
   Effects effects_;

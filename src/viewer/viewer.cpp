@@ -259,9 +259,9 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
     if (in && (text << in.rdbuf()) && !readKeyBindings(text.str(), vo.keys, error))
       err << "alleyway: " << keys.string() << ": " << error << "; the default keys apply\n";
   }
-  vo.sound = sound.get();
   vo.contentFolder = contentFolderOnDisk(o.content);
   vo.drawStats = o.drawStats;
+  vo.sound = sound.get();
   vo.reloader = &reloader;
   std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, std::move(vo), error);
   if (!viewer) {

@@ -32,10 +32,10 @@ struct ViewerOptions {
   const TraceTail* trace = nullptr;  // the trace's last lines, for the overlay
   std::vector<InputAction> script;   // a timeline played along with the window's input (--input)
   KeyBindings keys = defaultKeyBindings();
-  SoundDirector* sound = nullptr;  // null: silent
   // Whose models/ the renderers name; none: everything is drawn as its shapes.
   std::optional<std::filesystem::path> contentFolder = contentFolderOnDisk(std::nullopt);
   bool drawStats = false;               // print each frame's models, triangles and clips
+  SoundDirector* sound = nullptr;       // null: silent
   ContentReloader* reloader = nullptr;  // F5 (and --watch) reload the content folder on disk
 };
 

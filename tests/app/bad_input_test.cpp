@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/cli.h"
+#include "app/content_folder.h"
 #include "engine/content.h"
 
 namespace aw {
@@ -47,9 +48,10 @@ class BadInput : public ::testing::TestWithParam<Case> {
     dir = fs::temp_directory_path() / ("aw-bad-input-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     for (const auto& [path, text] : ContentSource::embedded().files) write(path, text);
-    // The models are not built in: `check` reads them from the folder.
-    fs::copy(fs::path(ALLEYWAY_SOURCE_DIR) / "content/models", dir / "content/models",
-             fs::copy_options::recursive | fs::copy_options::skip_existing);
+    // The models are files beside the content built in: the copy takes them along.
+    if (std::optional<fs::path> shipped = contentFolderOnDisk(std::nullopt))
+      fs::copy(*shipped / "models", dir / "content" / "models",
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
   void TearDown() override { fs::remove_all(dir); }
   void write(const std::string& path, const std::string& text) {

@@ -19,16 +19,22 @@
 #include "app/cli.h"
 #include "app/content_folder.h"
 #include "app/interface_check.h"
+#include "city/streetLight.h"
 #include "engine/content.h"
 #include "engine/engine.h"
+#include "platform/lock_kit.h"
+#include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/time.h"
 #include "platform/tween.h"
+#include "platform/vehicle.h"
 #include "platform/widgets.h"
+#include "player/vHealthItem.h"
 #include "support/fixture.h"
 #include "viewer/key_bindings.h"
 #include "viewer/pictures.h"
 #include "viewer/temp_dir.h"
+#include "viewer/world_dressing.h"
 
 namespace aw {
 namespace {
@@ -443,11 +449,12 @@ TEST(ViewerTest, DrawsTheFirstMissionThroughItsCameraWithTheInterfaceOnTop) {
   // The sky between the buildings holds the camera's clear colour.
   Color sky = viewer::clearColor(frame.cameras[0].environment);
   EXPECT_TRUE(near(pixel(p, view.toWindow({512, 476})), sky));
-  // A building is drawn where the camera sees it, in its material's brick red, lit.
+  // A building is drawn where the camera sees it, lit: its facade (its colours are its own,
+  // docs/world-looks.md) stands against the sky.
   Vec3 building = Camera::main()->worldToScreenPoint({-20, 6, 20});
-  Color brick = pixel(p, view.toWindow({building.x, building.y}));
-  EXPECT_GT(brick.r, brick.g + 0.1f);
-  EXPECT_GT(brick.r, brick.b + 0.1f);
+  Color facade = pixel(p, view.toWindow({building.x, building.y}));
+  EXPECT_FALSE(near(facade, sky));
+  EXPECT_GT(facade.r + facade.g + facade.b, 0.3f);
   // The cash text's rectangle holds text: pixels of the text's colour (white).
   const SceneObject& cash = named("CashText");
   ASSERT_EQ(cash.getComponent<Text>()->text(), "500$");
@@ -771,6 +778,11 @@ TEST(ViewerTest, TheSunCastsShadowsAndLightsFacesByTheirSlope) {
   EXPECT_TRUE(near(at({0, 0, 6}), lit)) << "past the shadow the floor is lit again";
 }
 
+// The models the viewer dresses the city with (docs/world-looks.md).
+const std::set<std::string> kCityLooks = {
+    "building", "street", "water", "street_lamp", "lamp_bulb",     "crate",        "barrel",     "safe",        "stall",
+    "car",      "wheel",  "van",   "raft",        "marker_player", "marker_enemy", "marker_car", "marker_goal", "pier"};
+
 const viewer::DrawnModel* drawnModel(const Viewer& v, const std::string& object) {
   for (const viewer::DrawnModel& d : v.scene().drawnModels())
     if (d.object && d.object->name() == object) return &d;
@@ -798,10 +810,13 @@ TEST(ViewerTest, CharactersAreDrawnFromTheirModelsAndPlayTheirStatesClips) {
   MissionInWindow m;
   ASSERT_NO_FATAL_FAILURE(m.open());
   Viewer* v = m.v.get();
-  // Every drawn model is the one its renderer names; the roles wear their looks.
+  // Every drawn model is the one its renderer names; the roles wear their looks. The city's
+  // looks are drawn for renderers that name none (their own test below).
   for (const viewer::DrawnModel& d : v->scene().drawnModels()) {
     ASSERT_TRUE(d.object);
-    if (const Renderer* r = d.object->getComponent<Renderer>()) {
+    const Renderer* r = d.object->getComponent<Renderer>();
+    if ((r && r->model.empty()) || kCityLooks.count(d.model)) continue;
+    if (r) {
       EXPECT_EQ(d.model, r->model) << d.object->name();
       EXPECT_GT(d.triangles, 100u) << d.model;
     } else {  // a weapon in a hand, by the table's names
@@ -875,6 +890,157 @@ TEST(ViewerTest, EffectObjectsBurstIntoParticlesThatFadeInsteadOfStandingAsShape
     steps(*v, 420);  // seven seconds: every burst has faded, though its object stays
     EXPECT_EQ(v->scene().particles(), 0u) << kind;
   }
+}
+
+// A mission of the bundled content, in a viewer of its own, a few frames in.
+struct MissionView {
+  TempDir dir;
+  Session session;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Viewer> viewer;
+};
+
+bool openMissionView(MissionView& m, int scene, int frames) {
+  SessionOptions o;
+  o.scene = scene;
+  o.dataDir = m.dir / "data";
+  int code = 0;
+  m.session.engine = openSession(o, &m.session.trace, m.session.diagnostics, code);
+  if (!m.session.engine) return false;
+  m.window = openWindow();
+  if (!m.window) return false;
+  m.viewer = openViewer(*m.session.engine, *m.window);
+  if (!m.viewer) return false;
+  for (int i = 0; i < frames; ++i)
+    if (!m.viewer->step()) return false;
+  return true;
+}
+
+std::vector<const viewer::DrawnModel*> drawnFor(const Viewer& v, const SceneObject& o) {
+  std::vector<const viewer::DrawnModel*> found;
+  for (const viewer::DrawnModel& d : v.scene().drawnModels())
+    if (d.object == &o) found.push_back(&d);
+  return found;
+}
+
+bool drewModel(const Viewer& v, const SceneObject& o, const std::string& model) {
+  for (const viewer::DrawnModel* d : drawnFor(v, o))
+    if (d->model == model) return true;
+  return false;
+}
+
+TEST(WorldLooksTest, EveryMissionsWorldIsDrawnFromModels) {
+  for (int scene = 1; scene <= 8; ++scene) {
+    SCOPED_TRACE("mission " + std::to_string(scene));
+    MissionView m;
+    ASSERT_TRUE(openMissionView(m, scene, 3)) << m.session.diagnostics.str();
+    int buildings = 0, streets = 0;
+    Scene::forEachObject([&](SceneObject& o) {
+      if (!o.activeInHierarchy()) return;
+      // The safes, the shops' stalls and the piers have no renderer, but looks.
+      const char* bare = o.getComponent<LockContainer>()                                 ? "safe"
+                         : o.getComponent<vHealthItem>()                                 ? "stall"
+                         : o.name().rfind("Pier", 0) == 0 && !o.getComponent<Renderer>() ? "pier"
+                                                                                         : nullptr;
+      if (bare) {
+        EXPECT_TRUE(drewModel(*m.viewer, o, bare)) << o.name();
+      }
+      const auto* r = o.getComponent<MeshRenderer>();
+      if (!r || !r->enabled()) return;
+      // No renderer is left to its bare collider shapes.
+      EXPECT_FALSE(drawnFor(*m.viewer, o).empty()) << o.name() << " is drawn as its colliders";
+      buildings += drewModel(*m.viewer, o, "building");
+      streets += drewModel(*m.viewer, o, "street");
+      if (const auto* car = o.getComponent<VehicleController>()) {
+        EXPECT_TRUE(drewModel(*m.viewer, o, "car")) << o.name();
+        for (const CarWheel& w : car->wheels) EXPECT_TRUE(drewModel(*m.viewer, *w.object, "wheel")) << o.name();
+      }
+    });
+    if (scene != 2) {
+      EXPECT_GT(buildings, 0) << "only the second mission's yard has none";
+    }
+    EXPECT_GT(streets, 0);
+  }
+}
+
+TEST(WorldLooksTest, ADrivenCarsWheelsRollAndSteerAsTheVehicleKitTurnsThem) {
+  MissionView m;
+  ASSERT_TRUE(openMissionView(m, 6, 3)) << m.session.diagnostics.str();
+  SceneObject& car = named("GetawayCar");
+  car.getComponent<Rigidbody>()->setKinematic(false);
+  auto* controller = car.getComponent<VehicleController>();
+  controller->setEnabled(true);
+  controller->setThrottleInput(1);
+  controller->setSteerInput(1);
+  steps(*m.viewer, 60);
+  ASSERT_GT(controller->forwardSpeed(), 1.0f);
+  for (const CarWheel& w : controller->wheels) {
+    auto drawn = drawnFor(*m.viewer, *w.object);
+    ASSERT_EQ(drawn.size(), 1u) << w.object->name();
+    const Transform& t = w.object->transform();
+    // Drawn where the kit has put the wheel, turned as it has turned it.
+    EXPECT_LT(Vec3::distance(drawn[0]->position, t.position()), 1e-4f);
+    EXPECT_GT(std::fabs(Quat::dot(drawn[0]->rotation, t.rotation())), 0.9999f);
+    // Rolled off the car's own axes, and a front wheel steered right.
+    Quat local = car.transform().rotation().inverse() * t.rotation();
+    EXPECT_LT(std::fabs(Quat::dot(local, Quat::identity())), 0.999f) << w.object->name();
+    if (w.front) {
+      EXPECT_GT(Vec3::dot(local * Vec3::right(), Vec3::back()), 0.05f) << w.object->name();
+    }
+  }
+}
+
+TEST(WorldLooksTest, AtNightLitStreetLampsGlowFromTheirHoodsAndHeadlightsShine) {
+  MissionView m;
+  ASSERT_TRUE(openMissionView(m, 8, 3)) << m.session.diagnostics.str();
+  ASSERT_TRUE(viewer::WorldDressing::night());
+  // A lamp the player is not near: it is out.
+  SceneObject* lampObject = nullptr;
+  Scene::forEachObject([&](SceneObject& o) {
+    if (!lampObject && o.getComponent<streetLight>() && !o.getComponent<Light>()->enabled()) lampObject = &o;
+  });
+  ASSERT_TRUE(lampObject);
+  SceneObject& lamp = *lampObject;
+  SceneObject* postObject = &lamp.transform().children().front()->object();
+  EXPECT_FALSE(drewModel(*m.viewer, *postObject, "lamp_bulb")) << "a lamp out is not lit";
+  lamp.getComponent<Light>()->setEnabled(true);
+  steps(*m.viewer, 1);
+  EXPECT_TRUE(drewModel(*m.viewer, *postObject, "street_lamp"));
+  EXPECT_TRUE(drewModel(*m.viewer, *postObject, "lamp_bulb"));
+  EXPECT_GT(viewer::WorldDressing::lightPosition(lamp).y, 3.5f) << "the light hangs at the hood";
+  // A van of the traffic lights the street ahead of it.
+  EXPECT_TRUE(m.viewer->scene().dressing().addedLights().empty());
+  SceneObject* van = nullptr;
+  Scene::forEachObject([&](SceneObject& o) {
+    if (!van && o.compareTag("Delivery")) van = &o;
+  });
+  ASSERT_TRUE(van);
+  van->setActive(true);
+  steps(*m.viewer, 1);
+  ASSERT_EQ(m.viewer->scene().dressing().addedLights().size(), 1u);
+  const viewer::WorldDressing::AddedLight& beam = m.viewer->scene().dressing().addedLights().front();
+  EXPECT_GT(Vec3::dot(beam.position - van->transform().position(), van->transform().forward()), 2.0f);
+  EXPECT_GT(Vec3::dot(beam.direction, van->transform().forward()), 0.9f);
+}
+
+TEST(WorldLooksTest, TheMinimapShowsTheCityAndMarkersByKindWithThePlayersArrowTurningWithHim) {
+  MissionView m;
+  ASSERT_TRUE(openMissionView(m, 6, 3)) << m.session.diagnostics.str();
+  std::map<std::string, std::string> markers;  // the marker's holder → its model
+  for (const viewer::DrawnModel& d : m.viewer->scene().drawnModels())
+    if (d.model.rfind("marker_", 0) == 0 && d.object)
+      markers[d.object->parent() ? d.object->parent()->name() : d.object->name()] = d.model;
+  EXPECT_EQ(markers["Thug1"], "marker_enemy");
+  EXPECT_EQ(markers["GetawayCar"], "marker_car");
+  EXPECT_EQ(markers["GarageDropOff"], "marker_goal");
+  EXPECT_EQ(markers["Player"], "marker_player");
+  SceneObject& player = named("Player");
+  player.transform().setRotation(Quat::euler(0, 90, 0));
+  steps(*m.viewer, 1);
+  for (const viewer::DrawnModel* d : drawnFor(*m.viewer, player))
+    if (d->model == "marker_player") {
+      EXPECT_NEAR(Vec3::dot(d->rotation * Vec3::forward(), player.transform().forward()), 1.0f, 1e-3f);
+    }
 }
 
 // ------------------------------------------------------------------------------------------

@@ -1,11 +1,12 @@
 // generate_models LOOKS_FILE OUTPUT_FOLDER: writes every shipped model, the same bytes on every
 // run: one skinned humanoid per look of the looks file, the weapons held in a hand, and the
-// humanoid clips.
+// humanoid clips, and the city's modules and vehicles.
 #include <fstream>
 #include <iostream>
 
 #include "humanoid.h"
 #include "props.h"
+#include "world.h"
 
 using namespace aw::models;
 
@@ -64,6 +65,12 @@ int main(int argc, char** argv) {
     std::cerr << "generate_models: " << error << '\n';
     return 1;
   }
-  std::cout << "generate_models: " << looks.size() + 4 << " models in " << out.string() << '\n';
+  int world = writeWorldModels(out, error);
+  if (world < 0) {
+    std::cerr << "generate_models: " << error << '\n';
+    return 1;
+  }
+  std::cout << "generate_models: " << looks.size() + 4 + static_cast<std::size_t>(world) << " models in "
+            << out.string() << '\n';
   return 0;
 }

@@ -26,6 +26,8 @@ class MeshBuilder {
   void lathe(std::uint8_t joint, Vec3 base, const std::vector<Ring>& rings, int sides, Color color);
   // An axis-aligned box around `center`, `half` its half extents.
   void box(std::uint8_t joint, Vec3 center, Vec3 half, Color color);
+  // A triangle facing where its winding says (counter-clockwise is the front).
+  void triangle(std::uint8_t joint, Vec3 a, Vec3 b, Vec3 c, Color color) { polygon(joint, {a, b, c}, color); }
   // A flat quad (two triangles) facing where its winding says (counter-clockwise is the front).
   void quad(std::uint8_t joint, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color);
   // Another mesh's triangles, turned by `rotation` and then moved by `offset`.

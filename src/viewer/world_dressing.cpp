@@ -1,0 +1,538 @@
+#include "viewer/world_dressing.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "city/streetLight.h"
+#include "engine/engine.h"
+#include "engine/physics/collider_extent.h"
+#include "platform/lock_kit.h"
+#include "platform/physics.h"
+#include "platform/rendering.h"
+#include "platform/vehicle.h"
+#include "player/vHealthItem.h"
+#include "vehicles/EnterRaft.h"
+#include "world/SmallBehaviours.h"
+
+namespace aw::viewer {
+
+namespace {
+
+// Module parts in these colours take the colours of the building they are laid on.
+constexpr Color kWallKey{1, 0, 1, 1}, kTrimKey{0, 1, 1, 1};
+constexpr float kCellWidth = 3, kCellHeight = 3.5f;  // a facade cell of the modules
+constexpr float kLowWall = 3;                        // lower boxes are walls: no windows, no doors
+constexpr float kPavementWidth = 2, kPavementHeight = 0.12f, kKerbWidth = 0.2f, kKerbHeight = 0.14f;
+constexpr float kLaneWidth = 0.15f, kDashLength = 2, kDashStep = 5, kMinStreet = 6, kMaxStreet = 40;
+constexpr float kLampHeight = 4.1f, kLampReach = 0.85f;  // the lamp's hood, from its post
+// A lit bulb is drawn this many times brighter: it glows against the night's ambient light.
+constexpr float kGlow = 5;
+constexpr float kHeadlightRange = 16, kHeadlightIntensity = 1.6f;
+// The water's facets: at most this many cells across a surface, waves this high (metres).
+constexpr int kWaterCells = 48;
+constexpr float kWaveHeight = 0.08f;
+constexpr Color kWaterDeep{0.1f, 0.32f, 0.38f, 1}, kWaterCrest{0.32f, 0.6f, 0.62f, 1};
+// The minimap's plain picture: buildings light, streets dark, markers this far above the ground.
+constexpr Color kMapBuilding{0.78f, 0.74f, 0.66f, 1}, kMapStreet{0.3f, 0.31f, 0.34f, 1},
+    kMapWater{0.2f, 0.45f, 0.6f, 1}, kMapPlayer{1, 1, 1, 1};
+constexpr float kMarkerHeight = 4, kMarkerSize = 2.5f;
+
+// Facade colours: warm brick, plaster and stone, and the trim that goes with each.
+constexpr std::pair<Color, Color> kFacades[] = {
+    {{0.62f, 0.32f, 0.24f, 1}, {0.86f, 0.82f, 0.74f, 1}}, {{0.78f, 0.66f, 0.5f, 1}, {0.45f, 0.32f, 0.24f, 1}},
+    {{0.5f, 0.27f, 0.22f, 1}, {0.32f, 0.3f, 0.3f, 1}},    {{0.72f, 0.72f, 0.66f, 1}, {0.3f, 0.38f, 0.42f, 1}},
+    {{0.55f, 0.6f, 0.52f, 1}, {0.9f, 0.88f, 0.8f, 1}},    {{0.8f, 0.55f, 0.35f, 1}, {0.4f, 0.25f, 0.18f, 1}},
+};
+
+std::uint32_t hash(const std::string& text, std::uint32_t salt) {
+  std::uint32_t h = 2166136261u ^ salt;
+  for (unsigned char c : text) h = (h ^ c) * 16777619u;
+  return h ^ (h >> 15);
+}
+
+const std::string& materialName(const Renderer& r) {
+  static const std::string none;
+  return r.drawnMaterial() ? r.drawnMaterial()->name : none;
+}
+
+bool hasCapsule(const SceneObject& o) {
+  for (const Collider* c : o.getComponents<Collider>())
+    if (c->shape() == Collider::Shape::Capsule) return true;
+  return false;
+}
+
+// What an object's renderer without a model is dressed as; empty for none.
+std::string kindOf(const SceneObject& o, const Renderer& r) {
+  const std::string& material = materialName(r);
+  if (o.getComponent<VehicleController>()) return "car";
+  if (material == "deliveryVan") return "van";
+  if (o.parent() && o.parent()->getComponent<RaftController>()) return "raft";
+  if (material == "lampPost") return "street_lamp";
+  if ((material == "brick" || material == "crate") && hasCapsule(o)) return "barrel";
+  if (material == "brick") return "building";
+  if (material == "asphalt") return "street";
+  if (material == "crate") return "crate";
+  if (material == "water" || o.getComponent<WaterMovement>()) return "water";
+  return {};
+}
+
+// The boxes of an object's colliders (only the solid ones with `solidOnly`), in the world.
+std::vector<Shape> colliderBoxes(const SceneObject& o, bool solidOnly = true) {
+  std::vector<Shape> shapes;
+  addColliderShapes(o, Shape{}, solidOnly, shapes);
+  return shapes;
+}
+
+// An axis-aligned box in the world: a building's or a ground's.
+struct Bounds {
+  Vec3 min, max;
+  static Bounds of(const Shape& s) {
+    Bounds b{Vec3::one() * 1e30f, Vec3::one() * -1e30f};
+    for (int i = 0; i < 8; ++i) {
+      Vec3 corner{(i & 1 ? 0.5f : -0.5f) * s.size.x, (i & 2 ? 0.5f : -0.5f) * s.size.y,
+                  (i & 4 ? 0.5f : -0.5f) * s.size.z};
+      Vec3 p = s.position + s.rotation * corner;
+      b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+      b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
+    }
+    return b;
+  }
+};
+
+// One module placed in a merged mesh: turned, scaled along its own axes, then moved.
+struct Placement {
+  const Model* module;
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale = Vec3::one();
+  Color wall, trim;
+};
+
+// The placed modules as one mesh. Corners that meet with the same normal and colour (a wall's
+// quads, neighbouring cells) are one vertex: a software renderer shades each vertex once.
+Model merge(const std::vector<Placement>& placements) {
+  Model out;
+  std::map<std::array<std::int32_t, 9>, std::uint32_t> shared;
+  auto quantised = [](const ModelVertex& v) {
+    auto q = [](float f, float unit) { return static_cast<std::int32_t>(std::lround(f / unit)); };
+    return std::array<std::int32_t, 9>{q(v.position.x, 1e-3f), q(v.position.y, 1e-3f), q(v.position.z, 1e-3f),
+                                       q(v.normal.x, 1e-3f),   q(v.normal.y, 1e-3f),   q(v.normal.z, 1e-3f),
+                                       q(v.color.r, 1e-3f),    q(v.color.g, 1e-3f),    q(v.color.b, 1e-3f)};
+  };
+  for (const Placement& p : placements) {
+    std::vector<std::uint32_t> index;
+    for (ModelVertex v : p.module->vertices) {
+      v.position = p.position + p.rotation * Vec3::scale(v.position, p.scale);
+      Vec3 n{v.normal.x / p.scale.x, v.normal.y / p.scale.y, v.normal.z / p.scale.z};
+      v.normal = (p.rotation * n).normalized();
+      if (v.color == kWallKey) v.color = p.wall;
+      if (v.color == kTrimKey) v.color = p.trim;
+      auto [it, made] = shared.try_emplace(quantised(v), static_cast<std::uint32_t>(out.vertices.size()));
+      if (made) out.vertices.push_back(v);
+      index.push_back(it->second);
+    }
+    for (std::uint32_t i : p.module->indices) out.indices.push_back(index[i]);
+  }
+  return out;
+}
+
+// The facades, corners and roof of one building box, in its own frame turned into the world.
+void layBuilding(ModelShelf& models, const Shape& box, std::uint32_t seed, std::vector<Placement>& out) {
+  auto module = [&](const char* name) -> const Model* {
+    const GpuModel* g = models.get(name);
+    return g ? &g->model : nullptr;
+  };
+  const Model *window = module("facade_window"), *narrow = module("facade_windows_narrow"),
+              *blank = module("facade_blank"), *door = module("facade_door"), *corner = module("facade_corner"),
+              *roof = module("roof"), *edge = module("roof_edge");
+  if (!window || !narrow || !blank || !door || !corner || !roof || !edge) return;
+  auto [wall, trim] = kFacades[seed % std::size(kFacades)];
+  int pattern = static_cast<int>(seed / 7 % 3);
+  Vec3 half = box.size * 0.5f;
+  float height = box.size.y;
+  bool low = height < kLowWall;
+  auto place = [&](const Model* m, Vec3 local, Quat turn, Vec3 scale) {
+    out.push_back({m, box.position + box.rotation * local, box.rotation * turn, scale, wall, trim});
+  };
+  // Each side: its outward normal, the axis along it, its half length and half depth.
+  const Vec3 normals[4] = {Vec3::forward(), Vec3::right(), Vec3::back(), -Vec3::right()};
+  for (int side = 0; side < 4; ++side) {
+    Vec3 n = normals[side];
+    Quat turn = Quat::lookRotation(n);
+    Vec3 along = turn * Vec3::right();
+    float length = side % 2 ? box.size.z : box.size.x, depth = side % 2 ? half.x : half.z;
+    int columns = std::max(1, static_cast<int>(std::lround(length / kCellWidth)));
+    int floors = low ? 1 : std::max(1, static_cast<int>(std::lround(height / kCellHeight)));
+    Vec3 scale{length / static_cast<float>(columns) / kCellWidth, height / static_cast<float>(floors) / kCellHeight, 1};
+    int doorColumn = static_cast<int>((seed >> 8) + static_cast<std::uint32_t>(side) * 5) % columns;
+    for (int f = 0; f < floors; ++f)
+      for (int c = 0; c < columns; ++c) {
+        const Model* m = low                                        ? blank
+                         : f == 0 && c == doorColumn && columns > 1 ? door
+                         : pattern == 1                             ? narrow
+                         : pattern == 2 && (c + f) % 3 == 1         ? blank
+                                                                    : window;
+        Vec3 local = n * depth +
+                     along * (-length / 2 + (static_cast<float>(c) + 0.5f) * length / static_cast<float>(columns)) +
+                     Vec3{0, -half.y + static_cast<float>(f) * height / static_cast<float>(floors), 0};
+        place(m, local, turn, scale);
+      }
+    place(edge, n * depth + Vec3{0, half.y, 0}, turn, {length, 1, 1});
+  }
+  for (float x : {-half.x, half.x})
+    for (float z : {-half.z, half.z}) place(corner, {x, -half.y, z}, Quat::identity(), {1, height, 1});
+  place(roof, {0, half.y, 0}, Quat::identity(), {box.size.x, 1, box.size.z});
+}
+
+// The ground: its slab, pavements and kerbs round the buildings that stand on it, and the lane
+// marks down the middle of the streets between them.
+void layStreets(ModelShelf& models, const Shape& ground, const std::vector<Bounds>& buildings,
+                std::vector<Placement>& out) {
+  auto module = [&](const char* name) -> const Model* {
+    const GpuModel* g = models.get(name);
+    return g ? &g->model : nullptr;
+  };
+  const Model *slab = module("ground_slab"), *pavement = module("pavement"), *kerb = module("kerb"),
+              *lane = module("lane_mark");
+  if (!slab || !pavement || !kerb || !lane) return;
+  out.push_back({slab, ground.position, ground.rotation, ground.size, {}, {}});
+  Bounds g = Bounds::of(ground);
+  float top = g.max.y;
+  std::vector<Bounds> standing;
+  for (const Bounds& b : buildings) {
+    Vec3 c = (b.min + b.max) * 0.5f;
+    if (std::fabs(b.min.y - top) < 0.6f && c.x > g.min.x && c.x < g.max.x && c.z > g.min.z && c.z < g.max.z)
+      standing.push_back(b);
+  }
+  // A ring `width` wide and `height` tall round a footprint, `inset` in from its outer edge.
+  auto ring = [&](const Model* m, const Bounds& b, float outer, float width, float height) {
+    float x0 = b.min.x - outer, x1 = b.max.x + outer, z0 = b.min.z - outer, z1 = b.max.z + outer;
+    float y = top + height / 2;
+    auto strip = [&](float ax, float az, float bx, float bz) {
+      out.push_back({m, {(ax + bx) / 2, y, (az + bz) / 2}, Quat::identity(), {bx - ax, height, bz - az}, {}, {}});
+    };
+    strip(x0, z0, x1, z0 + width);
+    strip(x0, z1 - width, x1, z1);
+    strip(x0, z0 + width, x0 + width, z1 - width);
+    strip(x1 - width, z0 + width, x1, z1 - width);
+  };
+  for (const Bounds& b : standing) {
+    ring(pavement, b, kPavementWidth - kKerbWidth, kPavementWidth - kKerbWidth, kPavementHeight);
+    ring(kerb, b, kPavementWidth, kKerbWidth, kKerbHeight);
+  }
+  // Streets run between facing buildings: dashes along the middle of where they face each other.
+  for (int axis : {0, 2})
+    for (const Bounds& a : standing)
+      for (const Bounds& b : standing) {
+        float gap = (axis == 0 ? b.min.x - a.max.x : b.min.z - a.max.z);
+        if (gap < kMinStreet || gap > kMaxStreet) continue;
+        float from = axis == 0 ? std::max(a.min.z, b.min.z) : std::max(a.min.x, b.min.x);
+        float to = axis == 0 ? std::min(a.max.z, b.max.z) : std::min(a.max.x, b.max.x);
+        float middle = axis == 0 ? (a.max.x + b.min.x) / 2 : (a.max.z + b.min.z) / 2;
+        for (float s = from + kDashStep / 2; s + kDashLength / 2 < to; s += kDashStep) {
+          Vec3 at = axis == 0 ? Vec3{middle, top + 0.01f, s} : Vec3{s, top + 0.01f, middle};
+          Vec3 size = axis == 0 ? Vec3{kLaneWidth, 1, kDashLength} : Vec3{kDashLength, 1, kLaneWidth};
+          out.push_back({lane, at, Quat::identity(), size, {}, {}});
+        }
+      }
+}
+
+std::vector<float> keyOf(const std::vector<Shape>& boxes) {
+  std::vector<float> key;
+  for (const Shape& s : boxes)
+    key.insert(key.end(), {s.position.x, s.position.y, s.position.z, s.rotation.x, s.rotation.y, s.rotation.z,
+                           s.rotation.w, s.size.x, s.size.y, s.size.z});
+  return key;
+}
+
+// The height of the waves at a point, their pattern carried along by the water's scroll.
+float waveHeight(float x, float z) {
+  return kWaveHeight * (std::sin(0.9f * x + 0.4f * z) + 0.6f * std::sin(-0.5f * x + 1.3f * z));
+}
+
+}  // namespace
+
+void WorldDressing::addWater(const SceneObject& object, const Renderer& renderer, const Shape& base,
+                             std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
+  Vec2 scroll = renderer.drawnMaterial() ? renderer.drawnMaterial()->textureOffset : Vec2{};
+  // Pictures repeat every four metres: the waves move as far as the picture would.
+  Vec2 shift{scroll.x * 4, scroll.y * 4};
+  Model surface;
+  for (const Shape& box : colliderBoxes(object, false)) {
+    Bounds b = Bounds::of(box);
+    float width = b.max.x - b.min.x, depth = b.max.z - b.min.z;
+    float step = std::max({1.0f, width / kWaterCells, depth / kWaterCells});
+    int nx = std::max(1, static_cast<int>(std::ceil(width / step))),
+        nz = std::max(1, static_cast<int>(std::ceil(depth / step)));
+    auto corner = [&](int i, int k) {
+      float x = b.min.x + width * static_cast<float>(i) / static_cast<float>(nx);
+      float z = b.min.z + depth * static_cast<float>(k) / static_cast<float>(nz);
+      return Vec3{x, b.max.y + waveHeight(x - shift.x, z - shift.y), z};
+    };
+    auto triangle = [&](Vec3 a, Vec3 c, Vec3 d) {
+      // Clockwise from above, as the engine's front faces are; lighter where the facet rides high.
+      Vec3 n = Vec3::cross(c - a, d - a).normalized();
+      if (n.y < 0) std::swap(c, d), n = -n;
+      float rise = ((a.y + c.y + d.y) / 3 - b.max.y) / (2 * kWaveHeight) + 0.5f;
+      Color color = Color::lerp(kWaterDeep, kWaterCrest, std::clamp(rise, 0.0f, 1.0f));
+      auto first = static_cast<std::uint32_t>(surface.vertices.size());
+      for (Vec3 p : {a, d, c}) surface.vertices.push_back({p, n, color, {}, {}});
+      surface.indices.insert(surface.indices.end(), {first, first + 1, first + 2});
+    };
+    for (int i = 0; i < nx; ++i)
+      for (int k = 0; k < nz; ++k) {
+        Vec3 p00 = corner(i, k), p10 = corner(i + 1, k), p01 = corner(i, k + 1), p11 = corner(i + 1, k + 1);
+        triangle(p00, p10, p11);
+        triangle(p00, p11, p01);
+      }
+  }
+  if (surface.vertices.empty()) return;
+  auto it = std::find_if(water_.begin(), water_.end(), [&](const Built& w) { return w.object == &object; });
+  if (it == water_.end()) it = water_.insert(water_.end(), Built{&const_cast<SceneObject&>(object), {}, nullptr});
+  it->key.assign(1, 1);  // drawn this frame
+  it->mesh = uploadModel("water", std::move(surface));
+  Shape s = base;
+  s.mesh = Shape::Mesh::Model;
+  s.model = it->mesh.get();
+  s.position = {};
+  s.rotation = Quat::identity();
+  s.size = Vec3::one();
+  s.color = {};
+  s.texture = nullptr;
+  shapes.push_back(s);
+  drawn.push_back({base.object, "water", s.model->model.triangles(), {}, {}, {}});
+}
+
+void WorldDressing::addMapBlocks(const std::vector<Shape>& boxes, Color color, const Shape& base,
+                                 std::vector<Shape>& shapes) {
+  for (const Shape& box : boxes) {
+    // A footprint a metre thick on the ground, so that markers above the streets show over it.
+    Bounds b = Bounds::of(box);
+    Shape s = box;
+    s.position = {(b.min.x + b.max.x) / 2, b.min.y + 0.5f * std::min(1.0f, b.max.y - b.min.y), (b.min.z + b.max.z) / 2};
+    s.rotation = Quat::identity();
+    s.size = {b.max.x - b.min.x, std::min(1.0f, b.max.y - b.min.y), b.max.z - b.min.z};
+    s.mesh = Shape::Mesh::Cube;
+    s.castsShadow = false;
+    s.color = color;
+    s.layer = Layers::nameToLayer("Radar");
+    s.object = base.object;
+    shapes.push_back(s);
+  }
+}
+
+bool WorldDressing::dressMarker(const SceneObject& object, const SpriteRenderer& sprite, const Shape& base,
+                                std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
+  if (object.layer() != Layers::nameToLayer("Radar")) return false;
+  // The kind by what the marker rides on.
+  const char* model = "marker_goal";
+  for (const SceneObject* o = object.parent(); o; o = o->parent()) {
+    if (o->compareTag("Enemy")) {
+      model = "marker_enemy";
+      break;
+    }
+    if (o->getComponent<VehicleController>() || o->compareTag("PlayerCar") || o->compareTag("Delivery")) {
+      model = "marker_car";
+      break;
+    }
+  }
+  const Transform& t = object.transform();
+  Vec3 scale = worldScale(t);
+  float yaw = object.parent() ? object.parent()->transform().eulerAngles().y : 0;
+  Color c = sprite.color;
+  std::size_t before = shapes.size();
+  Shape flat = base;
+  flat.castsShadow = false;
+  add(object, model, t.position(), Quat::euler(0, yaw, 0), Vec3::one() * (kMarkerSize * std::max(scale.x, scale.z)),
+      flat, shapes, drawn, c);
+  return shapes.size() > before;
+}
+
+WorldDressing::~WorldDressing() = default;
+
+bool WorldDressing::night() {
+  float brightest = 0;
+  bool any = false;
+  for (const auto& o : Engine::current().objects()) {
+    if (!o->activeInHierarchy()) continue;
+    for (const Light* l : o->getComponents<Light>())
+      if (l->enabled() && l->type == LightType::Directional) {
+        any = true;
+        brightest = std::max(brightest, l->intensity);
+      }
+  }
+  return any && brightest < 0.5f;
+}
+
+void WorldDressing::beginFrame() {
+  added_.clear();
+  night_ = night();
+  std::erase_if(built_, [](const Built& b) { return !b.object; });
+  // The water of objects no longer drawn goes.
+  std::erase_if(water_, [](const Built& w) { return !w.object || w.key.empty(); });
+  for (Built& w : water_) w.key.clear();
+}
+
+void WorldDressing::addPlayerArrow(std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
+  for (const auto& o : Engine::current().objects())
+    if (o->activeInHierarchy() && o->compareTag("Player") && o->getComponent<Animator>()) {
+      const Transform& t = o->transform();
+      Shape base;
+      base.castsShadow = false;
+      base.layer = Layers::nameToLayer("Radar");
+      add(*o, "marker_player", t.position() + Vec3{0, kMarkerHeight + 0.1f, 0}, Quat::euler(0, t.eulerAngles().y, 0),
+          Vec3::one() * kMarkerSize, base, shapes, drawn, kMapPlayer);
+      return;
+    }
+}
+
+Vec3 WorldDressing::lightPosition(const SceneObject& object) {
+  const Transform& t = object.transform();
+  if (!object.getComponent<streetLight>()) return t.position();
+  return t.position() + Vec3{0, kLampHeight - 0.1f, 0} + t.forward() * kLampReach;
+}
+
+const GpuModel* WorldDressing::built(const SceneObject& object, const std::string& kind,
+                                     const std::vector<Shape>& boxes) {
+  std::vector<float> key = keyOf(boxes);
+  auto it = std::find_if(built_.begin(), built_.end(), [&](const Built& b) { return b.object == &object; });
+  if (it != built_.end() && it->key == key) return it->mesh.get();
+  std::vector<Placement> placements;
+  if (kind == "building") {
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      layBuilding(models_, boxes[i], hash(object.name(), static_cast<std::uint32_t>(i)), placements);
+  } else {
+    std::vector<Bounds> buildings;
+    for (const auto& o : Engine::current().objects()) {
+      const Renderer* r = o->getComponent<Renderer>();
+      if (!o->activeInHierarchy() || !r || !r->model.empty() || kindOf(*o, *r) != "building") continue;
+      for (const Shape& s : colliderBoxes(*o)) buildings.push_back(Bounds::of(s));
+    }
+    for (const Shape& ground : boxes) layStreets(models_, ground, buildings, placements);
+  }
+  if (placements.empty()) return nullptr;
+  auto mesh = uploadModel(kind, merge(placements));
+  if (it == built_.end()) it = built_.insert(built_.end(), Built{&const_cast<SceneObject&>(object), {}, nullptr});
+  it->key = std::move(key);
+  it->mesh = std::move(mesh);
+  return it->mesh.get();
+}
+
+void WorldDressing::add(const SceneObject& object, const std::string& model, Vec3 position, Quat rotation, Vec3 size,
+                        const Shape& base, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn, Color tint) {
+  const GpuModel* m = models_.get(model);
+  if (!m) return;
+  Shape s = base;
+  s.mesh = Shape::Mesh::Model;
+  s.model = m;
+  s.position = position;
+  s.rotation = rotation;
+  s.size = size;
+  s.color = tint;
+  s.texture = nullptr;
+  s.object = &const_cast<SceneObject&>(object);
+  shapes.push_back(s);
+  drawn.push_back({s.object, model, m->model.triangles(), {}, position, rotation});
+}
+
+void WorldDressing::addVehicleLights(const SceneObject& object, float halfLength, float lightHeight) {
+  if (!night_) return;
+  const Transform& t = object.transform();
+  Vec3 ahead = t.forward();
+  // Aimed a little down, so that the beam lies on the street ahead.
+  Vec3 beam = (ahead - Vec3::up() * 0.25f).normalized();
+  added_.push_back({t.transformPoint({0, lightHeight, halfLength + 0.3f}), beam,
+                    Vec3{1, 0.95f, 0.8f} * kHeadlightIntensity, kHeadlightRange});
+}
+
+bool WorldDressing::dress(const SceneObject& object, const Renderer& renderer, const Shape& base,
+                          std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
+  std::string kind = kindOf(object, renderer);
+  if (kind.empty()) return false;
+  const Transform& t = object.transform();
+  std::size_t before = shapes.size();
+  if (kind == "water") {
+    addWater(object, renderer, base, shapes, drawn);
+    addMapBlocks(colliderBoxes(object, false), kMapWater, base, shapes);
+  } else if (kind == "building" || kind == "street") {
+    std::vector<Shape> boxes = colliderBoxes(object);
+    addMapBlocks(boxes, kind == "building" ? kMapBuilding : kMapStreet, base, shapes);
+    if (const GpuModel* m = boxes.empty() ? nullptr : built(object, kind, boxes)) {
+      Shape s = base;
+      s.mesh = Shape::Mesh::Model;
+      s.model = m;
+      s.position = {};
+      s.rotation = Quat::identity();
+      s.size = Vec3::one();
+      s.color = {};
+      s.texture = nullptr;
+      shapes.push_back(s);
+      drawn.push_back({base.object, kind, m->model.triangles(), {}, {}, {}});
+    }
+  } else if (kind == "crate" || kind == "barrel") {
+    // Fitted to each solid box: a capsule counts as its bounding box.
+    std::vector<Shape> boxes;
+    for (const Collider* c : object.getComponents<Collider>()) {
+      if (c->isTrigger()) continue;
+      Shape s;
+      s.position = t.transformPoint(c->center());
+      s.rotation = t.rotation();
+      Vec3 scale = worldScale(t);
+      if (c->shape() == Collider::Shape::Capsule) {
+        CapsuleExtent e = capsuleExtent(*static_cast<const CapsuleCollider*>(c), scale);
+        float along = e.cylinder + 2 * e.radius, across = 2 * e.radius;
+        s.size = e.axis == 0   ? Vec3{along, across, across}
+                 : e.axis == 2 ? Vec3{across, across, along}
+                               : Vec3{across, along, across};
+        boxes.push_back(s);
+      } else if (c->shape() == Collider::Shape::Box) {
+        s.size = boxHalfExtents(static_cast<const BoxCollider*>(c)->size(), scale) * 2;
+        boxes.push_back(s);
+      }
+    }
+    for (const Shape& b : boxes) add(object, kind, b.position, b.rotation, b.size, base, shapes, drawn);
+  } else {
+    add(object, kind, t.position(), t.rotation(), worldScale(t), base, shapes, drawn);
+    if (kind == "car") {
+      for (const CarWheel& w : object.getComponent<VehicleController>()->wheels)
+        if (w.object && w.object->activeInHierarchy()) {
+          const Transform& wt = w.object->transform();
+          add(*w.object, "wheel", wt.position(), wt.rotation(), worldScale(wt), base, shapes, drawn);
+        }
+      addVehicleLights(object, 1.85f, 0.8f);
+    } else if (kind == "van") {
+      addVehicleLights(object, 2.3f, 0.8f);
+    } else if (kind == "street_lamp") {
+      const SceneObject* lamp = object.parent();
+      const Light* light = lamp ? lamp->getComponent<Light>() : nullptr;
+      if (light && light->enabled() && night_)
+        add(object, "lamp_bulb", t.position(), t.rotation(), worldScale(t), base, shapes, drawn,
+            Color{kGlow, kGlow, kGlow, 1});
+    }
+  }
+  return shapes.size() > before;
+}
+
+void WorldDressing::dressBare(const SceneObject& object, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
+  Shape base;
+  base.layer = object.layer();
+  if (object.name().rfind("Pier", 0) == 0) {
+    // A pier's volume (a trigger, mostly) gets a deck of planks across its foot.
+    for (const Shape& box : colliderBoxes(object, false)) {
+      Bounds b = Bounds::of(box);
+      add(object, "pier", {(b.min.x + b.max.x) / 2, b.min.y, (b.min.z + b.max.z) / 2}, Quat::identity(),
+          {b.max.x - b.min.x, 1, b.max.z - b.min.z}, base, shapes, drawn);
+    }
+    return;
+  }
+  const char* model = object.getComponent<LockContainer>() ? "safe"
+                      : object.getComponent<vHealthItem>() ? "stall"
+                                                           : nullptr;
+  if (!model) return;
+  const Transform& t = object.transform();
+  add(object, model, t.position(), t.rotation(), worldScale(t), base, shapes, drawn);
+}
+
+}  // namespace aw::viewer

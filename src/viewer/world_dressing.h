@@ -1,0 +1,80 @@
+// The city's looks: the objects the scenes draw as their collider shapes get the generated
+// modules instead (docs/world-looks.md). Buildings are facade cells, corners and roofs laid along
+// their boxes, the ground its asphalt with pavements and kerbs around the buildings and lane
+// marks down the streets between them, both merged into one mesh per object when first drawn;
+// lamps, crates, barrels, safes, stalls and vehicles are their models at the object. Nothing here
+// changes what the game does: the boxes that block are the boxes drawn.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/scene.h"
+#include "viewer/character_animation.h"
+#include "viewer/scene_renderer.h"
+
+namespace aw {
+class Renderer;
+class SpriteRenderer;
+}  // namespace aw
+
+namespace aw::viewer {
+
+class WorldDressing {
+ public:
+  // A light the looks add: a vehicle's headlight at night.
+  struct AddedLight {
+    Vec3 position, direction, color;  // colour times intensity
+    float range;
+  };
+
+  explicit WorldDressing(ModelShelf& models) : models_(models) {}
+  ~WorldDressing();
+  WorldDressing(const WorldDressing&) = delete;
+  WorldDressing& operator=(const WorldDressing&) = delete;
+
+  // Starts a frame: forgets the lights of the last, and forgets meshes of objects that are gone.
+  void beginFrame();
+  // The dressing of an object's renderer that names no model, added to `shapes` and `drawn`;
+  // false when it has none (it is drawn as its collider shapes).
+  bool dress(const SceneObject& object, const Renderer& renderer, const Shape& base, std::vector<Shape>& shapes,
+             std::vector<DrawnModel>& drawn);
+  // A sprite on the minimap: markers by kind (an arrow for the player, a diamond for an enemy, a
+  // square for a car, a ring for a goal) lying flat, in the sprite's colour; false for another.
+  bool dressMarker(const SceneObject& object, const SpriteRenderer& sprite, const Shape& base,
+                   std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn);
+  // The looks of an object without a renderer: a safe, a stall, a pier's planks; nothing for most.
+  void dressBare(const SceneObject& object, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn);
+  // The player's arrow on the minimap, turned as he faces.
+  void addPlayerArrow(std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn);
+  // Where a scene light shines from: a street lamp's from its hood, any other from its object.
+  static Vec3 lightPosition(const SceneObject& object);
+  const std::vector<AddedLight>& addedLights() const { return added_; }
+  // True when the brightest sun or moon shines at under half strength: lamps glow, headlights shine.
+  static bool night();
+
+ private:
+  struct Built {
+    Ref<SceneObject> object;
+    std::vector<float> key;  // the boxes it was built for
+    std::unique_ptr<GpuModel> mesh;
+  };
+  const GpuModel* built(const SceneObject& object, const std::string& kind, const std::vector<Shape>& boxes);
+  void add(const SceneObject& object, const std::string& model, Vec3 position, Quat rotation, Vec3 size,
+           const Shape& base, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn, Color tint = {});
+  void addVehicleLights(const SceneObject& object, float halfLength, float lightHeight);
+
+  void addWater(const SceneObject& object, const Renderer& renderer, const Shape& base, std::vector<Shape>& shapes,
+                std::vector<DrawnModel>& drawn);
+  void addMapBlocks(const std::vector<Shape>& boxes, Color color, const Shape& base, std::vector<Shape>& shapes);
+
+  ModelShelf& models_;
+  std::vector<Built> built_;
+  std::vector<Built> water_;  // made again every frame: the waves move
+  std::vector<AddedLight> added_;
+  bool night_ = false;
+};
+
+}  // namespace aw::viewer
