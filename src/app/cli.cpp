@@ -332,7 +332,10 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
   engine->setContent(content);
   engine->input().setTimeline(std::move(timeline));
   // Templates are built only when the game copies one: their faults are told now, and played on.
-  for (const ContentError& e : content->templateErrors()) engine->log("error", e.text());
+  // The built-in content needs no such look: the suite checks it whole (`alleyway check`), and
+  // building every template would cost a run more than its first frame.
+  if (source != &ContentSource::embedded())
+    for (const ContentError& e : content->templateErrors()) engine->log("error", e.text());
   if (!engine->loadScene(o.scene)) return exitCode = kContentError, nullptr;
   exitCode = kOk;
   return engine;
