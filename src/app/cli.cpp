@@ -19,6 +19,7 @@
 #include "app/game_types.h"
 #include "app/interface_check.h"
 #include "engine/content.h"
+#include "engine/content_schema.h"
 #include "engine/engine.h"
 #include "engine/models/model_check.h"
 #include "frontend/StoredFlags.h"
@@ -90,9 +91,11 @@ struct Commands {
   CLI::App* run = nullptr;
   CLI::App* play = nullptr;
   CLI::App* check = nullptr;
+  CLI::App* schema = nullptr;
   CLI::App* help = nullptr;
   SessionOptions session;
   CheckOptions checking;
+  std::string schemaFile;
   std::string helpTopic;
 
   Commands() {
@@ -127,6 +130,8 @@ struct Commands {
         "a number of frames between 1 and 5184000", "stop after N frames, drawn as fast as they can be");
     play->add_flag("--draw-stats", session.drawStats,
                    "print each frame's drawn models, their triangles and each character's clip on standard error");
+    play->add_flag("--watch", session.watch,
+                   "reload the content folder on disk (and restart the scene) whenever one of its files changes");
 
     check = addCommand("check", "validate content, listing every error");
     check->add_option("DIR", checking.folder, "the content folder (default: the content built in)")->type_name("");
@@ -135,6 +140,18 @@ struct Commands {
     addNumber<int>(
         *check, "--print-scene", "N", checking.printScene, [](int n) { return n >= 0; }, "a build index >= 0",
         "print scene N as loaded, its templates expanded, in the scene file format, instead of checking");
+
+    schema = addCommand("schema", "print the JSON Schema of content files, for editors");
+    schema
+        ->add_option("FILE", schemaFile,
+                     "the kind of file it describes: scene, template, project, assets or animator (default: any)")
+        ->type_name("")
+        ->check([](const std::string& kind) {
+          const auto& kinds = contentFileKinds();
+          return std::find(kinds.begin(), kinds.end(), kind) != kinds.end()
+                     ? std::string()
+                     : "must be scene, template, project, assets or animator, not \"" + kind + "\"";
+        });
 
     help = addCommand("help", "print this help, or a command's");
     help->add_option("COMMAND", helpTopic, "the command to explain")->type_name("");
@@ -315,7 +332,10 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
   engine->setContent(content);
   engine->input().setTimeline(std::move(timeline));
   // Templates are built only when the game copies one: their faults are told now, and played on.
-  for (const ContentError& e : content->templateErrors()) engine->log("error", e.text());
+  // The built-in content needs no such look: the suite checks it whole (`alleyway check`), and
+  // building every template would cost a run more than its first frame.
+  if (source != &ContentSource::embedded())
+    for (const ContentError& e : content->templateErrors()) engine->log("error", e.text());
   if (!engine->loadScene(o.scene)) return exitCode = kContentError, nullptr;
   exitCode = kOk;
   return engine;
@@ -442,6 +462,12 @@ int check(const CheckOptions& o, std::ostream& out, std::ostream& err) {
   return kOk;
 }
 
+int schema(const std::string& fileKind, std::ostream& out) {
+  registerGameTypes();
+  out << *contentSchema(fileKind);
+  return kOk;
+}
+
 // Hands `play` to the viewer's executable beside this one; returns only when it cannot start.
 int startViewer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   fs::path viewer = runningExecutable().parent_path() / kViewerExecutable;
@@ -465,6 +491,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   if (std::optional<int> ended = parse(args, commands, out, err)) return *ended;
   if (commands.check->parsed()) return check(commands.checking, out, err);
   if (commands.run->parsed()) return run(commands.session, out, err);
+  if (commands.schema->parsed()) return schema(commands.schemaFile, out);
   if (commands.play->parsed()) return viewer ? viewer(commands.session, out, err) : startViewer(args, out, err);
   return demo(out, err);
 }

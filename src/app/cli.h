@@ -29,6 +29,7 @@ struct SessionOptions {
   std::optional<std::filesystem::path> screenshot;
   std::optional<int> frames;
   bool drawStats = false;  // print each frame's drawn models, triangles and clips
+  bool watch = false;      // reload the content folder on disk whenever one of its files changes
 };
 
 // The folder of the stored settings (and of the viewer's keys.json): --data-dir, else the user's

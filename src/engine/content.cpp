@@ -278,6 +278,12 @@ struct LayerNames {
 
 template <>
 struct FieldTraits<LayerNames> {
+  static FieldShape shape() {
+    FieldShape s;
+    s.schema = R"({"type": "object", "additionalProperties": false, "description": "names of layers 8 to 31",
+                   "patternProperties": {"^([89]|[12][0-9]|3[01])$": {"type": "string", "minLength": 1}}})";
+    return s;
+  }
   static void read(ContentReader& r, LayerNames& v) {
     if (!r.expect(ContentReader::Kind::Map)) return;
     r.members([&](std::string_view key, ContentReader& name) {
@@ -467,6 +473,8 @@ void readAllFields(Build& b) {
 }  // namespace
 
 // ------------------------------------------------------------------------------------------
+
+const TypeInfo& Content::projectFields() { return recordInfo<ProjectFile>(); }
 
 const std::array<std::string, 32>& Content::builtinLayers() {
   static const std::array<std::string, 32> names = [] {

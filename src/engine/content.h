@@ -96,6 +96,8 @@ class Content : public std::enable_shared_from_this<Content> {
   const AdProjectSettings& ads() const { return ads_; }
 
   static const std::array<std::string, 32>& builtinLayers();
+  // The table project.json is read with.
+  static const TypeInfo& projectFields();
 
   // The loader's record of where an object came from; read by buildCopy.
   static void setSource(SceneObject& object, std::shared_ptr<const ObjectSource> source) {

@@ -142,6 +142,13 @@ constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
 template <>
 struct FieldTraits<RigidbodyConstraints> {
   static void read(ContentReader& r, RigidbodyConstraints& v);
+  static FieldShape shape() {
+    FieldShape s;
+    s.schema = R"({"type": "array", "items": {"enum": ["None", "FreezePositionX", "FreezePositionY",
+      "FreezePositionZ", "FreezeRotationX", "FreezeRotationY", "FreezeRotationZ", "FreezePosition",
+      "FreezeRotation", "FreezeAll"]}})";
+    return s;
+  }
 };
 
 // A simulated body. A dynamic body moves its object; a kinematic body follows its object and

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "platform/enumeration.h"
@@ -112,10 +113,47 @@ struct Range {
   std::string describe() const;
 };
 
+struct TypeInfo;
+
+// What a field's value looks like in content, for tools that describe the format (the schema).
+struct FieldShape {
+  enum class Kind {
+    Any,  // a reader of its own that does not describe itself
+    Bool,
+    Int,
+    Float,
+    String,
+    Enum,
+    Numbers,       // a fixed-length list of numbers
+    ObjectRef,     // an object id or null
+    ComponentRef,  // the id of an object with a component of a type
+    TemplateRef,
+    AssetRef,
+    LayerMask,
+    ActionList,
+    List,
+    Record,
+  };
+  Kind kind = Kind::Any;
+  const EnumTable* enumeration = nullptr;          // Enum
+  int minCount = 0, maxCount = 0;                  // Numbers
+  const TypeInfo* const* componentType = nullptr;  // ComponentRef: its type's slot, filled once registered
+  const AssetKind* const* assetKind = nullptr;     // AssetRef: its kind's slot
+  const TypeInfo& (*record)() = nullptr;           // Record
+  FieldShape (*element)() = nullptr;               // List
+  const char* schema = nullptr;                    // Any: its JSON Schema, as text, when known
+};
+
+// A field's value as content writes it, for defaults: numbers lists as floats, enumerations by
+// member name; none for what has no constant form (references, lists).
+using PlainValue = std::variant<std::monostate, bool, int, float, std::string, std::vector<float>>;
+
 struct FieldInfo {
   std::string name;
   std::function<void(void* self, ContentReader&)> read;
   std::optional<Range> range;
+  FieldShape (*shape)() = nullptr;
+  std::function<PlainValue(const void* self)> value;  // null for fields written through setters
 };
 
 struct OperationInfo {
@@ -141,6 +179,8 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
   std::vector<RoutineInfo> routines;
+  // Records: a fresh one, whose fields hold their defaults.
+  std::function<std::shared_ptr<void>()> makeRecord;
 
   const FieldInfo* field(std::string_view n) const;
   const OperationInfo* operation(std::string_view n) const;
@@ -171,14 +211,46 @@ concept Readable = requires(ContentReader& r, T& v) {
   FieldTraits<T>::read(r, v);
 };
 
+// The shape of T's content, Any for a reader that does not describe it.
+template <class T>
+FieldShape fieldShape() {
+  if constexpr (requires { FieldTraits<T>::shape(); })
+    return FieldTraits<T>::shape();
+  else
+    return {};
+}
+
+// A field's value as content writes it; none for kinds without a constant form.
+template <class M>
+PlainValue plainValue(const M& v) {
+  if constexpr (std::is_same_v<M, bool> || std::is_same_v<M, int> || std::is_same_v<M, float> ||
+                std::is_same_v<M, std::string>)
+    return v;
+  else if constexpr (NamedEnum<M>) {
+    const char* member = enumTable<M>().memberName(static_cast<int>(v));
+    return member ? PlainValue(std::string(member)) : PlainValue(static_cast<int>(v));
+  } else if constexpr (std::is_same_v<M, Vec2>)
+    return std::vector<float>{v.x, v.y};
+  else if constexpr (std::is_same_v<M, Vec3>)
+    return std::vector<float>{v.x, v.y, v.z};
+  else if constexpr (std::is_same_v<M, Color>)
+    return std::vector<float>{v.r, v.g, v.b, v.a};
+  else if constexpr (std::is_same_v<M, Rect>)
+    return std::vector<float>{v.x, v.y, v.width, v.height};
+  else
+    return std::monostate{};
+}
+
 template <>
 struct FieldTraits<bool> {
+  static FieldShape shape() { return {FieldShape::Kind::Bool}; }
   static void read(ContentReader& r, bool& v) {
     if (r.expect(ContentReader::Kind::Bool)) v = r.boolean();
   }
 };
 template <>
 struct FieldTraits<int> {
+  static FieldShape shape() { return {FieldShape::Kind::Int}; }
   static void read(ContentReader& r, int& v) {
     if (r.expect(ContentReader::Kind::Int)) v = static_cast<int>(r.integer());
   }
@@ -189,6 +261,7 @@ void readEnum(ContentReader& r, int& v, const EnumTable& table);
 template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static_assert(NamedEnum<E>, "declare enumerations read from scene data with AW_ENUM");
+  static FieldShape shape() { return {FieldShape::Kind::Enum, &enumTable<E>()}; }
   static void read(ContentReader& r, E& v) {
     int n = static_cast<int>(v);
     readEnum(r, n, enumTable<E>());
@@ -197,12 +270,14 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 };
 template <>
 struct FieldTraits<float> {
+  static FieldShape shape() { return {FieldShape::Kind::Float}; }
   static void read(ContentReader& r, float& v) {
     if (r.expect(ContentReader::Kind::Float)) v = static_cast<float>(r.number());
   }
 };
 template <>
 struct FieldTraits<std::string> {
+  static FieldShape shape() { return {FieldShape::Kind::String}; }
   static void read(ContentReader& r, std::string& v) {
     if (r.expect(ContentReader::Kind::String)) v = r.string();
   }
@@ -210,17 +285,23 @@ struct FieldTraits<std::string> {
 
 // Fixed-length lists of numbers: [x, y], [x, y, z], [r, g, b(, a)], [x, y, w, h].
 void readFloats(ContentReader& r, float* out, std::size_t minCount, std::size_t maxCount);
+constexpr FieldShape numbersShape(int minCount, int maxCount) {
+  return {FieldShape::Kind::Numbers, nullptr, minCount, maxCount};
+}
 
 template <>
 struct FieldTraits<Vec2> {
+  static FieldShape shape() { return numbersShape(2, 2); }
   static void read(ContentReader& r, Vec2& v) { readFloats(r, &v.x, 2, 2); }
 };
 template <>
 struct FieldTraits<Vec3> {
+  static FieldShape shape() { return numbersShape(3, 3); }
   static void read(ContentReader& r, Vec3& v) { readFloats(r, &v.x, 3, 3); }
 };
 template <>
 struct FieldTraits<Quat> {  // written as Euler angles in degrees
+  static FieldShape shape() { return numbersShape(3, 3); }
   static void read(ContentReader& r, Quat& v) {
     Vec3 e;
     readFloats(r, &e.x, 3, 3);
@@ -229,10 +310,12 @@ struct FieldTraits<Quat> {  // written as Euler angles in degrees
 };
 template <>
 struct FieldTraits<Color> {
+  static FieldShape shape() { return numbersShape(3, 4); }
   static void read(ContentReader& r, Color& v) { readFloats(r, &v.r, 3, 4); }
 };
 template <>
 struct FieldTraits<Rect> {
+  static FieldShape shape() { return numbersShape(4, 4); }
   static void read(ContentReader& r, Rect& v) { readFloats(r, &v.x, 4, 4); }
 };
 
@@ -240,10 +323,16 @@ SceneObject* readObjectRef(ContentReader& r);  // null node reads as empty
 
 template <>
 struct FieldTraits<Ref<SceneObject>> {
+  static FieldShape shape() { return {FieldShape::Kind::ObjectRef}; }
   static void read(ContentReader& r, Ref<SceneObject>& v) { v = readObjectRef(r); }
 };
 template <class T>
 struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static FieldShape shape() {
+    FieldShape s{FieldShape::Kind::ComponentRef};
+    s.componentType = &TypeSlot<T>::info;
+    return s;
+  }
   static void read(ContentReader& r, Ref<T>& v) {
     v = nullptr;
     SceneObject* o = readObjectRef(r);
@@ -258,6 +347,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 
 template <>
 struct FieldTraits<const Template*> {
+  static FieldShape shape() { return {FieldShape::Kind::TemplateRef}; }
   static void read(ContentReader& r, const Template*& v) {
     v = nullptr;
     if (r.kind() == ContentReader::Kind::Null || !r.expect(ContentReader::Kind::String)) return;
@@ -270,6 +360,7 @@ struct AssetKind {
   std::string name;     // the key in assets.json, or the folder name for one-file-per-asset kinds
   bool folder = false;  // each file of content/<name>/ is one asset named by its file name
   std::function<std::unique_ptr<Asset>(ContentReader&)> read;
+  FieldShape (*shape)() = nullptr;  // of one asset (without its "name")
 };
 template <class T>
 struct AssetSlot {
@@ -278,6 +369,11 @@ struct AssetSlot {
 
 template <class T>
 struct FieldTraits<const T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
+  static FieldShape shape() {
+    FieldShape s{FieldShape::Kind::AssetRef};
+    s.assetKind = &AssetSlot<T>::kind;
+    return s;
+  }
   static void read(ContentReader& r, const T*& v) {
     v = nullptr;
     if (r.kind() == ContentReader::Kind::Null || !r.expect(ContentReader::Kind::String)) return;
@@ -290,6 +386,11 @@ struct FieldTraits<const T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
 
 template <class E>
 struct FieldTraits<std::vector<E>> {
+  static FieldShape shape() {
+    FieldShape s{FieldShape::Kind::List};
+    s.element = &fieldShape<E>;
+    return s;
+  }
   static void read(ContentReader& r, std::vector<E>& v) {
     if (!r.expect(ContentReader::Kind::List)) return;
     v.assign(r.size(), E{});
@@ -308,6 +409,11 @@ concept Record = !std::is_base_of_v<Component, T> && requires {
 
 template <Record T>
 struct FieldTraits<T> {
+  static FieldShape shape() {
+    FieldShape s{FieldShape::Kind::Record};
+    s.record = &recordInfo<T>;
+    return s;
+  }
   static void read(ContentReader& r, T& v) {
     if (r.expect(ContentReader::Kind::Map)) readFields(recordInfo<T>(), &v, r);
   }
@@ -329,6 +435,7 @@ class ActionList {
 void readActionList(ContentReader& r, ActionList& v);
 template <>
 struct FieldTraits<ActionList> {
+  static FieldShape shape() { return {FieldShape::Kind::ActionList}; }
   static void read(ContentReader& r, ActionList& v) { readActionList(r, v); }
 };
 
@@ -339,6 +446,7 @@ struct LayerMask {
 };
 template <>
 struct FieldTraits<LayerMask> {
+  static FieldShape shape() { return {FieldShape::Kind::LayerMask}; }
   static void read(ContentReader& r, LayerMask& v);
 };
 
@@ -391,7 +499,8 @@ class Reflect {
   template <class M>
   requires Readable<M> Reflect& field(const char* name, M T::*member) {
     info_.fields.push_back(
-        {name, [member](void* self, ContentReader& r) { FieldTraits<M>::read(r, cast(self)->*member); }, std::nullopt});
+        {name, [member](void* self, ContentReader& r) { FieldTraits<M>::read(r, cast(self)->*member); }, std::nullopt,
+         &fieldShape<M>, [member](const void* self) { return plainValue(cast(const_cast<void*>(self))->*member); }});
     return *this;
   }
   // A field written through a setter, for types that must react to the change.
@@ -404,7 +513,9 @@ class Reflect {
                               FieldTraits<D>::read(r, value);
                               (cast(self)->*setter)(value);
                             },
-                            std::nullopt});
+                            std::nullopt,
+                            &fieldShape<D>,
+                            {}});
     return *this;
   }
   // A member the game fills as it runs: scene data naming it is refused, saying what fills it.
@@ -471,6 +582,7 @@ const TypeInfo& recordInfo() {
     TypeInfo i;
     Reflect<T> r(i);
     T::reflect(r);
+    i.makeRecord = [] { return std::make_shared<T>(); };
     return i;
   }();
   return info;
@@ -519,6 +631,14 @@ class TypeRegistry {
         readFields(recordInfo<T>(), a.get(), r);
       return a;
     };
+    kind->shape = [] {
+      if constexpr (requires { T::shape(); })
+        return T::shape();
+      else if constexpr (requires(T & t, ContentReader & rr) { t.read(rr); })
+        return FieldShape{};
+      else
+        return FieldTraits<T>::shape();
+    };
     AssetSlot<T>::kind = kind.get();
     return insertAssetKind(std::move(kind));
   }
@@ -526,6 +646,8 @@ class TypeRegistry {
   const TypeInfo* find(std::string_view name) const;
   const AssetKind* findAssetKind(std::string_view name) const;
   const std::vector<std::unique_ptr<AssetKind>>& assetKinds() const { return assetKinds_; }
+  // Every registered type, by name.
+  const std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& types() const { return types_; }
 
  private:
   TypeInfo& insert(std::unique_ptr<TypeInfo> info);

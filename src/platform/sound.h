@@ -13,6 +13,12 @@ struct AudioClip : Asset {
   float length = 0;
 
   void read(ContentReader& r);
+  static FieldShape shape() {
+    FieldShape s;
+    s.schema = R"({"type": "object", "required": ["length"], "additionalProperties": false,
+                   "properties": {"length": {"type": "number", "minimum": 0, "description": "seconds"}}})";
+    return s;
+  }
 };
 
 class AudioSource : public Component {

@@ -94,6 +94,10 @@ void Viewer::handleEvents() {
           if (!e.key.repeat) overlay_ = !overlay_;
           continue;
         }
+        if (e.key.keysym.scancode == SDL_SCANCODE_F5 && options_.reloader) {
+          if (!e.key.repeat) options_.reloader->reload(engine_);
+          continue;
+        }
         if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
           if (!e.key.repeat) window_.toggleFullScreen();
           continue;
@@ -144,6 +148,7 @@ void Viewer::runFrame() {
 
 bool Viewer::step() {
   double start = seconds();
+  if (options_.reloader) options_.reloader->poll(engine_, start);
   handleEvents();
   int due = over_ ? 0 : options_.realTime ? framesDue() : 1;
   for (int i = 0; i < due && !over_; ++i) runFrame();
@@ -182,6 +187,7 @@ void Viewer::draw() {
                   [this](const Picture* p) { return scene_->targetTexture(p); },
                   {&input_.bindings(), input_.gamepadConnected(), input_.stick()});
   input_.setSticks(interface_.sticks());
+  if (options_.reloader) options_.reloader->drawNotice(seconds());
   if (overlay_) drawOverlay(overlayFacts());
   window_.renderImGui();
 }
@@ -244,6 +250,7 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
   }
   std::unique_ptr<SoundDirector> sound = SoundDirector::open(*engine, contentFolderOnDisk(o.content), err, error);
   if (!sound) err << "alleyway: playing without sound: " << error << '\n';
+  ContentReloader reloader(contentFolderOnDisk(o.content), o.watch, err);
   ViewerOptions vo{!o.frames, o.frames, &tail, engine->input().timeline(), defaultKeyBindings()};
   if (std::optional<fs::path> data = dataDirectory(o)) {
     fs::path keys = *data / "keys.json";
@@ -255,6 +262,7 @@ int play(const SessionOptions& o, std::ostream& out, std::ostream& err) {
   vo.contentFolder = contentFolderOnDisk(o.content);
   vo.drawStats = o.drawStats;
   vo.sound = sound.get();
+  vo.reloader = &reloader;
   std::unique_ptr<Viewer> viewer = Viewer::open(*engine, *window, std::move(vo), error);
   if (!viewer) {
     err << "alleyway: cannot draw: " << error << "; to play without a window, use `alleyway run`\n";

@@ -14,6 +14,7 @@
 #include "app/cli.h"
 #include "app/content_folder.h"
 #include "engine/input_state.h"
+#include "viewer/content_reload.h"
 #include "viewer/input_mapper.h"
 #include "viewer/interface_drawer.h"
 #include "viewer/overlay.h"
@@ -33,8 +34,9 @@ struct ViewerOptions {
   KeyBindings keys = defaultKeyBindings();
   // Whose models/ the renderers name; none: everything is drawn as its shapes.
   std::optional<std::filesystem::path> contentFolder = contentFolderOnDisk(std::nullopt);
-  bool drawStats = false;  // print each frame's models, triangles and clips
-  SoundDirector* sound = nullptr;  // null: silent
+  bool drawStats = false;               // print each frame's models, triangles and clips
+  SoundDirector* sound = nullptr;       // null: silent
+  ContentReloader* reloader = nullptr;  // F5 (and --watch) reload the content folder on disk
 };
 
 class Viewer {

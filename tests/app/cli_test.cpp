@@ -172,6 +172,8 @@ TEST_F(CommandLine, BadArgumentsAndInputFilesExitWithTwoAndSayWhy) {
       {{"run", "--scene", "1", "--scene", "-1", "--trace"}, "--scene: must be a build index >= 0, not \"-1\""},
       {{"check", "a", "b"}, "unknown argument \"b\""},
       {{"help", "fly"}, "unknown command \"fly\""},
+      {{"schema", "scenes"}, "FILE: must be scene, template, project, assets or animator, not \"scenes\""},
+      {{"run", "--watch"}, "unknown argument \"--watch\""},
       {{"--trace"}, "unknown argument \"--trace\""},
   };
   for (auto& c : cases) {

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "app/cli.h"
+#include "app/content_folder.h"
 #include "app/interface_check.h"
 #include "city/streetLight.h"
 #include "engine/content.h"
@@ -32,8 +33,8 @@
 #include "support/fixture.h"
 #include "viewer/key_bindings.h"
 #include "viewer/pictures.h"
-#include "viewer/world_dressing.h"
 #include "viewer/temp_dir.h"
+#include "viewer/world_dressing.h"
 
 namespace aw {
 namespace {
@@ -1040,6 +1041,134 @@ TEST(WorldLooksTest, TheMinimapShowsTheCityAndMarkersByKindWithThePlayersArrowTu
     if (d->model == "marker_player") {
       EXPECT_NEAR(Vec3::dot(d->rotation * Vec3::forward(), player.transform().forward()), 1.0f, 1e-3f);
     }
+}
+
+// ------------------------------------------------------------------------------------------
+// Reloading content while playing
+
+std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream buf;
+  buf << in.rdbuf();
+  return buf.str();
+}
+
+// Replaces the one occurrence of `from` in the file.
+void edit(const fs::path& file, const std::string& from, const std::string& to) {
+  std::string text = readText(file);
+  std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from << " in " << file;
+  ASSERT_EQ(text.find(from, at + 1), std::string::npos) << from << " twice in " << file;
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text.replace(at, from.size(), to);
+}
+
+void pressF5() {
+  key(SDL_SCANCODE_F5, true);
+  key(SDL_SCANCODE_F5, false);
+}
+
+// The reload notice's colours.
+const Color kReloadedGreen{0.6f, 1, 0.6f}, kErrorRed{1, 0.55f, 0.45f};
+
+// The menus, played from a copy of the content folder on disk in `dir`.
+struct ReloadSession {
+  fs::path content, menus;
+  std::ostringstream trace, errors;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<viewer::ContentReloader> reloader;
+  std::unique_ptr<Viewer> viewer;
+
+  ReloadSession(const TempDir& dir, bool watch) : content(dir / "content"), menus(content / "scenes/frontend.json") {
+    std::optional<fs::path> source = contentFolderOnDisk(std::nullopt);
+    EXPECT_TRUE(source) << "the tests' executable finds the source tree's content";
+    if (!source) return;
+    fs::copy(*source, content, fs::copy_options::recursive);
+    SessionOptions o;
+    o.dataDir = dir / "data";
+    o.content = content;
+    int code = 0;
+    engine = openSession(o, &trace, errors, code);
+    EXPECT_TRUE(engine) << errors.str();
+    window = openWindow();
+    if (!engine || !window) return;
+    reloader = std::make_unique<viewer::ContentReloader>(contentFolderOnDisk(o.content), watch, errors);
+    std::string error;
+    viewer::ViewerOptions vo;
+    vo.realTime = false;
+    vo.reloader = reloader.get();
+    viewer = Viewer::open(*engine, *window, std::move(vo), error);
+    EXPECT_TRUE(viewer) << error;
+  }
+  bool ready() const { return viewer != nullptr; }
+  // Pixels of the notice's colour where it is drawn, at the bottom left of the window.
+  int noticePixels(Color colour) {
+    Pixels p = viewer->picture();
+    int n = 0;
+    for (float y = 520; y < 712; ++y)
+      for (float x = 8; x < 640; ++x) n += near(pixel(p, {x, y}), colour, 0.05f);
+    return n;
+  }
+  std::string label() { return named("PlayButtonLabel").getComponent<Text>()->text(); }
+};
+
+TEST(ReloadTest, F5PlaysAnEditedTextAndKeepsTheSceneWhenAnEditHasErrors) {
+  TempDir dir;
+  ReloadSession s(dir, false);
+  ASSERT_TRUE(s.ready());
+  steps(*s.viewer, 3);
+  ASSERT_EQ(s.label(), "Play");
+
+  edit(s.menus, R"("text": "Play")", R"("text": "Play again")");
+  pressF5();
+  steps(*s.viewer, 2);
+  EXPECT_EQ(s.label(), "Play again");
+  EXPECT_FALSE(s.reloader->noticeIsError()) << s.reloader->notice();
+  EXPECT_NE(s.reloader->notice().find("frontend restarted"), std::string::npos) << s.reloader->notice();
+  EXPECT_GT(s.noticePixels(kReloadedGreen), 100) << "the notice on screen";
+  EXPECT_EQ(s.noticePixels(kErrorRed), 0);
+  std::string trace = s.trace.str();
+  EXPECT_NE(trace.find(R"("event":"scene_loaded")"), trace.rfind(R"("event":"scene_loaded")"))
+      << "the scene is loaded again";
+
+  // A broken edit: the scene played goes on, untouched, and the error is said on both channels.
+  Ref<SceneObject> label = &named("PlayButtonLabel");
+  edit(s.menus, R"("text": "Play again")", R"("text": 5)");
+  pressF5();
+  steps(*s.viewer, 2);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->getComponent<Text>()->text(), "Play again");
+  EXPECT_TRUE(s.reloader->noticeIsError());
+  for (const std::string& said : {s.reloader->notice(), s.errors.str()}) {
+    EXPECT_NE(said.find("not reloaded, the scene played goes on: 1 error"), std::string::npos) << said;
+    EXPECT_NE(said.find("scenes/frontend.json: "), std::string::npos) << said;
+    EXPECT_NE(said.find("text: expected string, found int"), std::string::npos) << said;
+  }
+  EXPECT_GT(s.noticePixels(kErrorRed), 200) << "the error notice on screen";
+  EXPECT_EQ(s.noticePixels(kReloadedGreen), 0);
+}
+
+TEST(ReloadTest, WatchingReloadsWhenAFileOfTheFolderChanges) {
+  TempDir dir;
+  ReloadSession s(dir, true);
+  ASSERT_TRUE(s.ready());
+  steps(*s.viewer, 3);
+  edit(s.menus, R"("text": "Play")", R"("text": "Watched")");
+  SDL_Delay(static_cast<Uint32>(viewer::ContentReloader::kPollSeconds * 1000) + 50);
+  steps(*s.viewer, 2);
+  EXPECT_EQ(s.label(), "Watched") << s.errors.str();
+}
+
+TEST(ReloadTest, TheContentBuiltInCannotReloadAndSaysSo) {
+  TempDir dir;
+  Session s;
+  openMission(s, dir / "data");
+  std::ostringstream errors;
+  viewer::ContentReloader reloader(std::nullopt, false, errors);
+  reloader.reload(*s.engine);
+  EXPECT_TRUE(reloader.noticeIsError());
+  EXPECT_NE(reloader.notice().find("no content folder on disk"), std::string::npos) << reloader.notice();
+  EXPECT_NE(errors.str().find("no content folder on disk"), std::string::npos);
 }
 
 }  // namespace
