@@ -521,7 +521,10 @@ class Reflect {
   // A member the game fills as it runs: scene data naming it is refused, saying what fills it.
   Reflect& runState(const char* name, const char* filledBy) {
     std::string why = std::string("is run-time state, filled by ") + filledBy + ": leave it out of scene data";
-    info_.fields.push_back({name, [why](void*, ContentReader& r) { r.error(why); }, std::nullopt});
+    FieldInfo field;
+    field.name = name;
+    field.read = [why](void*, ContentReader& r) { r.error(why); };
+    info_.fields.push_back(std::move(field));
     return *this;
   }
   Reflect& op(const char* name, void (T::*fn)()) {
