@@ -252,6 +252,21 @@ float waveHeight(float x, float z) {
   return kWaveHeight * (std::sin(0.9f * x + 0.4f * z) + 0.6f * std::sin(-0.5f * x + 1.3f * z));
 }
 
+// Draws `model`, built in world space from `base`'s object, in `base`'s place.
+void addWorldModel(const Shape& base, const GpuModel& model, const std::string& name, std::vector<Shape>& shapes,
+                   std::vector<DrawnModel>& drawn) {
+  Shape s = base;
+  s.mesh = Shape::Mesh::Model;
+  s.model = &model;
+  s.position = {};
+  s.rotation = Quat::identity();
+  s.size = Vec3::one();
+  s.color = {};
+  s.texture = nullptr;
+  shapes.push_back(s);
+  drawn.push_back({base.object, name, model.model.triangles(), {}, {}, {}});
+}
+
 }  // namespace
 
 void WorldDressing::addWater(const SceneObject& object, const Renderer& renderer, const Shape& base,
@@ -293,16 +308,7 @@ void WorldDressing::addWater(const SceneObject& object, const Renderer& renderer
   if (it == water_.end()) it = water_.insert(water_.end(), Built{&const_cast<SceneObject&>(object), {}, nullptr});
   it->key.assign(1, 1);  // drawn this frame
   it->mesh = uploadModel("water", std::move(surface));
-  Shape s = base;
-  s.mesh = Shape::Mesh::Model;
-  s.model = it->mesh.get();
-  s.position = {};
-  s.rotation = Quat::identity();
-  s.size = Vec3::one();
-  s.color = {};
-  s.texture = nullptr;
-  shapes.push_back(s);
-  drawn.push_back({base.object, "water", s.model->model.triangles(), {}, {}, {}});
+  addWorldModel(base, *it->mesh, "water", shapes, drawn);
 }
 
 void WorldDressing::addMapBlocks(const std::vector<Shape>& boxes, Color color, const Shape& base,
@@ -459,18 +465,8 @@ bool WorldDressing::dress(const SceneObject& object, const Renderer& renderer, c
   } else if (kind == "building" || kind == "street") {
     std::vector<Shape> boxes = colliderBoxes(object);
     addMapBlocks(boxes, kind == "building" ? kMapBuilding : kMapStreet, base, shapes);
-    if (const GpuModel* m = boxes.empty() ? nullptr : built(object, kind, boxes)) {
-      Shape s = base;
-      s.mesh = Shape::Mesh::Model;
-      s.model = m;
-      s.position = {};
-      s.rotation = Quat::identity();
-      s.size = Vec3::one();
-      s.color = {};
-      s.texture = nullptr;
-      shapes.push_back(s);
-      drawn.push_back({base.object, kind, m->model.triangles(), {}, {}, {}});
-    }
+    if (const GpuModel* m = boxes.empty() ? nullptr : built(object, kind, boxes))
+      addWorldModel(base, *m, kind, shapes, drawn);
   } else if (kind == "crate" || kind == "barrel") {
     // Fitted to each solid box: a capsule counts as its bounding box.
     std::vector<Shape> boxes;
