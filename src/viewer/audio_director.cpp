@@ -94,15 +94,15 @@ float busGain(const SettingsFile& settings, std::string_view volumeKey, std::str
 
 // A WAV file of any PCM format SDL reads, as 48 kHz mono 16-bit.
 std::optional<Samples> readWav(const fs::path& file, std::string& error) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec stored;
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(file.string().c_str(), &spec, &data, &bytes)) {
+  if (!SDL_LoadWAV(file.string().c_str(), &stored, &data, &bytes)) {
     error = SDL_GetError();
     return std::nullopt;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1, kSampleRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, stored.format, stored.channels, stored.freq, AUDIO_S16SYS, 1, kSampleRate) < 0) {
     error = SDL_GetError();
     SDL_FreeWAV(data);
     return std::nullopt;
