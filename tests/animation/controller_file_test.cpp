@@ -112,6 +112,12 @@ TEST(ControllerFile, ErrorsNameTheFileThePlaceAndTheFault) {
        cond + ".mode: 'equals' does not apply to the float parameter 'Speed'"},
       {"if on an int", withCondition(R"({"parameter":"Count","mode":"if"})"),
        cond + ".mode: 'if' does not apply to the int parameter 'Count'"},
+      // No parameter to hold the mode against, in a controller that has none: nothing may
+      // stand in for it.
+      {"mode without a parameter",
+       R"({"layers":[{"name":"Base","states":[{"name":"Idle","transitions":[{"to":"Run",
+        "conditions":[{"mode":"equals","value":1}]}]},{"name":"Run"}]}]})",
+       cond + ": a condition needs a \"parameter\" and a \"mode\""},
       {"comparison without a value", withCondition(R"({"parameter":"Count","mode":"less"})"),
        cond + ": a comparison needs a \"value\""},
       {"float threshold of an int", withCondition(R"({"parameter":"Count","mode":"less","value":1.5})"),

@@ -338,7 +338,7 @@ class GraphReader {
         return;
       }
       cond.mode = it->mode;
-      if (ok && !modeApplies(cond.mode, cond.type)) {
+      if (ok && hasParam && !modeApplies(cond.mode, cond.type)) {
         const std::string& param = g_.parameters[static_cast<std::size_t>(cond.parameter)].name;
         v.error("'" + v.string() + "' does not apply to the " + typeName(cond.type) + " parameter '" + param + "'");
         ok = false;
