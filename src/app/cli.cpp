@@ -117,6 +117,13 @@ struct Commands {
         "a number of seconds between 0 and 86400",
         "seconds of real time to play (default 10, or 5 past --input's last action)");
     addPath(*run, "--input", "FILE", session.input, "a file", "an input timeline to play");
+    addNumber<double>(
+        *run, "--where", "S", session.where, [](double s) { return s >= 0.01 && s <= 3600; },
+        "a number of seconds between 0.01 and 3600",
+        "with --trace, trace where the player stands every S seconds (for writing playthroughs)");
+    run->add_option("--follow", session.follow, "with --where, also trace the object named NAME (repeatable)")
+        ->type_name("NAME")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 
     play = addCommand("play", "play in a window (alleyway-play, beside this executable)");
     addSessionOptions(*play);
@@ -343,6 +350,27 @@ std::unique_ptr<Engine> openSession(const SessionOptions& o, std::ostream* trace
 
 namespace {
 
+// One `where` event per object: the player (the object tagged "Player"), then each followed name.
+void traceWhere(Engine& engine, const std::vector<std::string>& follow) {
+  auto where = [&](const SceneObject* object, const std::string& name) {
+    if (!object) {
+      engine.trace().write("where", {{"object", name}, {"found", false}});
+      return;
+    }
+    auto rounded = [](double v) { return std::round(v * 100) / 100 + 0.0; };  // + 0.0: no "-0"
+    Vec3 p = object->transform().position();
+    engine.trace().write("where", {{"object", object->path()},
+                                   {"found", true},
+                                   {"active", object->activeInHierarchy()},
+                                   {"x", rounded(p.x)},
+                                   {"y", rounded(p.y)},
+                                   {"z", rounded(p.z)},
+                                   {"heading", rounded(object->transform().eulerAngles().y)}});
+  };
+  where(engine.findWithTag("Player"), "Player");
+  for (const std::string& name : follow) where(engine.find(name), name);
+}
+
 int run(const SessionOptions& o, std::ostream& out, std::ostream& err) {
   int code = kOk;
   std::unique_ptr<Engine> session = openSession(o, o.trace ? &out : nullptr, err, code);
@@ -350,7 +378,20 @@ int run(const SessionOptions& o, std::ostream& out, std::ostream& err) {
   Engine& engine = *session;
   // Without --seconds a run lasts 10 s, or, with an input file, until 5 s after its last action.
   std::optional<double> last = engine.input().lastActionTime();
-  engine.runSeconds(o.seconds.value_or(last ? std::max(10.0, *last + 5) : 10.0));
+  double seconds = o.seconds.value_or(last ? std::max(10.0, *last + 5) : 10.0);
+  if (o.where && o.trace) {
+    // The same frames as without --where, the places traced after the frame each interval ends in.
+    auto frameAt = [&](double s) { return static_cast<long long>(s / engine.frameSeconds() + 0.5); };
+    long long played = 0, total = frameAt(seconds);
+    for (int k = 1; played < total && !engine.quitRequested(); ++k) {
+      long long next = std::min(total, std::max(played + 1, frameAt(k * *o.where)));
+      engine.runFrames(static_cast<int>(next - played));
+      played = next;
+      traceWhere(engine, o.follow);
+    }
+  } else {
+    engine.runSeconds(seconds);
+  }
   out.flush();
   // Played on as far as it went, but content that logs errors is as faulty as `check` says.
   if (int n = engine.errorsLogged()) {

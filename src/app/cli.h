@@ -24,6 +24,8 @@ struct SessionOptions {
   std::optional<std::filesystem::path> input;  // play: played along with the window's input
   // run
   std::optional<double> seconds;  // unset: 10 s, or with an input file until 5 s after its last action
+  std::optional<double> where;    // trace where the player (and `follow`) stand every this many seconds
+  std::vector<std::string> follow;
   // play
   std::optional<std::filesystem::path> record;
   std::optional<std::filesystem::path> screenshot;

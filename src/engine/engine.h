@@ -75,6 +75,8 @@ class Engine {
   void runFrame();
   void runFrames(int count);
   void runSeconds(double realSeconds);
+  double frameSeconds() const { return options_.frameSeconds; }
+  bool quitRequested() const { return quitRequested_; }
   void quit();  // runs the quit moment; the runner then stops
 
   // --- objects

@@ -102,6 +102,33 @@ TEST_F(CommandLine, SameContentSeedAndInputGiveTheSameTraceByteForByte) {
   }
 }
 
+TEST_F(CommandLine, WhereTracesPlacesBetweenTheSameFrames) {
+  put("input.json", R"([{"at":1.0,"action":"press","button":"Go"}])");
+  ASSERT_EQ(run(runArgs("7")), 0) << err.str();
+  std::string plain = out.str();
+  fs::remove_all(dir / "data7");
+  std::vector<std::string> args = runArgs("7");
+  args.insert(args.end(), {"--where", "0.7", "--follow", "Dice", "--follow", "Nobody"});
+  ASSERT_EQ(run(args), 0) << err.str();
+  std::istringstream lines(out.str());
+  std::string others;
+  int dice = 0, nobody = 0, player = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"event\":\"where\"") == std::string::npos) {
+      others += line + "\n";
+      continue;
+    }
+    dice += line.find("\"object\":\"Dice\",\"found\":true,\"active\":true,\"x\":0,") != std::string::npos;
+    nobody += line.find("\"object\":\"Nobody\",\"found\":false}") != std::string::npos;
+    player += line.find("\"object\":\"Player\",\"found\":false}") != std::string::npos;
+  }
+  EXPECT_EQ(others, plain) << "the places are traced between the frames a plain run plays";
+  // 3 s in steps of 0.7 s: 0.7, 1.4, 2.1, 2.8 and the end.
+  EXPECT_EQ(dice, 5);
+  EXPECT_EQ(nobody, 5);
+  EXPECT_EQ(player, 5) << "no object tagged Player in this scene";
+}
+
 TEST_F(CommandLine, ARunLastsItsSecondsElseTenOrFivePastTheInputsLastAction) {
   auto lastFrame = [this] {
     std::string text = out.str();
