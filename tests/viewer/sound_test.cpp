@@ -163,7 +163,8 @@ class SoundHeardTest : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(SoundHeardTest, IsSilentBeforeAndHeardWhenItHappens) {
   const SoundCase& c = GetParam();
-  std::int64_t frame = frameOf(c.scene, c.playthrough, c.traceLine, 3600);
+  // Mission 3's first shot comes near the end of its two-minute win.
+  std::int64_t frame = frameOf(c.scene, c.playthrough, c.traceLine, 9000);
   ASSERT_GE(frame, 2) << c.what << " happens in " << c.playthrough;
   TempDir dir;
   Heard heard(dir.path(), c.scene, c.playthrough, false);
