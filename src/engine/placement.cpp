@@ -14,8 +14,8 @@ const char* const kPlacementKeys[] = {"template", "id",       "name",  "tag", "l
                                       "position", "rotation", "scale", "set", "components", "children"};
 // What `set` may change on a part besides its components ("components" and "children" add to
 // the part's).
-const char* const kPartKeys[] = {"name",  "active",     "tag",     "layer", "position",
-                                 "rotation", "scale", "components", "children"};
+const char* const kPartKeys[] = {"name",     "active", "tag",        "layer",   "position",
+                                 "rotation", "scale",  "components", "children"};
 
 template <std::size_t N>
 bool oneOf(const std::string& key, const char* const (&keys)[N]) {
