@@ -12,7 +12,7 @@
 #include "platform/rendering.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
-#include "viewer/pictures.h"
+#include "viewer/pictures.h"  // the stand-in colours the viewer paints pictures in (plain arithmetic)
 
 namespace aw {
 
@@ -114,16 +114,13 @@ void collect(const SceneObject& o, bool top, const CameraPictures& cameras, Show
   if ((!top && !o.activeSelf()) || o.destroyRequested()) return;
   const TweenPanel* panel = o.getComponent<TweenPanel>();
   if (!top && panel && panel->enabled() && !panel->isOpen()) return;
-  {
-    Box box = rectangleOf(o);
-    if (!box.empty()) {
-      if (pressable(o)) screen.pressables.push_back({&o, box});
-      if (const Image* image = o.getComponent<Image>(); image && image->enabled())
-        screen.layers.push_back({&o, box, painted(*image, cameras)});
-      if (const Text* t = o.getComponent<Text>(); t && t->enabled() && !t->text().empty()) {
-        screen.texts.push_back({t, box});
-        screen.layers.push_back({&o, box, t->color, t});
-      }
+  if (Box box = rectangleOf(o); !box.empty()) {
+    if (pressable(o)) screen.pressables.push_back({&o, box});
+    if (const Image* image = o.getComponent<Image>(); image && image->enabled())
+      screen.layers.push_back({&o, box, painted(*image, cameras)});
+    if (const Text* t = o.getComponent<Text>(); t && t->enabled() && !t->text().empty()) {
+      screen.texts.push_back({t, box});
+      screen.layers.push_back({&o, box, t->color, t});
     }
   }
   for (const Transform* child : o.transform().children()) collect(child->object(), false, cameras, screen);
