@@ -275,22 +275,21 @@ void forEachPanel(SceneObject& o, const std::function<void(TweenPanel&)>& visit)
   for (const Transform* child : o.transform().children()) forEachPanel(child->object(), visit);
 }
 
-bool fillsItsParent(const SceneObject& o) {
+bool stretchedOverItsParent(const SceneObject& o) {
   const RectTransform* r = o.getComponent<RectTransform>();
-  return r && r->anchorMin == Vec2{0, 0} && r->anchorMax == Vec2{1, 1} && r->sizeDelta == Vec2{0, 0} &&
-         r->anchoredPosition == Vec2{0, 0};
+  return r && r->anchorMin == Vec2{0, 0} && r->anchorMax == Vec2{1, 1};
 }
 
-// Screens switched off at the start: objects off (or below one) that fill their parent's
-// rectangle, outside the panels, each the outermost of its kind.
-void switchedOffScreens(SceneObject& o, bool on, std::vector<SceneObject*>& out) {
-  if (o.destroyRequested() || o.getComponent<TweenPanel>()) return;
+// Screens switched off: objects off (or below one) stretched over their parent's rectangle,
+// outside the panels below `o`, each the outermost of its kind.
+void switchedOffScreens(SceneObject& o, bool on, bool top, std::vector<SceneObject*>& out) {
+  if (o.destroyRequested() || (!top && o.getComponent<TweenPanel>())) return;
   on = on && o.activeSelf();
-  if (!on && fillsItsParent(o)) {
+  if (!on && stretchedOverItsParent(o)) {
     out.push_back(&o);
     return;
   }
-  for (const Transform* child : o.transform().children()) switchedOffScreens(child->object(), on, out);
+  for (const Transform* child : o.transform().children()) switchedOffScreens(child->object(), on, false, out);
 }
 
 CameraPictures cameraPictures(const std::vector<SceneObject*>& roots) {
@@ -316,7 +315,7 @@ void inspectInterface(const std::string& file, const std::vector<SceneObject*>& 
   std::vector<SceneObject*> offScreens;
   for (SceneObject* root : roots) {
     forEachPanel(*root, [&](TweenPanel& p) { (p.isOpen() ? open : closed).push_back(&p); });
-    switchedOffScreens(*root, true, offScreens);
+    switchedOffScreens(*root, true, false, offScreens);
   }
   // The HUD as it starts: everything shown after the first frame, short of closed panels, and the
   // panels opening then as they stand once open.
@@ -326,11 +325,14 @@ void inspectInterface(const std::string& file, const std::vector<SceneObject*>& 
     if (root->activeInHierarchy()) collect(*root, false, cameras, hud);
   checkScreen(file, hud, map, out.layout);
   // Screens switched off at the start, as they are when shown.
-  for (SceneObject* o : offScreens) {
-    ShownScreen shown{"screen " + o->path() + " shown", {}, {}, {}};
-    collect(*o, true, cameras, shown);
-    checkScreen(file, shown, map, out.layout);
-  }
+  auto showEach = [&](const std::vector<SceneObject*>& screens) {
+    for (SceneObject* o : screens) {
+      ShownScreen shown{"screen " + o->path() + " shown", {}, {}, {}};
+      collect(*o, true, cameras, shown);
+      checkScreen(file, shown, map, out.layout);
+    }
+  };
+  showEach(offScreens);
   // Each closed panel, opened as a player opens it: switched on, what it holds started (a shop
   // builds its items then), its own widgets as they start inside it. Switched off again after, as
   // it was: a panel kept across loads (the exit dialog) is closed in the next scene too.
@@ -344,6 +346,10 @@ void inspectInterface(const std::string& file, const std::vector<SceneObject*>& 
     ShownScreen panel{"panel " + p->object().path() + " open", {}, {}, {}};
     collect(p->object(), true, cameras, panel);
     checkScreen(file, panel, map, out.layout);
+    // The screens it holds switched off (a shop's lists of the tabs not chosen), each shown.
+    std::vector<SceneObject*> inside;
+    switchedOffScreens(p->object(), true, true, inside);
+    showEach(inside);
     if (off) p->object().setActive(false);
   }
 }

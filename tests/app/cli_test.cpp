@@ -375,7 +375,9 @@ TEST_F(CommandLine, LayoutJudgesTextsAgainstWhatLiesBeneathOnEveryScreenAPlayerC
         R"({"name":"Shop","components":[{"type":"RectTransform","sizeDelta":[400,100]},{"type":"TweenPanel"},
       {"type":"ShopUI_Root","TabsView":"tabs","TabInfo":[{"TabName":"Melee"},{"TabName":"Guns"}]}],
       "children":[{"id":"tabs","name":"Tabs","components":[{"type":"ShopUI_TabsView","TabsContent":"strip"}],
-        "children":[{"id":"strip","name":"Strip","components":[{"type":"ShopUI_TabsContent","TabButtonTemplate":"Tab"}]}]}]})");
+        "children":[{"id":"strip","name":"Strip","components":[{"type":"ShopUI_TabsContent","TabButtonTemplate":"Tab"}]}]},
+       {"name":"OtherList","active":false,"components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,-40]}],
+        "children":[{"name":"Note","components":[{"type":"RectTransform","sizeDelta":[100,20]},{"type":"Text","text":"A note far too long for it"}]}]}]})");
   };
   auto scene = [&](const char* ink) {
     return std::string(R"({"objects":[
@@ -400,10 +402,11 @@ TEST_F(CommandLine, LayoutJudgesTextsAgainstWhatLiesBeneathOnEveryScreenAPlayerC
   const char* findings[] = {
       R"(scenes/menu.json: the screen as it starts: "Canvas/Dialog/Message": its text (#FFFFFF) has a contrast of 1.0:1 against "Canvas/Dialog" (#FFFFFF) beneath it, less than 3:1)",
       R"(scenes/menu.json: panel Canvas/Shop open: "Canvas/Shop/Tabs/Strip/Tab/Title": its text needs 1 line (20 px) at 20 px, more than its rectangle's 10 px)",
-      "3 layout findings",  // the title of each of the two tabs built
+      R"(scenes/menu.json: screen Canvas/Shop/OtherList shown: "Canvas/Shop/OtherList/Note": its text needs 7 lines (280 px) at 40 px, more than its rectangle's 20 px)",
+      "4 layout findings",  // the title of each of the two tabs built
   };
   for (const char* f : findings) EXPECT_NE(err.str().find(f), std::string::npos) << f << " in\n" << err.str();
-  // A dark ink: the dialog and the menu's button (near black on black) are now the findings; the
+  // A dark ink: the menu's button (near black on black) is now a finding, the dialog not; the
   // shop's tabs stand side by side, their titles filling them.
   put("content/templates/Tab.json", R"({"name":"Tab","components":[
     {"type":"RectTransform","anchorMin":[0,0.5],"anchorMax":[0,0.5],"pivot":[0,0.5],"sizeDelta":[100,30]},
@@ -413,7 +416,7 @@ TEST_F(CommandLine, LayoutJudgesTextsAgainstWhatLiesBeneathOnEveryScreenAPlayerC
   EXPECT_EQ(run({"check", content, "--layout"}), 1);
   const char* dark[] = {
       R"(scenes/menu.json: screen Canvas/Menu shown: "Canvas/Menu/Button/Label": its text (#333333) has a contrast of 1.4:1 against "Canvas/Menu/Button" (#1A1A1A) beneath it, less than 3:1)",
-      "1 layout finding",
+      "2 layout findings",  // and the shop's other list, as before
   };
   for (const char* f : dark) EXPECT_NE(err.str().find(f), std::string::npos) << f << " in\n" << err.str();
   EXPECT_EQ(err.str().find("Canvas/Dialog/Message"), std::string::npos) << "dark on white reads";
