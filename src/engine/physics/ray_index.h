@@ -33,7 +33,9 @@ class StaticRayIndex {
     ColliderRecord* owner;     // null once the collider has left
     int part;                  // the piece's place among its collider's pieces
     int layer;
+    int shapeType;  // the shape's, read without reaching the shape
     bool trigger;
+    bool unrotated;  // the pose turns nothing: a ray meets the piece in world axes
   };
 
   void build(std::vector<Leaf> leaves);
