@@ -371,6 +371,14 @@ struct Uniforms {
       localCone, fogColor, fogDensity, fogEnd, joints;
 };
 
+// `base` where `t` stands.
+Shape standingAt(Shape base, const Transform& t) {
+  base.position = t.position();
+  base.rotation = t.rotation();
+  base.size = worldScale(t);
+  return base;
+}
+
 // A picture in the world: a thin card in the sprite's colour (times the material's), half its
 // object's scale across.
 Shape spriteCard(const SceneObject& o, const SpriteRenderer& sprite, Shape base) {
@@ -459,8 +467,9 @@ void SceneRenderer::gatherShapes(double gameTime) {
   drawn_.clear();
   Poses posed;
   dressing_->beginFrame();
+  Riding riding = findRiding();
   for (const auto& o : Engine::current().objects()) {
-    if (!o->activeInHierarchy()) continue;
+    if (!o->activeInHierarchy() || models_->worn(*o)) continue;  // a worn body is drawn as its character
     bool drawn = false;
     for (const Renderer* r : o->getComponents<Renderer>()) {
       drawn = true;
@@ -481,8 +490,12 @@ void SceneRenderer::gatherShapes(double gameTime) {
         shapes_.push_back(spriteCard(*o, *sprite, base));
         continue;
       }
-      if (const GpuModel* model = r->model.empty() ? nullptr : models_->forObject(r->model, *o))
-        addModel(*o, *model, base, gameTime, posed);
+      // The vehicle's own character aboard stands for the player riding it, in his looks.
+      const GpuModel* model = r->model.empty()         ? nullptr
+                              : o.get() == riding.crew ? models_->look(*riding.player)
+                                                       : models_->look(*o, r->model);
+      if (model)
+        addModel(*o, *model, standingAt(base, o->transform()), gameTime, posed);
       else if (!r->model.empty() || !dressing_->dress(*o, *r, base, shapes_, drawn_))
         addColliderShapes(*o, base, false, shapes_);
     }
@@ -495,21 +508,34 @@ void SceneRenderer::gatherShapes(double gameTime) {
       addColliderShapes(*o, base, true, shapes_);
     }
   }
+  if (riding.player && !riding.crew) addSeated(*riding.player, *riding.vehicle, gameTime, posed);
   dressing_->addPlayerArrow(shapes_, drawn_);
   poses_ = std::move(posed);  // characters no longer drawn forget their pose
   effects_.update(gameTime, shapes_);
 }
 
-// A model at its object's transform, in its vertex colours (the material does not tint them); a
-// skinned one posed by its character's clip, with the bursts its clip's table asks for and the
-// weapons in its hand.
-void SceneRenderer::addModel(const SceneObject& o, const GpuModel& model, Shape base, double gameTime, Poses& posed) {
-  const Transform& t = o.transform();
+// The player riding a vehicle that has no character of its own: in the table's seat, playing its clip.
+void SceneRenderer::addSeated(const SceneObject& player, const SceneObject& vehicle, double gameTime, Poses& posed) {
+  const GpuModel* model = models_->look(player);
+  if (!model) return;
+  const AnimationTable::Seat& seat = models_->table().seat;
+  const Transform& v = vehicle.transform();
+  Shape base;
+  base.layer = player.layer();
+  base.object = &const_cast<SceneObject&>(player);
+  base.position = v.transformPoint(seat.at);
+  base.rotation = v.rotation();
+  base.size = worldScale(player.transform());
+  addModel(player, *model, base, gameTime, posed, seat.clip);
+}
+
+// A model where `base` places it, in its vertex colours (the material does not tint them); a
+// skinned one posed by its character's clip (or `clip`), with the bursts its clip's table asks for
+// and the weapons in its hand.
+void SceneRenderer::addModel(const SceneObject& o, const GpuModel& model, Shape base, double gameTime, Poses& posed,
+                             std::string_view clip) {
   base.mesh = Shape::Mesh::Model;
   base.model = &model;
-  base.position = t.position();
-  base.rotation = t.rotation();
-  base.size = worldScale(t);
   base.color = Color{1, 1, 1, 1};
   base.texture = nullptr;
   DrawnModel d{base.object, model.name, model.model.triangles(), {}, base.position, base.rotation};
@@ -521,7 +547,7 @@ void SceneRenderer::addModel(const SceneObject& o, const GpuModel& model, Shape 
   auto it = std::find_if(poses_.begin(), poses_.end(), [&](const auto& p) { return p.first == &o; });
   std::unique_ptr<CharacterPose> pose = it == poses_.end() ? std::make_unique<CharacterPose>() : std::move(it->second);
   std::vector<CharacterPose::Burst> bursts;
-  pose->update(o, o.getComponent<Animator>(), models_->table(), models_->clips(), model.model, gameTime, bursts);
+  pose->update(o, o.getComponent<Animator>(), models_->table(), models_->clips(), model.model, gameTime, bursts, clip);
   base.pose = pose.get();
   d.clip = pose->clip();
   Mat4 placed = Mat4::pose(base.position, base.rotation, base.size);

@@ -111,7 +111,9 @@ class SceneRenderer {
   SceneRenderer() = default;
   void gatherShapes(double gameTime);
   void drawMesh(const Shape& s, int jointsUniform) const;
-  void addModel(const SceneObject& o, const GpuModel& model, Shape base, double gameTime, Poses& posed);
+  void addModel(const SceneObject& o, const GpuModel& model, Shape base, double gameTime, Poses& posed,
+                std::string_view clip = {});
+  void addSeated(const SceneObject& player, const SceneObject& vehicle, double gameTime, Poses& posed);
   void addHeld(const SceneObject& character, const Mat4& placed, const CharacterPose& pose, const Model& model);
   Mesh makeMesh(const std::vector<MeshVertex>& vertices) const;
   const Mesh& mesh(Shape::Mesh m) const;
