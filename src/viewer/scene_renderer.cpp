@@ -381,6 +381,19 @@ Shape standingAt(Shape base, const Transform& t) {
 
 // A picture in the world: a thin card in the sprite's colour (times the material's), half its
 // object's scale across.
+// A character the camera has come close to (a wall behind him pulls it in to his head) fades out
+// of its way rather than fill the picture with the inside of his head: by how near the eye is to
+// his body's axis, from his feet to the top of his head.
+constexpr float kFadeFrom = 1.2f, kGoneAt = 0.5f;  // metres
+constexpr float kCharacterHeight = 1.8f;
+float closeFade(const Shape& s, Vec3 eye) {
+  if (!s.pose) return 1;
+  Vec3 axis = s.rotation * Vec3::up() * (kCharacterHeight * s.size.y);
+  float along = std::clamp(Vec3::dot(eye - s.position, axis) / std::max(Vec3::dot(axis, axis), 1e-6f), 0.0f, 1.0f);
+  float distance = (eye - (s.position + axis * along)).length();
+  return std::clamp((distance - kGoneAt) / (kFadeFrom - kGoneAt), 0.0f, 1.0f);
+}
+
 Shape spriteCard(const SceneObject& o, const SpriteRenderer& sprite, Shape base) {
   const Transform& t = o.transform();
   base.position = t.position();
@@ -1012,13 +1025,20 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
     drawMesh(s, u.joints);
   };
   // Opaque first, then the see-through ones over them.
-  for (const Shape& s : shapes_)
-    if (s.color.a >= 1 && camera.cullingMask.contains(s.layer)) drawShape(s);
+  std::vector<float> alpha(shapes_.size());
+  for (std::size_t i = 0; i < shapes_.size(); ++i)
+    alpha[i] = camera.cullingMask.contains(shapes_[i].layer) ? shapes_[i].color.a * closeFade(shapes_[i], eye) : 0;
+  for (std::size_t i = 0; i < shapes_.size(); ++i)
+    if (alpha[i] >= 1) drawShape(shapes_[i]);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const Shape& s : shapes_)
-    if (s.color.a < 1 && camera.cullingMask.contains(s.layer)) drawShape(s);
+  for (std::size_t i = 0; i < shapes_.size(); ++i)
+    if (alpha[i] > 0 && alpha[i] < 1) {
+      Shape faded = shapes_[i];
+      faded.color.a = alpha[i];
+      drawShape(faded);
+    }
   drawLines(viewProjection);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -1033,6 +1033,35 @@ TEST(ViewerTest, ThePlayerOnTheRaftIsItsRowerInHisLooks) {
   EXPECT_EQ(drawnModel(*m.viewer, "Rider")->clip, "paddle");
 }
 
+// With his back to a wall the camera is pulled in to his head: he fades out of its way rather
+// than fill the picture with the inside of his head. Seen from further, he is drawn whole.
+TEST(ViewerTest, ThePlayerFadesOutOfACameraPulledInToHisHead) {
+  MissionInWindow m;
+  ASSERT_NO_FATAL_FAILURE(m.open());
+  SceneObject& player = named("Player");
+  const Transform& camera = named("PlayerCamera").transform();
+  // The share of the picture that changes when he is not drawn.
+  auto share = [&] {
+    Pixels with = m.v->picture();
+    player.setActive(false);
+    Pixels without = m.v->picture();
+    player.setActive(true);
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i + 2 < with.rgb.size(); i += 3)
+      changed += std::abs(with.rgb[i] - without.rgb[i]) + std::abs(with.rgb[i + 1] - without.rgb[i + 1]) +
+                     std::abs(with.rgb[i + 2] - without.rgb[i + 2]) >
+                 24;
+    return static_cast<float>(changed) / static_cast<float>(with.rgb.size() / 3);
+  };
+  EXPECT_GT(share(), 0.002f) << "seen from behind he is drawn";
+  // Against the block's wall at z = 12, facing away from it; the camera swings round behind him.
+  player.transform().setPositionAndRotation({-20, 0, 11.45f}, Quat::euler(0, 180, 0));
+  steps(*m.v, 150);
+  Vec3 head = player.transform().position() + Vec3{0, 1.5f, 0};
+  ASSERT_LT((camera.position() - head).length(), 0.8f) << "the wall pulls the camera in to his head";
+  EXPECT_LT(share(), 0.02f) << "he is out of the camera's way (drawn, he takes half the picture)";
+}
+
 TEST(WorldLooksTest, EveryMissionsWorldIsDrawnFromModels) {
   for (int scene = 1; scene <= 8; ++scene) {
     SCOPED_TRACE("mission " + std::to_string(scene));
