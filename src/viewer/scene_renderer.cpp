@@ -394,6 +394,13 @@ float closeFade(const Shape& s, Vec3 eye) {
   return std::clamp((distance - kGoneAt) / (kFadeFrom - kGoneAt), 0.0f, 1.0f);
 }
 
+// Whether the object is a character's or under one (what he holds, his health bar).
+bool onCharacter(const SceneObject* o) {
+  for (; o; o = o->parent())
+    if (o->getComponent<Animator>()) return true;
+  return false;
+}
+
 Shape spriteCard(const SceneObject& o, const SpriteRenderer& sprite, Shape base) {
   const Transform& t = o.transform();
   base.position = t.position();
@@ -645,24 +652,27 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(const std::optional<std::fi
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
 
-  glGenTextures(1, &r->shadowMap_);
-  glBindTexture(GL_TEXTURE_2D, r->shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-               nullptr);
-  // Nearest: one texel a comparison, which a software renderer does several times faster.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  const float farthest[4] = {1, 1, 1, 1};
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &r->shadowFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, r->shadowFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r->shadowMap_, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
+  for (auto [map, framebuffer] : {std::pair{&r->shadowMap_, &r->shadowFramebuffer_},
+                                  std::pair{&r->stillShadowMap_, &r->stillShadowFramebuffer_}}) {
+    glGenTextures(1, map);
+    glBindTexture(GL_TEXTURE_2D, *map);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    // Nearest: one texel a comparison, which a software renderer does several times faster.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float farthest[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *map, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
   return r;
@@ -689,6 +699,8 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &lineVbo_);
   glDeleteFramebuffers(1, &shadowFramebuffer_);
   glDeleteTextures(1, &shadowMap_);
+  glDeleteFramebuffers(1, &stillShadowFramebuffer_);
+  glDeleteTextures(1, &stillShadowMap_);
   for (auto& [_, t] : pictures_) glDeleteTextures(1, &t);
   for (auto& [_, t] : targets_) {
     glDeleteFramebuffers(1, &t.framebuffer);
@@ -874,10 +886,18 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
   Quat facing = Quat::lookRotation(light.direction);
   lightViewProjection = Mat4::orthographic(kShadowReach, kShadowReach, 0, 2 * kShadowDepth) *
                         Mat4::view(focus - light.direction * kShadowDepth, facing);
-  // Drawn again only when the box or a shape has moved since the last map.
-  std::vector<float> key(lightViewProjection.m, lightViewProjection.m + 16);
-  key.push_back(static_cast<float>(camera.cullingMask.bits));
-  for (const Shape& s : shapes_) {
+  // The still shapes' map is drawn again only when the box or one of them has moved; the map used
+  // is a copy of it with the posed characters drawn over, again only when one of those has moved.
+  // So characters breathing and walking about do not draw the whole city's shadows every frame.
+  std::vector<float> stillKey(lightViewProjection.m, lightViewProjection.m + 16), posedKey;
+  stillKey.push_back(static_cast<float>(camera.cullingMask.bits));
+  // What moves with the characters (what they hold, their bars) is drawn with them.
+  std::vector<bool> moving(shapes_.size());
+  for (std::size_t i = 0; i < shapes_.size(); ++i) {
+    const Shape& s = shapes_[i];
+    if (!s.castsShadow || !camera.cullingMask.contains(s.layer)) continue;
+    moving[i] = s.pose || onCharacter(s.object.get());
+    std::vector<float>& key = moving[i] ? posedKey : stillKey;
     key.insert(key.end(), {static_cast<float>(s.mesh), s.position.x, s.position.y, s.position.z, s.rotation.x,
                            s.rotation.y, s.rotation.z, s.rotation.w, s.size.x, s.size.y, s.size.z});
     // A posed character: where each joint has gone, to 3 cm, so that breathing does not draw the
@@ -886,31 +906,46 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
       for (const Mat4& joint : s.pose->palette())
         for (float v : {joint.m[12], joint.m[13], joint.m[14]}) key.push_back(std::round(v / kShadowPoseStep));
   }
-  if (key == shadowKey_) return;
-  shadowKey_ = std::move(key);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  bool stillMoved = stillKey != stillShadowKey_;
+  if (!stillMoved && posedKey == posedShadowKey_) return;
+  posedShadowKey_ = std::move(posedKey);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);  // without the test nothing is written to the map
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
-  for (const Program* p : {depth_.get(), skinnedDepth_.get()}) {
-    glUseProgram(p->id);
-    glUniformMatrix4fv(p->at("uViewProjection"), 1, GL_FALSE, lightViewProjection.m);
-    bool skinned = p == skinnedDepth_.get();
-    GLint model = p->at("uModel"), joints = p->at("uJoints");
-    for (const Shape& s : shapes_) {
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  auto drawCasters = [&](const Program& p, bool withCharacters) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.at("uViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+    GLint model = p.at("uModel"), joints = p.at("uJoints");
+    bool skinned = &p == skinnedDepth_.get();
+    for (std::size_t i = 0; i < shapes_.size(); ++i) {
+      const Shape& s = shapes_[i];
       // What the camera does not see casts no shadow on its picture.
-      if ((s.mesh == Shape::Mesh::Model) != skinned || !s.castsShadow || !camera.cullingMask.contains(s.layer))
+      if (moving[i] != withCharacters || (s.mesh == Shape::Mesh::Model) != skinned || !s.castsShadow ||
+          !camera.cullingMask.contains(s.layer))
         continue;
       Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
       glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
       drawMesh(s, joints);
     }
+  };
+  if (stillMoved) {
+    stillShadowKey_ = std::move(stillKey);
+    glBindFramebuffer(GL_FRAMEBUFFER, stillShadowFramebuffer_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawCasters(*depth_, false);
+    drawCasters(*skinnedDepth_, false);  // models that are not posed
   }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_);
+  glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize, GL_DEPTH_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  drawCasters(*depth_, true);
+  drawCasters(*skinnedDepth_, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
