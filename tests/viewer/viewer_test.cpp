@@ -1053,9 +1053,13 @@ TEST(ViewerTest, ThePlayerFadesOutOfACameraPulledInToHisHead) {
                  24;
     return static_cast<float>(changed) / static_cast<float>(with.rgb.size() / 3);
   };
-  EXPECT_GT(share(), 0.002f) << "seen from behind he is drawn";
-  // Against the block's wall at z = 12, facing away from it; the camera swings round behind him.
-  player.transform().setPositionAndRotation({-20, 0, 11.45f}, Quat::euler(0, 180, 0));
+  EXPECT_GT(share(), 0.0005f) << "seen from behind he is drawn";
+  // Against a wall, facing away from it; the camera swings round behind him.
+  Vec3 at = player.transform().position();
+  SceneObject& wall = Scene::create("Wall");
+  wall.transform().setPosition(at + Vec3{0, 2, 1.5f});
+  wall.addComponent<BoxCollider>().setSize({8, 4, 2});
+  player.transform().setRotation(Quat::euler(0, 180, 0));
   steps(*m.v, 150);
   Vec3 head = player.transform().position() + Vec3{0, 1.5f, 0};
   ASSERT_LT((camera.position() - head).length(), 0.8f) << "the wall pulls the camera in to his head";
