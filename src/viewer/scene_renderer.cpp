@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/physics/collider_extent.h"
 #include "platform/animation.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "viewer/gl.h"
@@ -191,6 +192,36 @@ in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vColor; }
 )";
+
+// Whether a shape belongs to what moves: a character, or anything on a body, an animator or an
+// agent (vehicles and what they carry). Only a guess that keeps the still shadow map still: what
+// else moves is drawn again with it.
+bool moves(const Shape& s) {
+  if (s.pose) return true;
+  for (const SceneObject* o = s.object.get(); o; o = o->parent())
+    if (o->getComponent<Rigidbody>() || o->getComponent<Animator>() || o->getComponent<NavMeshAgent>()) return true;
+  return false;
+}
+
+// True when the shape lies wholly outside what `viewProjection` sees: every corner of its bounds
+// beyond the same plane. A model without bounds is never outside.
+bool outside(const Shape& s, const Mat4& viewProjection) {
+  if (s.mesh == Shape::Mesh::Model && !s.bounds) return false;
+  Box3 b = s.bounds.value_or(Box3{Vec3::one() * -0.5f, Vec3::one() * 0.5f});
+  Mat4 m = viewProjection * Mat4::pose(s.position, s.rotation, s.size);
+  int beyond = 0x3f;  // a bit for each side of each axis that every corner so far lies beyond
+  for (int i = 0; i < 8 && beyond; ++i) {
+    Vec3 p{i & 1 ? b.upper.x : b.lower.x, i & 2 ? b.upper.y : b.lower.y, i & 4 ? b.upper.z : b.lower.z};
+    float clip[4];
+    for (int row = 0; row < 4; ++row)
+      clip[row] = m.at(row, 0) * p.x + m.at(row, 1) * p.y + m.at(row, 2) * p.z + m.at(row, 3);
+    int corner = 0;
+    for (int axis = 0; axis < 3; ++axis)
+      corner |= (clip[axis] < -clip[3] ? 1 : 0) << (2 * axis) | (clip[axis] > clip[3] ? 2 : 0) << (2 * axis);
+    beyond &= corner;
+  }
+  return beyond != 0;
+}
 
 GLuint compile(GLenum kind, const char* source, std::string& error) {
   GLuint s = glCreateShader(kind);
@@ -579,6 +610,30 @@ void SceneRenderer::drawMesh(const Shape& s, int jointsUniform) const {
   glDrawElements(GL_TRIANGLES, s.model->indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
+namespace {
+// A depth texture of the shadow map's size, read by comparison, and a framebuffer drawing into it.
+void makeShadowMap(unsigned& texture, unsigned& framebuffer) {
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  // Nearest: one texel a comparison, which a software renderer does several times faster.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float farthest[4] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+}
+}  // namespace
+
 std::unique_ptr<SceneRenderer> SceneRenderer::create(const std::optional<std::filesystem::path>& contentFolder,
                                                      std::string& error) {
   std::unique_ptr<SceneRenderer> r(new SceneRenderer);
@@ -606,24 +661,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(const std::optional<std::fi
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
 
-  glGenTextures(1, &r->shadowMap_);
-  glBindTexture(GL_TEXTURE_2D, r->shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-               nullptr);
-  // Nearest: one texel a comparison, which a software renderer does several times faster.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  const float farthest[4] = {1, 1, 1, 1};
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &r->shadowFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, r->shadowFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r->shadowMap_, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
+  makeShadowMap(r->shadowMap_, r->shadowFramebuffer_);
+  makeShadowMap(r->stillMap_, r->stillFramebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
   return r;
@@ -648,8 +687,8 @@ SceneRenderer::~SceneRenderer() {
   }
   glDeleteVertexArrays(1, &lineVao_);
   glDeleteBuffers(1, &lineVbo_);
-  glDeleteFramebuffers(1, &shadowFramebuffer_);
-  glDeleteTextures(1, &shadowMap_);
+  for (unsigned framebuffer : {shadowFramebuffer_, stillFramebuffer_}) glDeleteFramebuffers(1, &framebuffer);
+  for (unsigned texture : {shadowMap_, stillMap_}) glDeleteTextures(1, &texture);
   for (auto& [_, t] : pictures_) glDeleteTextures(1, &t);
   for (auto& [_, t] : targets_) {
     glDeleteFramebuffers(1, &t.framebuffer);
@@ -835,10 +874,12 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
   Quat facing = Quat::lookRotation(light.direction);
   lightViewProjection = Mat4::orthographic(kShadowReach, kShadowReach, 0, 2 * kShadowDepth) *
                         Mat4::view(focus - light.direction * kShadowDepth, facing);
-  // Drawn again only when the box or a shape has moved since the last map.
-  std::vector<float> key(lightViewProjection.m, lightViewProjection.m + 16);
-  key.push_back(static_cast<float>(camera.cullingMask.bits));
+  // Drawn again only when the box or a shape has moved since the last map; what stands still
+  // only when it or the box has moved.
+  std::vector<float> still(lightViewProjection.m, lightViewProjection.m + 16), moving;
+  still.push_back(static_cast<float>(camera.cullingMask.bits));
   for (const Shape& s : shapes_) {
+    std::vector<float>& key = moves(s) ? moving : still;
     key.insert(key.end(), {static_cast<float>(s.mesh), s.position.x, s.position.y, s.position.z, s.rotation.x,
                            s.rotation.y, s.rotation.z, s.rotation.w, s.size.x, s.size.y, s.size.z});
     // A posed character: where each joint has gone, to 3 cm, so that breathing does not draw the
@@ -847,17 +888,34 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
       for (const Mat4& joint : s.pose->palette())
         for (float v : {joint.m[12], joint.m[13], joint.m[14]}) key.push_back(std::round(v / kShadowPoseStep));
   }
-  if (key == shadowKey_) return;
-  shadowKey_ = std::move(key);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  bool stillChanged = still != stillKey_;
+  if (!stillChanged && moving == movingKey_) return;
   glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glEnable(GL_DEPTH_TEST);  // without the test nothing is written to the map
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
+  if (stillChanged) {
+    glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawCasters(camera, lightViewProjection, false);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_);
+  glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize, GL_DEPTH_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  drawCasters(camera, lightViewProjection, true);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  stillKey_ = std::move(still);
+  movingKey_ = std::move(moving);
+}
+
+// The shapes that move (or those that stand still) into the bound shadow map: the ones the
+// camera sees, inside the map's box.
+void SceneRenderer::drawCasters(const Camera& camera, const Mat4& lightViewProjection, bool moving) const {
   for (const Program* p : {depth_.get(), skinnedDepth_.get()}) {
     glUseProgram(p->id);
     glUniformMatrix4fv(p->at("uViewProjection"), 1, GL_FALSE, lightViewProjection.m);
@@ -865,14 +923,14 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
     GLint model = p->at("uModel"), joints = p->at("uJoints");
     for (const Shape& s : shapes_) {
       // What the camera does not see casts no shadow on its picture.
-      if ((s.mesh == Shape::Mesh::Model) != skinned || !s.castsShadow || !camera.cullingMask.contains(s.layer))
+      if ((s.mesh == Shape::Mesh::Model) != skinned || !s.castsShadow || !camera.cullingMask.contains(s.layer) ||
+          moves(s) != moving || outside(s, lightViewProjection))
         continue;
       Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
       glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
       drawMesh(s, joints);
     }
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& environment, float aspect,
@@ -986,13 +1044,14 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
     drawMesh(s, u.joints);
   };
   // Opaque first, then the see-through ones over them.
+  auto seen = [&](const Shape& s) { return camera.cullingMask.contains(s.layer) && !outside(s, viewProjection); };
   for (const Shape& s : shapes_)
-    if (s.color.a >= 1 && camera.cullingMask.contains(s.layer)) drawShape(s);
+    if (s.color.a >= 1 && seen(s)) drawShape(s);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (const Shape& s : shapes_)
-    if (s.color.a < 1 && camera.cullingMask.contains(s.layer)) drawShape(s);
+    if (s.color.a < 1 && seen(s)) drawShape(s);
   drawLines(viewProjection);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -23,6 +23,7 @@ namespace {
 // Module parts in these colours take the colours of the building they are laid on.
 constexpr Color kWallKey{1, 0, 1, 1}, kTrimKey{0, 1, 1, 1};
 constexpr float kCellWidth = 3, kCellHeight = 3.5f;  // a facade cell of the modules
+constexpr float kChunk = 24;                         // metres: the city's merged meshes are cut into squares this wide
 constexpr float kLowWall = 3;                        // lower boxes are walls: no windows, no doors
 constexpr float kPavementWidth = 2, kPavementHeight = 0.12f, kKerbWidth = 0.2f, kKerbHeight = 0.14f;
 constexpr float kLaneWidth = 0.15f, kDashLength = 2, kDashStep = 5, kMinStreet = 6, kMaxStreet = 40;
@@ -110,11 +111,13 @@ struct Placement {
   Color wall, trim;
 };
 
-// The placed modules as one mesh. Corners that meet with the same normal and colour (a wall's
-// quads, neighbouring cells) are one vertex: a software renderer shades each vertex once.
-Model merge(const std::vector<Placement>& placements) {
-  Model out;
-  std::map<std::array<std::int32_t, 9>, std::uint32_t> shared;
+// The placed modules as meshes, one for each square of the ground `kChunk` across that the
+// modules' origins lie in, so that a camera draws the parts of a block it sees. Corners that meet
+// with the same normal and colour (a wall's quads, neighbouring cells) are one vertex: a software
+// renderer shades each vertex once.
+std::vector<Model> merge(const std::vector<Placement>& placements) {
+  std::map<std::pair<int, int>, Model> chunks;
+  std::map<std::pair<int, int>, std::map<std::array<std::int32_t, 9>, std::uint32_t>> shared;
   auto quantised = [](const ModelVertex& v) {
     auto q = [](float f, float unit) { return static_cast<std::int32_t>(std::lround(f / unit)); };
     return std::array<std::int32_t, 9>{q(v.position.x, 1e-3f), q(v.position.y, 1e-3f), q(v.position.z, 1e-3f),
@@ -122,6 +125,10 @@ Model merge(const std::vector<Placement>& placements) {
                                        q(v.color.r, 1e-3f),    q(v.color.g, 1e-3f),    q(v.color.b, 1e-3f)};
   };
   for (const Placement& p : placements) {
+    std::pair<int, int> chunk{static_cast<int>(std::floor(p.position.x / kChunk)),
+                              static_cast<int>(std::floor(p.position.z / kChunk))};
+    Model& out = chunks[chunk];
+    auto& sharing = shared[chunk];
     std::vector<std::uint32_t> index;
     for (ModelVertex v : p.module->vertices) {
       v.position = p.position + p.rotation * Vec3::scale(v.position, p.scale);
@@ -129,13 +136,25 @@ Model merge(const std::vector<Placement>& placements) {
       v.normal = (p.rotation * n).normalized();
       if (v.color == kWallKey) v.color = p.wall;
       if (v.color == kTrimKey) v.color = p.trim;
-      auto [it, made] = shared.try_emplace(quantised(v), static_cast<std::uint32_t>(out.vertices.size()));
+      auto [it, made] = sharing.try_emplace(quantised(v), static_cast<std::uint32_t>(out.vertices.size()));
       if (made) out.vertices.push_back(v);
       index.push_back(it->second);
     }
     for (std::uint32_t i : p.module->indices) out.indices.push_back(index[i]);
   }
-  return out;
+  std::vector<Model> meshes;
+  for (auto& [_, m] : chunks) meshes.push_back(std::move(m));
+  return meshes;
+}
+
+// The box round a mesh's vertices.
+Box3 boundsOf(const Model& m) {
+  Box3 b{Vec3::one() * 1e30f, Vec3::one() * -1e30f};
+  for (const ModelVertex& v : m.vertices) {
+    b.lower = {std::min(b.lower.x, v.position.x), std::min(b.lower.y, v.position.y), std::min(b.lower.z, v.position.z)};
+    b.upper = {std::max(b.upper.x, v.position.x), std::max(b.upper.y, v.position.y), std::max(b.upper.z, v.position.z)};
+  }
+  return b;
 }
 
 // The facades, corners and roof of one building box, in its own frame turned into the world.
@@ -263,6 +282,7 @@ void addWorldModel(const Shape& base, const GpuModel& model, const std::string& 
   s.size = Vec3::one();
   s.color = {};
   s.texture = nullptr;
+  s.bounds = boundsOf(model.model);
   shapes.push_back(s);
   drawn.push_back({base.object, name, model.model.triangles(), {}, {}, {}});
 }
@@ -305,10 +325,11 @@ void WorldDressing::addWater(const SceneObject& object, const Renderer& renderer
   }
   if (surface.vertices.empty()) return;
   auto it = std::find_if(water_.begin(), water_.end(), [&](const Built& w) { return w.object == &object; });
-  if (it == water_.end()) it = water_.insert(water_.end(), Built{&const_cast<SceneObject&>(object), {}, nullptr});
+  if (it == water_.end()) it = water_.insert(water_.end(), Built{&const_cast<SceneObject&>(object), {}, {}});
   it->key.assign(1, 1);  // drawn this frame
-  it->mesh = uploadModel("water", std::move(surface));
-  addWorldModel(base, *it->mesh, "water", shapes, drawn);
+  it->meshes.clear();
+  it->meshes.push_back(uploadModel("water", std::move(surface)));
+  addWorldModel(base, *it->meshes.front(), "water", shapes, drawn);
 }
 
 void WorldDressing::addMapBlocks(const std::vector<Shape>& boxes, Color color, const Shape& base,
@@ -400,11 +421,11 @@ Vec3 WorldDressing::lightPosition(const SceneObject& object) {
   return t.position() + Vec3{0, kLampHeight - 0.1f, 0} + t.forward() * kLampReach;
 }
 
-const GpuModel* WorldDressing::built(const SceneObject& object, const std::string& kind,
-                                     const std::vector<Shape>& boxes) {
+const std::vector<std::unique_ptr<GpuModel>>& WorldDressing::built(const SceneObject& object, const std::string& kind,
+                                                                   const std::vector<Shape>& boxes) {
   std::vector<float> key = keyOf(boxes);
   auto it = std::find_if(built_.begin(), built_.end(), [&](const Built& b) { return b.object == &object; });
-  if (it != built_.end() && it->key == key) return it->mesh.get();
+  if (it != built_.end() && it->key == key) return it->meshes;
   std::vector<Placement> placements;
   if (kind == "building") {
     for (std::size_t i = 0; i < boxes.size(); ++i)
@@ -418,12 +439,11 @@ const GpuModel* WorldDressing::built(const SceneObject& object, const std::strin
     }
     for (const Shape& ground : boxes) layStreets(models_, ground, buildings, placements);
   }
-  if (placements.empty()) return nullptr;
-  auto mesh = uploadModel(kind, merge(placements));
-  if (it == built_.end()) it = built_.insert(built_.end(), Built{&const_cast<SceneObject&>(object), {}, nullptr});
+  if (it == built_.end()) it = built_.insert(built_.end(), Built{&const_cast<SceneObject&>(object), {}, {}});
   it->key = std::move(key);
-  it->mesh = std::move(mesh);
-  return it->mesh.get();
+  it->meshes.clear();
+  for (Model& m : merge(placements)) it->meshes.push_back(uploadModel(kind, std::move(m)));
+  return it->meshes;
 }
 
 void WorldDressing::add(const SceneObject& object, const std::string& model, Vec3 position, Quat rotation, Vec3 size,
@@ -465,8 +485,8 @@ bool WorldDressing::dress(const SceneObject& object, const Renderer& renderer, c
   } else if (kind == "building" || kind == "street") {
     std::vector<Shape> boxes = colliderBoxes(object);
     addMapBlocks(boxes, kind == "building" ? kMapBuilding : kMapStreet, base, shapes);
-    if (const GpuModel* m = boxes.empty() ? nullptr : built(object, kind, boxes))
-      addWorldModel(base, *m, kind, shapes, drawn);
+    if (!boxes.empty())
+      for (const auto& m : built(object, kind, boxes)) addWorldModel(base, *m, kind, shapes, drawn);
   } else if (kind == "crate" || kind == "barrel") {
     // Fitted to each solid box: a capsule counts as its bounding box.
     std::vector<Shape> boxes;

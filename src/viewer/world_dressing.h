@@ -59,9 +59,11 @@ class WorldDressing {
   struct Built {
     Ref<SceneObject> object;
     std::vector<float> key;  // the boxes it was built for
-    std::unique_ptr<GpuModel> mesh;
+    std::vector<std::unique_ptr<GpuModel>> meshes;
   };
-  const GpuModel* built(const SceneObject& object, const std::string& kind, const std::vector<Shape>& boxes);
+  // The merged meshes of a building's or a ground's boxes, made again only when the boxes change.
+  const std::vector<std::unique_ptr<GpuModel>>& built(const SceneObject& object, const std::string& kind,
+                                                      const std::vector<Shape>& boxes);
   void add(const SceneObject& object, const std::string& model, Vec3 position, Quat rotation, Vec3 size,
            const Shape& base, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn, Color tint = {});
   void addVehicleLights(const SceneObject& object, float halfLength, float lightHeight);
