@@ -29,6 +29,8 @@ constexpr float kShadowPoseStep = 0.03f;
 constexpr double kTrailSeconds = 0.5;
 constexpr int kMaxDirectional = 4, kMaxLocal = 8;
 constexpr float kSpotHalfAngle = 15;  // degrees: lights carry no cone angle
+// The minimap's flat light: its tops in their full colour, the sides of its blocks darker.
+constexpr float kPlainTop = 0.3f, kPlainSide = 0.7f;
 
 // Flat shading: every face is lit once, at its provoking vertex, with its own normal; the
 // fragments add only the sun's shadow, the picture and the fog.
@@ -948,14 +950,23 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
                                         : Mat4::perspective(camera.fieldOfView, aspect, nearPlane, farPlane);
   Mat4 viewProjection = projection * Mat4::view(eye, ct.rotation());
 
+  // A camera that sees nothing casting a shadow sees the minimap's plain picture only: it needs
+  // no map, and has a flat light of its own, the same by day and night, without fog.
+  bool plain = std::none_of(shapes_.begin(), shapes_.end(),
+                            [&](const Shape& s) { return s.castsShadow && camera.cullingMask.contains(s.layer); });
+  static const Light kPlainLight{LightType::Directional,  {}, Vec3::down(),
+                                 Vec3::one() * kPlainTop, 0,  LightShadows::None};
+  Color ambient = plain ? Color{kPlainSide, kPlainSide, kPlainSide, 1} : environment.ambientLight;
   std::vector<const Light*> directional, local;
   for (const Light& l : lights) {
+    if (plain) break;
     if (l.type == LightType::Directional) {
       if (static_cast<int>(directional.size()) < kMaxDirectional) directional.push_back(&l);
     } else {
       local.push_back(&l);
     }
   }
+  if (plain) directional.push_back(&kPlainLight);
   // The nearest local lights count.
   std::stable_sort(local.begin(), local.end(), [&](const Light* a, const Light* b) {
     return (a->position - eye).sqrLength() < (b->position - eye).sqrLength();
@@ -964,10 +975,7 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
 
   int shadowed = -1;
   Mat4 lightViewProjection;
-  // A camera that sees nothing casting a shadow (the minimap's) needs no map: all its light gets through.
-  bool casters = std::any_of(shapes_.begin(), shapes_.end(),
-                             [&](const Shape& s) { return s.castsShadow && camera.cullingMask.contains(s.layer); });
-  for (std::size_t i = 0; casters && i < directional.size() && shadowed < 0; ++i)
+  for (std::size_t i = 0; !plain && i < directional.size() && shadowed < 0; ++i)
     if (directional[i]->shadows != LightShadows::None) {
       shadowed = static_cast<int>(i);
       renderShadowMap(camera, *directional[static_cast<std::size_t>(shadowed)], lightViewProjection);
@@ -985,13 +993,13 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
   int shadows = shadowed < 0                                                                     ? 0
                 : directional[static_cast<std::size_t>(shadowed)]->shadows == LightShadows::Soft ? 2
                                                                                                  : 1;
-  int fog = environment.fog ? static_cast<int>(environment.fogMode) : 0;
+  int fog = environment.fog && !plain ? static_cast<int>(environment.fogMode) : 0;
   // The camera's part of the uniforms, set once on each variant the pass uses.
   auto prepare = [&](const Uniforms& u) {
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.m);
     glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, lightViewProjection.m);
     glUniform3f(u.eye, eye.x, eye.y, eye.z);
-    glUniform3f(u.ambient, environment.ambientLight.r, environment.ambientLight.g, environment.ambientLight.b);
+    glUniform3f(u.ambient, ambient.r, ambient.g, ambient.b);
     glUniform1i(u.directionalCount, static_cast<GLint>(directional.size()));
     glUniform1i(u.shadowed, shadowed);
     for (std::size_t i = 0; i < directional.size(); ++i) {

@@ -30,7 +30,7 @@ constexpr float kLaneWidth = 0.15f, kDashLength = 2, kDashStep = 5, kMinStreet =
 constexpr float kLampHeight = 4.1f, kLampReach = 0.85f;  // the lamp's hood, from its post
 // A lit bulb is drawn this many times brighter: it glows against the night's ambient light.
 constexpr float kGlow = 5;
-constexpr float kHeadlightRange = 16, kHeadlightIntensity = 1.6f;
+constexpr float kHeadlightRange = 16, kHeadlightIntensity = 1.6f, kVehicleLightHeight = 0.8f;
 // The water's facets: at most this many cells across a surface, waves this high (metres).
 constexpr int kWaterCells = 48;
 constexpr float kWaveHeight = 0.08f;
@@ -463,13 +463,16 @@ void WorldDressing::add(const SceneObject& object, const std::string& model, Vec
   drawn.push_back({s.object, model, m->model.triangles(), {}, position, rotation});
 }
 
-void WorldDressing::addVehicleLights(const SceneObject& object, float halfLength, float lightHeight) {
+void WorldDressing::addVehicleLights(const SceneObject& object, const std::string& kind, float halfLength,
+                                     const Shape& base, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
   if (!night_) return;
   const Transform& t = object.transform();
+  add(object, kind + "_lights", t.position(), t.rotation(), worldScale(t), base, shapes, drawn,
+      Color{kGlow, kGlow, kGlow, 1});
   Vec3 ahead = t.forward();
   // Aimed a little down, so that the beam lies on the street ahead.
   Vec3 beam = (ahead - Vec3::up() * 0.25f).normalized();
-  added_.push_back({t.transformPoint({0, lightHeight, halfLength + 0.3f}), beam,
+  added_.push_back({t.transformPoint({0, kVehicleLightHeight, halfLength + 0.3f}), beam,
                     Vec3{1, 0.95f, 0.8f} * kHeadlightIntensity, kHeadlightRange});
 }
 
@@ -517,9 +520,9 @@ bool WorldDressing::dress(const SceneObject& object, const Renderer& renderer, c
           const Transform& wt = w.object->transform();
           add(*w.object, "wheel", wt.position(), wt.rotation(), worldScale(wt), base, shapes, drawn);
         }
-      addVehicleLights(object, 1.85f, 0.8f);
+      addVehicleLights(object, kind, 1.85f, base, shapes, drawn);
     } else if (kind == "van") {
-      addVehicleLights(object, 2.3f, 0.8f);
+      addVehicleLights(object, kind, 2.3f, base, shapes, drawn);
     } else if (kind == "street_lamp") {
       const SceneObject* lamp = object.parent();
       const Light* light = lamp ? lamp->getComponent<Light>() : nullptr;

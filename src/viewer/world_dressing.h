@@ -66,7 +66,9 @@ class WorldDressing {
                                                       const std::vector<Shape>& boxes);
   void add(const SceneObject& object, const std::string& model, Vec3 position, Quat rotation, Vec3 size,
            const Shape& base, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn, Color tint = {});
-  void addVehicleLights(const SceneObject& object, float halfLength, float lightHeight);
+  // At night: a vehicle's head and tail lights glow (its `KIND_lights` model) and its headlight shines.
+  void addVehicleLights(const SceneObject& object, const std::string& kind, float halfLength, const Shape& base,
+                        std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn);
 
   void addWater(const SceneObject& object, const Renderer& renderer, const Shape& base, std::vector<Shape>& shapes,
                 std::vector<DrawnModel>& drawn);

@@ -779,9 +779,10 @@ TEST(ViewerTest, TheSunCastsShadowsAndLightsFacesByTheirSlope) {
 }
 
 // The models the viewer dresses the city with (docs/world-looks.md).
-const std::set<std::string> kCityLooks = {
-    "building", "street", "water", "street_lamp", "lamp_bulb",     "crate",        "barrel",     "safe",        "stall",
-    "car",      "wheel",  "van",   "raft",        "marker_player", "marker_enemy", "marker_car", "marker_goal", "pier"};
+const std::set<std::string> kCityLooks = {"building",   "street",      "water", "street_lamp",   "lamp_bulb",
+                                          "crate",      "barrel",      "safe",  "stall",         "car",
+                                          "wheel",      "van",         "raft",  "marker_player", "marker_enemy",
+                                          "marker_car", "marker_goal", "pier",  "car_lights",    "van_lights"};
 
 const viewer::DrawnModel* drawnModel(const Viewer& v, const std::string& object) {
   for (const viewer::DrawnModel& d : v.scene().drawnModels())
@@ -974,6 +975,7 @@ TEST(WorldLooksTest, ADrivenCarsWheelsRollAndSteerAsTheVehicleKitTurnsThem) {
   controller->setSteerInput(1);
   steps(*m.viewer, 60);
   ASSERT_GT(controller->forwardSpeed(), 1.0f);
+  EXPECT_FALSE(drewModel(*m.viewer, car, "car_lights")) << "by day the car's lights do not glow";
   for (const CarWheel& w : controller->wheels) {
     auto drawn = drawnFor(*m.viewer, *w.object);
     ASSERT_EQ(drawn.size(), 1u) << w.object->name();
@@ -1018,6 +1020,9 @@ TEST(WorldLooksTest, AtNightLitStreetLampsGlowFromTheirHoodsAndHeadlightsShine) 
   van->setActive(true);
   steps(*m.viewer, 1);
   ASSERT_EQ(m.viewer->scene().dressing().addedLights().size(), 1u);
+  std::size_t glowing = 0;
+  for (const viewer::DrawnModel& d : m.viewer->scene().drawnModels()) glowing += d.model == "van_lights";
+  EXPECT_EQ(glowing, 1u) << "the van's head and tail lights glow";
   const viewer::WorldDressing::AddedLight& beam = m.viewer->scene().dressing().addedLights().front();
   EXPECT_GT(Vec3::dot(beam.position - van->transform().position(), van->transform().forward()), 2.0f);
   EXPECT_GT(Vec3::dot(beam.direction, van->transform().forward()), 0.9f);
@@ -1041,6 +1046,46 @@ TEST(WorldLooksTest, TheMinimapShowsTheCityAndMarkersByKindWithThePlayersArrowTu
     if (d->model == "marker_player") {
       EXPECT_NEAR(Vec3::dot(d->rotation * Vec3::forward(), player.transform().forward()), 1.0f, 1e-3f);
     }
+}
+
+TEST(WorldLooksTest, TheMinimapReadsTheSameByDayAndByNight) {
+  // A building under the minimap's camera, by a bright sun and by a dim moon in fog: the map
+  // shows its footprint in the same colour under both.
+  struct Light {
+    const char* name;
+    float intensity;
+    const char* settings;
+  };
+  const Light kLights[] = {
+      {"day", 1.0f, R"({"type":"SceneRenderSettings"})"},
+      {"night", 0.2f, R"({"type":"SceneRenderSettings","fog":true,"fogDensity":0.05,"ambientLight":[0.18,0.2,0.3,1]})"},
+  };
+  for (const Light& light : kLights) {
+    SCOPED_TRACE(light.name);
+    test::SceneFixture f({std::string(R"({"objects":[
+      {"name":"Cam","components":[{"type":"Camera","cullingMask":["Default"]}]},
+      {"name":"Mini","position":[0,60,0],"rotation":[90,0,0],"components":[{"type":"Camera","cullingMask":["Radar"],
+        "orthographic":true,"orthographicSize":10,"depth":-1,"targetTexture":"minimap"}]},
+      {"name":"Map","components":[
+        {"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0],"pivot":[0,0],"anchoredPosition":[800,100],"sizeDelta":[100,100]},
+        {"type":"Image","sprite":"minimap"}]},
+      {"name":"Moon","rotation":[50,-30,0],"components":[{"type":"Light","shadows":"Hard","intensity":)") +
+                          std::to_string(light.intensity) + R"(}]},
+      {"name":"Settings","components":[)" +
+                          light.settings + R"(]},
+      {"name":"Block","components":[
+        {"type":"BoxCollider","center":[0,6,0],"size":[40,12,40]},{"type":"MeshRenderer","material":"brick"}]}
+    ]})"},
+                         {{"assets.json", R"({"images":[{"name":"minimap"}],"materials":[{"name":"brick"}]})"}});
+    ASSERT_TRUE(f.load());
+    auto window = openWindow();
+    ASSERT_TRUE(window);
+    auto v = openViewer(*f.engine, *window);
+    ASSERT_TRUE(v);
+    steps(*v, 2);
+    Color seen = pixel(v->picture(), v->view().toWindow({850, 150}));
+    EXPECT_TRUE(near(seen, {0.78f, 0.74f, 0.66f, 1}, 0.04f)) << seen.r << " " << seen.g << " " << seen.b;
+  }
 }
 
 // ------------------------------------------------------------------------------------------

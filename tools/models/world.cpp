@@ -206,14 +206,30 @@ MeshBuilder wheel() {
   return m;
 }
 
-// The lights, bumpers and glass of a vehicle `length` long, its nose at +z.
-void vehicleFront(MeshBuilder& m, float halfWidth, float halfLength, float lightY, float bumperY) {
+// The head and tail lights of a vehicle `2 halfLength` long, its nose at +z; `grown` metres
+// larger all round for the glow drawn over them at night.
+void vehicleLights(MeshBuilder& m, float halfWidth, float halfLength, float lightY, float grown = 0) {
+  Vec3 more = Vec3::one() * grown;
   for (float x : {-1.0f, 1.0f}) {
-    m.box(0, {x * (halfWidth - 0.22f), lightY, halfLength + 0.01f}, {0.14f, 0.07f, 0.03f}, kHeadLight);
-    m.box(0, {x * (halfWidth - 0.18f), lightY, -halfLength - 0.01f}, {0.12f, 0.07f, 0.03f}, kTailLight);
+    m.box(0, {x * (halfWidth - 0.22f), lightY, halfLength + 0.01f}, Vec3{0.14f, 0.07f, 0.03f} + more, kHeadLight);
+    m.box(0, {x * (halfWidth - 0.18f), lightY, -halfLength - 0.01f}, Vec3{0.12f, 0.07f, 0.03f} + more, kTailLight);
   }
+}
+
+// The lights and bumpers of a vehicle.
+void vehicleFront(MeshBuilder& m, float halfWidth, float halfLength, float lightY, float bumperY) {
+  vehicleLights(m, halfWidth, halfLength, lightY);
   for (float z : {-1.0f, 1.0f})
     m.box(0, {0, bumperY, z * (halfLength + 0.03f)}, {halfWidth + 0.02f, 0.09f, 0.08f}, kBumper);
+}
+
+// The car's and the van's lights as they glow at night (the viewer draws them brighter).
+constexpr float kCarHalfWidth = 0.8f, kCarHalfLength = 1.85f, kVanHalfWidth = 0.98f, kVanHalfLength = 2.3f;
+constexpr float kLightHeight = 0.8f, kGlowGrowth = 0.01f;
+MeshBuilder lightsOf(float halfWidth, float halfLength) {
+  MeshBuilder m;
+  vehicleLights(m, halfWidth, halfLength, kLightHeight, kGlowGrowth);
+  return m;
 }
 
 // The small car, standing on the ground at its origin, nose to +z; its wheels are drawn apart.
@@ -225,7 +241,7 @@ MeshBuilder car() {
   m.lathe(0, {0, 1.04f, -0.2f}, {{0, 0.74f, 1.0f}, {0.36f, 0.62f, 0.7f}}, 4, kGlass);
   m.box(0, {0, 1.42f, -0.2f}, {0.62f, 0.03f, 0.7f}, paint);
   for (float x : {-1.0f, 1.0f}) m.box(0, {x * 0.32f, 1.2f, -0.2f}, {0.04f, 0.2f, 0.02f}, paint);  // pillars
-  vehicleFront(m, 0.8f, 1.85f, 0.8f, 0.48f);
+  vehicleFront(m, kCarHalfWidth, kCarHalfLength, kLightHeight, 0.48f);
   return m;
 }
 
@@ -237,7 +253,7 @@ MeshBuilder van() {
   m.box(0, {0, 0.85f, 1.75f}, {0.98f, 0.5f, 0.55f}, paint);
   m.lathe(0, {0, 1.35f, 1.6f}, {{0, 0.96f, 0.4f}, {0.5f, 0.9f, 0.28f}}, 4, kGlass);
   m.box(0, {0, 0.6f, -0.5f}, {1.0f, 0.1f, 1.76f}, paint);  // a stripe along the box
-  vehicleFront(m, 0.98f, 2.3f, 0.8f, 0.42f);
+  vehicleFront(m, kVanHalfWidth, kVanHalfLength, kLightHeight, 0.42f);
   MeshBuilder w = wheel();
   for (float x : {-0.85f, 0.85f})
     for (float z : {-1.5f, 1.55f}) m.append(w, Quat::identity(), {x, 0.32f, z});
@@ -310,6 +326,8 @@ int writeWorldModels(const std::filesystem::path& out, std::string& error) {
       {"wheel", wheel},
       {"car", car},
       {"van", van},
+      {"car_lights", [] { return lightsOf(kCarHalfWidth, kCarHalfLength); }},
+      {"van_lights", [] { return lightsOf(kVanHalfWidth, kVanHalfLength); }},
       {"raft", raft},
       {"marker_player", playerArrow},
       {"marker_enemy", enemyDiamond},
