@@ -514,9 +514,10 @@ void SceneRenderer::gatherShapes(double gameTime) {
         shapes_.push_back(spriteCard(*o, *sprite, base));
         continue;
       }
+      if (dressing_->dress(*o, *r, base, shapes_, drawn_)) continue;
       if (const GpuModel* model = r->model.empty() ? nullptr : models_->forObject(r->model, *o))
         addModel(*o, *model, base, gameTime, posed);
-      else if (!r->model.empty() || !dressing_->dress(*o, *r, base, shapes_, drawn_))
+      else
         addColliderShapes(*o, base, false, shapes_);
     }
     if (!drawn) dressing_->dressBare(*o, shapes_, drawn_);

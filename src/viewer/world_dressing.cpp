@@ -66,6 +66,8 @@ bool hasCapsule(const SceneObject& o) {
 
 // What an object's renderer without a model is dressed as; empty for none.
 std::string kindOf(const SceneObject& o, const Renderer& r) {
+  // A renderer that names a model draws it; the pier's planks are laid across its object's boxes.
+  if (!r.model.empty()) return r.model == "pier" ? "pier" : "";
   const std::string& material = materialName(r);
   if (o.getComponent<VehicleController>()) return "car";
   if (material == "deliveryVan") return "van";
@@ -482,7 +484,9 @@ bool WorldDressing::dress(const SceneObject& object, const Renderer& renderer, c
   if (kind.empty()) return false;
   const Transform& t = object.transform();
   std::size_t before = shapes.size();
-  if (kind == "water") {
+  if (kind == "pier") {
+    addPier(object, base, shapes, drawn);
+  } else if (kind == "water") {
     addWater(object, renderer, base, shapes, drawn);
     addMapBlocks(colliderBoxes(object, false), kMapWater, base, shapes);
   } else if (kind == "building" || kind == "street") {
@@ -534,16 +538,22 @@ bool WorldDressing::dress(const SceneObject& object, const Renderer& renderer, c
   return shapes.size() > before;
 }
 
+void WorldDressing::addPier(const SceneObject& object, const Shape& base, std::vector<Shape>& shapes,
+                            std::vector<DrawnModel>& drawn) {
+  // A pier's volume (a trigger, mostly) gets a deck of planks across its foot.
+  for (const Shape& box : colliderBoxes(object, false)) {
+    Bounds b = Bounds::of(box);
+    add(object, "pier", {(b.min.x + b.max.x) / 2, b.min.y, (b.min.z + b.max.z) / 2}, Quat::identity(),
+        {b.max.x - b.min.x, 1, b.max.z - b.min.z}, base, shapes, drawn);
+  }
+}
+
 void WorldDressing::dressBare(const SceneObject& object, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
   Shape base;
   base.layer = object.layer();
+  // Older scenes mark a pier by its name only.
   if (object.name().rfind("Pier", 0) == 0) {
-    // A pier's volume (a trigger, mostly) gets a deck of planks across its foot.
-    for (const Shape& box : colliderBoxes(object, false)) {
-      Bounds b = Bounds::of(box);
-      add(object, "pier", {(b.min.x + b.max.x) / 2, b.min.y, (b.min.z + b.max.z) / 2}, Quat::identity(),
-          {b.max.x - b.min.x, 1, b.max.z - b.min.z}, base, shapes, drawn);
-    }
+    addPier(object, base, shapes, drawn);
     return;
   }
   const char* model = object.getComponent<LockContainer>() ? "safe"

@@ -37,8 +37,8 @@ class WorldDressing {
 
   // Starts a frame: forgets the lights of the last, and forgets meshes of objects that are gone.
   void beginFrame();
-  // The dressing of an object's renderer that names no model, added to `shapes` and `drawn`;
-  // false when it has none (it is drawn as its collider shapes).
+  // The dressing of an object's renderer that names no model (or names the pier), added to
+  // `shapes` and `drawn`; false when it has none (it is drawn as its model or collider shapes).
   bool dress(const SceneObject& object, const Renderer& renderer, const Shape& base, std::vector<Shape>& shapes,
              std::vector<DrawnModel>& drawn);
   // A sprite on the minimap: markers by kind (an arrow for the player, a diamond for an enemy, a
@@ -70,6 +70,9 @@ class WorldDressing {
   void addVehicleLights(const SceneObject& object, const std::string& kind, float halfLength, const Shape& base,
                         std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn);
 
+  // A deck of planks across the foot of each of the object's boxes.
+  void addPier(const SceneObject& object, const Shape& base, std::vector<Shape>& shapes,
+               std::vector<DrawnModel>& drawn);
   void addWater(const SceneObject& object, const Renderer& renderer, const Shape& base, std::vector<Shape>& shapes,
                 std::vector<DrawnModel>& drawn);
   void addMapBlocks(const std::vector<Shape>& boxes, Color color, const Shape& base, std::vector<Shape>& shapes);

@@ -1048,6 +1048,30 @@ TEST(WorldLooksTest, TheMinimapShowsTheCityAndMarkersByKindWithThePlayersArrowTu
     }
 }
 
+TEST(WorldLooksTest, AnObjectWhoseRendererNamesThePierGetsPlanksAcrossTheFootOfItsBox) {
+  MissionView m;
+  ASSERT_TRUE(openMissionView(m, 5, 3)) << m.session.diagnostics.str();
+  // A box of the harbour's without a renderer (a trigger's volume): marked as a pier, it is decked.
+  SceneObject* quay = nullptr;
+  Scene::forEachObject([&](SceneObject& o) {
+    if (!quay && o.activeInHierarchy() && !o.getComponent<Renderer>() && o.getComponent<BoxCollider>() &&
+        !o.getComponent<Animator>() && o.name().rfind("Pier", 0) != 0 &&
+        std::fabs(Quat::dot(o.transform().rotation(), Quat::identity())) > 0.9999f)
+      quay = &o;
+  });
+  ASSERT_TRUE(quay);
+  EXPECT_FALSE(drewModel(*m.viewer, *quay, "pier"));
+  quay->addComponent<MeshRenderer>().model = "pier";
+  steps(*m.viewer, 1);
+  auto drawn = drawnFor(*m.viewer, *quay);
+  ASSERT_EQ(drawn.size(), 1u) << quay->name();
+  EXPECT_EQ(drawn[0]->model, "pier");
+  const auto* box = quay->getComponent<BoxCollider>();
+  const Transform& t = quay->transform();
+  float foot = t.transformPoint(box->center()).y - 0.5f * std::fabs(box->size().y * t.lossyScale().y);
+  EXPECT_NEAR(drawn[0]->position.y, foot, 1e-3f) << "the deck lies at the foot of the box";
+}
+
 TEST(WorldLooksTest, TheMinimapReadsTheSameByDayAndByNight) {
   // A building under the minimap's camera, by a bright sun and by a dim moon in fog: the map
   // shows its footprint in the same colour under both.
