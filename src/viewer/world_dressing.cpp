@@ -12,6 +12,7 @@
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/vehicle.h"
+#include "platform/widgets.h"
 #include "player/vHealthItem.h"
 #include "vehicles/EnterRaft.h"
 #include "world/SmallBehaviours.h"
@@ -27,6 +28,11 @@ constexpr float kChunk = 24;                         // metres: the city's merge
 constexpr float kLowWall = 3;                        // lower boxes are walls: no windows, no doors
 constexpr float kPavementWidth = 2, kPavementHeight = 0.12f, kKerbWidth = 0.2f, kKerbHeight = 0.14f;
 constexpr float kLaneWidth = 0.15f, kDashLength = 2, kDashStep = 5, kMinStreet = 6, kMaxStreet = 40;
+// Benches and bins: one in this many of a wall's cells may have one, this far out from the wall,
+// and as far from a door's middle, a trigger or a point of the game's.
+constexpr std::uint32_t kFurnitureOneIn = 6;
+constexpr float kFurnitureFromWall = 0.32f, kFurnitureFromDoor = 2.5f, kFurnitureFromTrigger = 1,
+                kFurnitureFromPoint = 3;
 constexpr float kLampHeight = 4.1f, kLampReach = 0.85f;  // the lamp's hood, from its post
 // A lit bulb is drawn this many times brighter: it glows against the night's ambient light.
 constexpr float kGlow = 5;
@@ -51,6 +57,11 @@ std::uint32_t hash(const std::string& text, std::uint32_t salt) {
   std::uint32_t h = 2166136261u ^ salt;
   for (unsigned char c : text) h = (h ^ c) * 16777619u;
   return h ^ (h >> 15);
+}
+
+// A building box's seed: its colours, window pattern and doors.
+std::uint32_t seedOf(const SceneObject& building, std::size_t box) {
+  return hash(building.name(), static_cast<std::uint32_t>(box));
 }
 
 const std::string& materialName(const Renderer& r) {
@@ -102,6 +113,20 @@ struct Bounds {
     }
     return b;
   }
+};
+
+// A building's box, as the streets round it see it.
+struct Building {
+  Shape box;
+  Bounds bounds;
+  std::uint32_t seed;
+};
+
+// What street furniture keeps clear of: the triggers' boxes and the points of objects drawn as
+// nothing (waypoints, nodes, spawn points).
+struct Clearance {
+  std::vector<Bounds> triggers;
+  std::vector<Vec3> points;
 };
 
 // One module placed in a merged mesh: turned, scaled along its own axes, then moved.
@@ -159,6 +184,35 @@ Box3 boundsOf(const Model& m) {
   return b;
 }
 
+// A side of a building's box, in the box's frame: its outward normal, the axis along it, its
+// length, how far it stands from the box's centre, and its columns of facade cells.
+struct Side {
+  Vec3 normal, along;
+  float length, depth;
+  int columns;
+};
+
+Side sideOf(const Shape& box, int side) {
+  const Vec3 normals[4] = {Vec3::forward(), Vec3::right(), Vec3::back(), -Vec3::right()};
+  Side s;
+  s.normal = normals[side];
+  s.along = Quat::lookRotation(s.normal) * Vec3::right();
+  s.length = side % 2 ? box.size.z : box.size.x;
+  s.depth = (side % 2 ? box.size.x : box.size.z) / 2;
+  s.columns = std::max(1, static_cast<int>(std::lround(s.length / kCellWidth)));
+  return s;
+}
+
+// Where the middle of a column of facade cells lies along its side, from the side's middle.
+float columnCentre(const Side& s, int column) {
+  return -s.length / 2 + (static_cast<float>(column) + 0.5f) * s.length / static_cast<float>(s.columns);
+}
+
+// The column of a building's side that has the door; none (-1) on a side of one column.
+int doorColumn(std::uint32_t seed, int side, int columns) {
+  return columns > 1 ? static_cast<int>((seed >> 8) + static_cast<std::uint32_t>(side) * 5) % columns : -1;
+}
+
 // The facades, corners and roof of one building box, in its own frame turned into the world.
 void layBuilding(ModelShelf& models, const Shape& box, std::uint32_t seed, std::vector<Placement>& out) {
   auto module = [&](const char* name) -> const Model* {
@@ -166,9 +220,9 @@ void layBuilding(ModelShelf& models, const Shape& box, std::uint32_t seed, std::
     return g ? &g->model : nullptr;
   };
   const Model *window = module("facade_window"), *narrow = module("facade_windows_narrow"),
-              *blank = module("facade_blank"), *door = module("facade_door"), *corner = module("facade_corner"),
+              *blank = module("facade_blank"), *doorCell = module("facade_door"), *corner = module("facade_corner"),
               *roof = module("roof"), *edge = module("roof_edge");
-  if (!window || !narrow || !blank || !door || !corner || !roof || !edge) return;
+  if (!window || !narrow || !blank || !doorCell || !corner || !roof || !edge) return;
   auto [wall, trim] = kFacades[seed % std::size(kFacades)];
   int pattern = static_cast<int>(seed / 7 % 3);
   Vec3 half = box.size * 0.5f;
@@ -177,30 +231,25 @@ void layBuilding(ModelShelf& models, const Shape& box, std::uint32_t seed, std::
   auto place = [&](const Model* m, Vec3 local, Quat turn, Vec3 scale) {
     out.push_back({m, box.position + box.rotation * local, box.rotation * turn, scale, wall, trim});
   };
-  // Each side: its outward normal, the axis along it, its half length and half depth.
-  const Vec3 normals[4] = {Vec3::forward(), Vec3::right(), Vec3::back(), -Vec3::right()};
   for (int side = 0; side < 4; ++side) {
-    Vec3 n = normals[side];
-    Quat turn = Quat::lookRotation(n);
-    Vec3 along = turn * Vec3::right();
-    float length = side % 2 ? box.size.z : box.size.x, depth = side % 2 ? half.x : half.z;
-    int columns = std::max(1, static_cast<int>(std::lround(length / kCellWidth)));
-    int floors = low ? 1 : std::max(1, static_cast<int>(std::lround(height / kCellHeight)));
-    Vec3 scale{length / static_cast<float>(columns) / kCellWidth, height / static_cast<float>(floors) / kCellHeight, 1};
-    int doorColumn = static_cast<int>((seed >> 8) + static_cast<std::uint32_t>(side) * 5) % columns;
+    Side sd = sideOf(box, side);
+    Quat turn = Quat::lookRotation(sd.normal);
+    int columns = sd.columns, floors = low ? 1 : std::max(1, static_cast<int>(std::lround(height / kCellHeight)));
+    Vec3 scale{sd.length / static_cast<float>(columns) / kCellWidth, height / static_cast<float>(floors) / kCellHeight,
+               1};
+    int door = doorColumn(seed, side, columns);
     for (int f = 0; f < floors; ++f)
       for (int c = 0; c < columns; ++c) {
-        const Model* m = low                                        ? blank
-                         : f == 0 && c == doorColumn && columns > 1 ? door
-                         : pattern == 1                             ? narrow
-                         : pattern == 2 && (c + f) % 3 == 1         ? blank
-                                                                    : window;
-        Vec3 local = n * depth +
-                     along * (-length / 2 + (static_cast<float>(c) + 0.5f) * length / static_cast<float>(columns)) +
+        const Model* m = low                                ? blank
+                         : f == 0 && c == door              ? doorCell
+                         : pattern == 1                     ? narrow
+                         : pattern == 2 && (c + f) % 3 == 1 ? blank
+                                                            : window;
+        Vec3 local = sd.normal * sd.depth + sd.along * columnCentre(sd, c) +
                      Vec3{0, -half.y + static_cast<float>(f) * height / static_cast<float>(floors), 0};
         place(m, local, turn, scale);
       }
-    place(edge, n * depth + Vec3{0, half.y, 0}, turn, {length, 1, 1});
+    place(edge, sd.normal * sd.depth + Vec3{0, half.y, 0}, turn, {sd.length, 1, 1});
   }
   for (float x : {-half.x, half.x})
     for (float z : {-half.z, half.z}) place(corner, {x, -half.y, z}, Quat::identity(), {1, height, 1});
@@ -258,6 +307,48 @@ void layStreets(ModelShelf& models, const Shape& ground, const std::vector<Bound
           out.push_back({lane, at, Quat::identity(), size, {}, {}});
         }
       }
+}
+
+// Benches and bins against the walls of the buildings standing on the ground: they have no
+// collider, so they keep to the foot of a wall, away from its corners and doors and clear of
+// the game's ways (its triggers, and the points its walkers head for and start from).
+void layFurniture(ModelShelf& models, const Shape& ground, const std::vector<Building>& buildings,
+                  const Clearance& clear, std::vector<Placement>& out, std::vector<StreetFurniture>& placed) {
+  const GpuModel *bench = models.get("bench"), *bin = models.get("bin");
+  if (!bench || !bin) return;
+  Bounds g = Bounds::of(ground);
+  auto isClear = [&](Vec3 p) {
+    for (const Bounds& b : clear.triggers)
+      if (p.x > b.min.x - kFurnitureFromTrigger && p.x < b.max.x + kFurnitureFromTrigger &&
+          p.z > b.min.z - kFurnitureFromTrigger && p.z < b.max.z + kFurnitureFromTrigger && p.y < b.max.y &&
+          p.y > b.min.y - 2)
+        return false;
+    for (Vec3 q : clear.points)
+      if (Vec2{p.x - q.x, p.z - q.z}.length() < kFurnitureFromPoint && std::fabs(p.y - q.y) < 3) return false;
+    return true;
+  };
+  for (const Building& b : buildings) {
+    // Only a building of upright sides standing on this ground, not a low wall.
+    if (std::fabs(std::fabs(b.box.rotation.w) - 1) > 1e-4f || b.box.size.y < kLowWall ||
+        std::fabs(b.bounds.min.y - g.max.y) > 0.6f)
+      continue;
+    for (int side = 0; side < 4; ++side) {
+      Side sd = sideOf(b.box, side);
+      int door = doorColumn(b.seed, side, sd.columns);
+      for (int c = 1; c + 1 < sd.columns; ++c) {
+        if (door >= 0 && std::fabs(columnCentre(sd, c) - columnCentre(sd, door)) < kFurnitureFromDoor) continue;
+        std::uint32_t pick = hash(std::to_string(side) + ":" + std::to_string(c), b.seed) % kFurnitureOneIn;
+        if (pick > 1) continue;
+        const GpuModel* m = pick == 0 ? bench : bin;
+        Vec3 at = b.box.position + sd.normal * (sd.depth + kFurnitureFromWall) + sd.along * columnCentre(sd, c);
+        at.y = g.max.y + kPavementHeight;
+        if (at.x < g.min.x || at.x > g.max.x || at.z < g.min.z || at.z > g.max.z || !isClear(at)) continue;
+        Quat facing = Quat::lookRotation(sd.normal);
+        out.push_back({&m->model, at, facing, Vec3::one(), {}, {}});
+        placed.push_back({m->name, at, facing});
+      }
+    }
+  }
 }
 
 std::vector<float> keyOf(const std::vector<Shape>& boxes) {
@@ -327,7 +418,7 @@ void WorldDressing::addWater(const SceneObject& object, const Renderer& renderer
   }
   if (surface.vertices.empty()) return;
   auto it = std::find_if(water_.begin(), water_.end(), [&](const Built& w) { return w.object == &object; });
-  if (it == water_.end()) it = water_.insert(water_.end(), Built{&const_cast<SceneObject&>(object), {}, {}});
+  if (it == water_.end()) it = water_.insert(water_.end(), Built{&const_cast<SceneObject&>(object), {}, {}, {}});
   it->key.assign(1, 1);  // drawn this frame
   it->meshes.clear();
   it->meshes.push_back(uploadModel("water", std::move(surface)));
@@ -429,20 +520,35 @@ const std::vector<std::unique_ptr<GpuModel>>& WorldDressing::built(const SceneOb
   auto it = std::find_if(built_.begin(), built_.end(), [&](const Built& b) { return b.object == &object; });
   if (it != built_.end() && it->key == key) return it->meshes;
   std::vector<Placement> placements;
+  std::vector<StreetFurniture> furniture;
   if (kind == "building") {
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-      layBuilding(models_, boxes[i], hash(object.name(), static_cast<std::uint32_t>(i)), placements);
+    for (std::size_t i = 0; i < boxes.size(); ++i) layBuilding(models_, boxes[i], seedOf(object, i), placements);
   } else {
-    std::vector<Bounds> buildings;
+    std::vector<Building> buildings;
+    std::vector<Bounds> footprints;
+    Clearance clear;
     for (const auto& o : Engine::current().objects()) {
+      if (!o->activeInHierarchy()) continue;
       const Renderer* r = o->getComponent<Renderer>();
-      if (!o->activeInHierarchy() || !r || !r->model.empty() || kindOf(*o, *r) != "building") continue;
-      for (const Shape& s : colliderBoxes(*o)) buildings.push_back(Bounds::of(s));
+      if (!r && !o->getComponent<RectTransform>()) clear.points.push_back(o->transform().position());
+      for (const Collider* c : o->getComponents<Collider>())
+        if (c->isTrigger())
+          for (const Shape& s : colliderBoxes(*o, false)) clear.triggers.push_back(Bounds::of(s));
+      if (!r || !r->model.empty() || kindOf(*o, *r) != "building") continue;
+      std::vector<Shape> own = colliderBoxes(*o);
+      for (std::size_t i = 0; i < own.size(); ++i) {
+        buildings.push_back({own[i], Bounds::of(own[i]), seedOf(*o, i)});
+        footprints.push_back(buildings.back().bounds);
+      }
     }
-    for (const Shape& ground : boxes) layStreets(models_, ground, buildings, placements);
+    for (const Shape& ground : boxes) {
+      layStreets(models_, ground, footprints, placements);
+      layFurniture(models_, ground, buildings, clear, placements, furniture);
+    }
   }
-  if (it == built_.end()) it = built_.insert(built_.end(), Built{&const_cast<SceneObject&>(object), {}, {}});
+  if (it == built_.end()) it = built_.insert(built_.end(), Built{&const_cast<SceneObject&>(object), {}, {}, {}});
   it->key = std::move(key);
+  it->furniture = std::move(furniture);
   it->meshes.clear();
   for (Model& m : merge(placements)) it->meshes.push_back(uploadModel(kind, std::move(m)));
   return it->meshes;
@@ -536,6 +642,12 @@ bool WorldDressing::dress(const SceneObject& object, const Renderer& renderer, c
     }
   }
   return shapes.size() > before;
+}
+
+std::vector<StreetFurniture> WorldDressing::streetFurniture() const {
+  std::vector<StreetFurniture> all;
+  for (const Built& b : built_) all.insert(all.end(), b.furniture.begin(), b.furniture.end());
+  return all;
 }
 
 void WorldDressing::addPier(const SceneObject& object, const Shape& base, std::vector<Shape>& shapes,

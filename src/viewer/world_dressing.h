@@ -22,6 +22,13 @@ class SpriteRenderer;
 
 namespace aw::viewer {
 
+// A bench or bin the streets are dressed with (merged into their mesh), where it stands.
+struct StreetFurniture {
+  std::string model;
+  Vec3 position;
+  Quat rotation;
+};
+
 class WorldDressing {
  public:
   // A light the looks add: a vehicle's headlight at night.
@@ -52,6 +59,8 @@ class WorldDressing {
   // Where a scene light shines from: a street lamp's from its hood, any other from its object.
   static Vec3 lightPosition(const SceneObject& object);
   const std::vector<AddedLight>& addedLights() const { return added_; }
+  // The benches and bins along the pavements.
+  std::vector<StreetFurniture> streetFurniture() const;
   // True when the brightest sun or moon shines at under half strength: lamps glow, headlights shine.
   static bool night();
 
@@ -60,6 +69,7 @@ class WorldDressing {
     Ref<SceneObject> object;
     std::vector<float> key;  // the boxes it was built for
     std::vector<std::unique_ptr<GpuModel>> meshes;
+    std::vector<StreetFurniture> furniture;  // a ground's benches and bins
   };
   // The merged meshes of a building's or a ground's boxes, made again only when the boxes change.
   const std::vector<std::unique_ptr<GpuModel>>& built(const SceneObject& object, const std::string& kind,

@@ -1072,6 +1072,60 @@ TEST(WorldLooksTest, AnObjectWhoseRendererNamesThePierGetsPlanksAcrossTheFootOfI
   EXPECT_NEAR(drawn[0]->position.y, foot, 1e-3f) << "the deck lies at the foot of the box";
 }
 
+TEST(WorldLooksTest, BenchesAndBinsStandAgainstWallsAndOutOfTheGamesTriggers) {
+  int placed = 0;
+  for (int scene = 1; scene <= 8; ++scene) {
+    SCOPED_TRACE("mission " + std::to_string(scene));
+    MissionView m;
+    ASSERT_TRUE(openMissionView(m, scene, 3)) << m.session.diagnostics.str();
+    std::vector<viewer::Box3> walls, triggers;
+    Scene::forEachObject([&](SceneObject& o) {
+      if (!o.activeInHierarchy()) return;
+      const auto* r = o.getComponent<MeshRenderer>();
+      bool building = r && r->drawnMaterial() && r->drawnMaterial()->name == "brick";
+      auto colliders = o.getComponents<Collider>();
+      bool trigger = !colliders.empty() &&
+                     std::all_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->isTrigger(); });
+      if (!building && !trigger) return;
+      std::vector<viewer::Shape> boxes;
+      viewer::addColliderShapes(o, {}, building, boxes);
+      // Axis-aligned boxes are enough here: the city's are.
+      for (const viewer::Shape& b : boxes)
+        (building ? walls : triggers).push_back({b.position - b.size * 0.5f, b.position + b.size * 0.5f});
+    });
+    auto furniture = m.viewer->scene().dressing().streetFurniture();
+    placed += static_cast<int>(furniture.size());
+    for (const viewer::StreetFurniture& f : furniture) {
+      SCOPED_TRACE(f.model + " at " + std::to_string(f.position.x) + ", " + std::to_string(f.position.z));
+      auto away = [&](const viewer::Box3& b) {
+        return Vec2{std::max({b.lower.x - f.position.x, 0.0f, f.position.x - b.upper.x}),
+                    std::max({b.lower.z - f.position.z, 0.0f, f.position.z - b.upper.z})}
+            .length();
+      };
+      float nearestWall = 1e9f;
+      for (const viewer::Box3& w : walls) nearestWall = std::min(nearestWall, away(w));
+      EXPECT_LT(nearestWall, 0.5f) << "it stands against a wall";
+      EXPECT_GT(nearestWall, 0.1f) << "in front of it";
+      for (const viewer::Box3& t : triggers)
+        if (f.position.y < t.upper.y && f.position.y > t.lower.y - 2) {
+          EXPECT_GT(away(t), 0.5f) << "clear of a trigger";
+        }
+    }
+    // The same every time.
+    m.viewer.reset();
+    m.window.reset();
+    MissionView again;
+    ASSERT_TRUE(openMissionView(again, scene, 3));
+    auto second = again.viewer->scene().dressing().streetFurniture();
+    ASSERT_EQ(second.size(), furniture.size());
+    for (std::size_t i = 0; i < furniture.size(); ++i) {
+      EXPECT_EQ(second[i].model, furniture[i].model);
+      EXPECT_LT(Vec3::distance(second[i].position, furniture[i].position), 1e-5f);
+    }
+  }
+  EXPECT_GT(placed, 10) << "the city has its benches and bins";
+}
+
 TEST(WorldLooksTest, TheMinimapReadsTheSameByDayAndByNight) {
   // A building under the minimap's camera, by a bright sun and by a dim moon in fog: the map
   // shows its footprint in the same colour under both.

@@ -188,6 +188,31 @@ MeshBuilder stall() {
   return m;
 }
 
+// A park bench standing at the origin, facing +z, its back (at z = -0.25) against a wall.
+MeshBuilder bench() {
+  MeshBuilder m;
+  for (int i = 0; i < 3; ++i)  // the seat's slats
+    m.box(0, {0, 0.45f, -0.16f + 0.13f * static_cast<float>(i)}, {0.8f, 0.025f, 0.05f}, kWood);
+  for (int i = 0; i < 2; ++i)  // the back's
+    m.box(0, {0, 0.62f + 0.16f * static_cast<float>(i), -0.22f}, {0.8f, 0.05f, 0.02f}, kWood);
+  for (float x : {-0.68f, 0.68f}) {  // iron ends: legs and the back's post
+    m.box(0, {x, 0.22f, 0.12f}, {0.03f, 0.22f, 0.03f}, kIron);
+    m.box(0, {x, 0.45f, -0.22f}, {0.03f, 0.45f, 0.03f}, kIron);
+    m.box(0, {x, 0.41f, -0.04f}, {0.03f, 0.02f, 0.19f}, kIron);
+  }
+  return m;
+}
+
+// A litter bin standing at the origin: a slatted green drum on a post, under a rim.
+MeshBuilder bin() {
+  MeshBuilder m;
+  Color green{0.2f, 0.38f, 0.28f, 1}, rim{0.16f, 0.2f, 0.18f, 1};
+  m.lathe(0, {0, 0.25f, 0}, {{0, 0.2f, 0.2f}, {0.6f, 0.23f, 0.23f}}, 8, green);
+  m.lathe(0, {0, 0.82f, 0}, {{0, 0.25f, 0.25f}, {0.06f, 0.25f, 0.25f}}, 8, rim);
+  m.box(0, {0, 0.13f, 0}, {0.05f, 0.13f, 0.05f}, kIron);
+  return m;
+}
+
 // A deck of planks across a unit square at y = 0..0.1, on posts.
 MeshBuilder pier() {
   MeshBuilder m;
@@ -323,6 +348,8 @@ int writeWorldModels(const std::filesystem::path& out, std::string& error) {
       {"safe", safe},
       {"stall", stall},
       {"pier", pier},
+      {"bench", bench},
+      {"bin", bin},
       {"wheel", wheel},
       {"car", car},
       {"van", van},
