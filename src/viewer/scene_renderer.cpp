@@ -225,6 +225,31 @@ bool outside(const Shape& s, const Mat4& viewProjection) {
   return beyond != 0;
 }
 
+// The box round a shape in the world; none for a model whose bounds are not known.
+std::optional<Box3> worldBounds(const Shape& s) {
+  if (s.mesh == Shape::Mesh::Model && !s.bounds) return std::nullopt;
+  Box3 b = s.bounds.value_or(Box3{Vec3::one() * -0.5f, Vec3::one() * 0.5f});
+  Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
+  Box3 out{Vec3::one() * 1e30f, Vec3::one() * -1e30f};
+  for (int i = 0; i < 8; ++i) {
+    Vec3 p =
+        m.transformPoint({i & 1 ? b.upper.x : b.lower.x, i & 2 ? b.upper.y : b.lower.y, i & 4 ? b.upper.z : b.lower.z});
+    out.lower = {std::min(out.lower.x, p.x), std::min(out.lower.y, p.y), std::min(out.lower.z, p.z)};
+    out.upper = {std::max(out.upper.x, p.x), std::max(out.upper.y, p.y), std::max(out.upper.z, p.z)};
+  }
+  return out;
+}
+
+// How far the shape is from `eye`: from the nearest point of its bounds, or from its place when
+// its bounds are not known.
+float distanceTo(const Shape& s, Vec3 eye) {
+  std::optional<Box3> b = worldBounds(s);
+  if (!b) return Vec3::distance(s.position, eye);
+  Vec3 nearest{std::clamp(eye.x, b->lower.x, b->upper.x), std::clamp(eye.y, b->lower.y, b->upper.y),
+               std::clamp(eye.z, b->lower.z, b->upper.z)};
+  return Vec3::distance(nearest, eye);
+}
+
 GLuint compile(GLenum kind, const char* source, std::string& error) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
@@ -1054,8 +1079,12 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
   };
   // Opaque first, then the see-through ones over them.
   auto seen = [&](const Shape& s) { return camera.cullingMask.contains(s.layer) && !outside(s, viewProjection); };
+  // Opaque ones nearest first: what they hide is not shaded.
+  std::vector<std::pair<float, const Shape*>> opaque;
   for (const Shape& s : shapes_)
-    if (s.color.a >= 1 && seen(s)) drawShape(s);
+    if (s.color.a >= 1 && seen(s)) opaque.emplace_back(distanceTo(s, eye), &s);
+  std::stable_sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [_, s] : opaque) drawShape(*s);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

@@ -267,7 +267,16 @@ void layStreets(ModelShelf& models, const Shape& ground, const std::vector<Bound
   const Model *slab = module("ground_slab"), *pavement = module("pavement"), *kerb = module("kerb"),
               *lane = module("lane_mark");
   if (!slab || !pavement || !kerb || !lane) return;
-  out.push_back({slab, ground.position, ground.rotation, ground.size, {}, {}});
+  // The slab in tiles a chunk across, so that a camera draws the ground near it first.
+  int nx = std::max(1, static_cast<int>(std::ceil(ground.size.x / kChunk))),
+      nz = std::max(1, static_cast<int>(std::ceil(ground.size.z / kChunk)));
+  Vec3 tile{ground.size.x / static_cast<float>(nx), ground.size.y, ground.size.z / static_cast<float>(nz)};
+  for (int i = 0; i < nx; ++i)
+    for (int k = 0; k < nz; ++k) {
+      Vec3 local{(static_cast<float>(i) + 0.5f) * tile.x - ground.size.x / 2, 0,
+                 (static_cast<float>(k) + 0.5f) * tile.z - ground.size.z / 2};
+      out.push_back({slab, ground.position + ground.rotation * local, ground.rotation, tile, {}, {}});
+    }
   Bounds g = Bounds::of(ground);
   float top = g.max.y;
   std::vector<Bounds> standing;
