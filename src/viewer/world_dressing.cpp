@@ -24,8 +24,10 @@ namespace {
 // Module parts in these colours take the colours of the building they are laid on.
 constexpr Color kWallKey{1, 0, 1, 1}, kTrimKey{0, 1, 1, 1};
 constexpr float kCellWidth = 3, kCellHeight = 3.5f;  // a facade cell of the modules
-constexpr float kChunk = 24;                         // metres: the city's merged meshes are cut into squares this wide
-constexpr float kLowWall = 3;                        // lower boxes are walls: no windows, no doors
+// Facades farther than this from the main camera are drawn flat (their windows without reveals).
+constexpr float kFarFacades = 40;
+constexpr float kChunk = 24;   // metres: the city's merged meshes are cut into squares this wide
+constexpr float kLowWall = 3;  // lower boxes are walls: no windows, no doors
 constexpr float kPavementWidth = 2, kPavementHeight = 0.12f, kKerbWidth = 0.2f, kKerbHeight = 0.14f;
 constexpr float kLaneWidth = 0.15f, kDashLength = 2, kDashStep = 5, kMinStreet = 6, kMaxStreet = 40;
 // Benches and bins: one in this many of a wall's cells may have one, this far out from the wall,
@@ -142,7 +144,7 @@ struct Placement {
 // modules' origins lie in, so that a camera draws the parts of a block it sees. Corners that meet
 // with the same normal and colour (a wall's quads, neighbouring cells) are one vertex: a software
 // renderer shades each vertex once.
-std::vector<Model> merge(const std::vector<Placement>& placements) {
+std::map<std::pair<int, int>, Model> merge(const std::vector<Placement>& placements) {
   std::map<std::pair<int, int>, Model> chunks;
   std::map<std::pair<int, int>, std::map<std::array<std::int32_t, 9>, std::uint32_t>> shared;
   auto quantised = [](const ModelVertex& v) {
@@ -169,9 +171,13 @@ std::vector<Model> merge(const std::vector<Placement>& placements) {
     }
     for (std::uint32_t i : p.module->indices) out.indices.push_back(index[i]);
   }
-  std::vector<Model> meshes;
-  for (auto& [_, m] : chunks) meshes.push_back(std::move(m));
-  return meshes;
+  return chunks;
+}
+
+// How far a point is from a box.
+float distanceTo(const Box3& b, Vec3 p) {
+  return Vec3::distance(p, {std::clamp(p.x, b.lower.x, b.upper.x), std::clamp(p.y, b.lower.y, b.upper.y),
+                            std::clamp(p.z, b.lower.z, b.upper.z)});
 }
 
 // The box round a mesh's vertices.
@@ -214,14 +220,16 @@ int doorColumn(std::uint32_t seed, int side, int columns) {
 }
 
 // The facades, corners and roof of one building box, in its own frame turned into the world.
-void layBuilding(ModelShelf& models, const Shape& box, std::uint32_t seed, std::vector<Placement>& out) {
-  auto module = [&](const char* name) -> const Model* {
+// `far`: with the cells seen from afar, flat.
+void layBuilding(ModelShelf& models, const Shape& box, std::uint32_t seed, bool far, std::vector<Placement>& out) {
+  auto module = [&](const std::string& name) -> const Model* {
     const GpuModel* g = models.get(name);
     return g ? &g->model : nullptr;
   };
-  const Model *window = module("facade_window"), *narrow = module("facade_windows_narrow"),
-              *blank = module("facade_blank"), *doorCell = module("facade_door"), *corner = module("facade_corner"),
-              *roof = module("roof"), *edge = module("roof_edge");
+  const std::string distance = far ? "_far" : "";
+  const Model *window = module("facade_window" + distance), *narrow = module("facade_windows_narrow" + distance),
+              *blank = module("facade_blank"), *doorCell = module("facade_door" + distance),
+              *corner = module("facade_corner"), *roof = module("roof"), *edge = module("roof_edge");
   if (!window || !narrow || !blank || !doorCell || !corner || !roof || !edge) return;
   auto [wall, trim] = kFacades[seed % std::size(kFacades)];
   int pattern = static_cast<int>(seed / 7 % 3);
@@ -374,8 +382,8 @@ float waveHeight(float x, float z) {
 }
 
 // Draws `model`, built in world space from `base`'s object, in `base`'s place.
-void addWorldModel(const Shape& base, const GpuModel& model, const std::string& name, std::vector<Shape>& shapes,
-                   std::vector<DrawnModel>& drawn) {
+void addWorldModel(const Shape& base, const GpuModel& model, Box3 bounds, const std::string& name,
+                   std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
   Shape s = base;
   s.mesh = Shape::Mesh::Model;
   s.model = &model;
@@ -384,7 +392,7 @@ void addWorldModel(const Shape& base, const GpuModel& model, const std::string& 
   s.size = Vec3::one();
   s.color = {};
   s.texture = nullptr;
-  s.bounds = boundsOf(model.model);
+  s.bounds = bounds;
   shapes.push_back(s);
   drawn.push_back({base.object, name, model.model.triangles(), {}, {}, {}});
 }
@@ -429,9 +437,10 @@ void WorldDressing::addWater(const SceneObject& object, const Renderer& renderer
   auto it = std::find_if(water_.begin(), water_.end(), [&](const Built& w) { return w.object == &object; });
   if (it == water_.end()) it = water_.insert(water_.end(), Built{&const_cast<SceneObject&>(object), {}, {}, {}});
   it->key.assign(1, 1);  // drawn this frame
-  it->meshes.clear();
-  it->meshes.push_back(uploadModel("water", std::move(surface)));
-  addWorldModel(base, *it->meshes.front(), "water", shapes, drawn);
+  Box3 bounds = boundsOf(surface);
+  it->chunks.clear();
+  it->chunks.push_back({uploadModel("water", std::move(surface)), nullptr, bounds});
+  addWorldModel(base, *it->chunks.front().near, bounds, "water", shapes, drawn);
 }
 
 void WorldDressing::addMapBlocks(const std::vector<Shape>& boxes, Color color, const Shape& base,
@@ -523,15 +532,18 @@ Vec3 WorldDressing::lightPosition(const SceneObject& object) {
   return t.position() + Vec3{0, kLampHeight - 0.1f, 0} + t.forward() * kLampReach;
 }
 
-const std::vector<std::unique_ptr<GpuModel>>& WorldDressing::built(const SceneObject& object, const std::string& kind,
-                                                                   const std::vector<Shape>& boxes) {
+const std::vector<WorldDressing::Chunk>& WorldDressing::built(const SceneObject& object, const std::string& kind,
+                                                              const std::vector<Shape>& boxes) {
   std::vector<float> key = keyOf(boxes);
   auto it = std::find_if(built_.begin(), built_.end(), [&](const Built& b) { return b.object == &object; });
-  if (it != built_.end() && it->key == key) return it->meshes;
-  std::vector<Placement> placements;
+  if (it != built_.end() && it->key == key) return it->chunks;
+  std::vector<Placement> placements, far;
   std::vector<StreetFurniture> furniture;
   if (kind == "building") {
-    for (std::size_t i = 0; i < boxes.size(); ++i) layBuilding(models_, boxes[i], seedOf(object, i), placements);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      layBuilding(models_, boxes[i], seedOf(object, i), false, placements);
+      layBuilding(models_, boxes[i], seedOf(object, i), true, far);
+    }
   } else {
     std::vector<Building> buildings;
     std::vector<Bounds> footprints;
@@ -558,9 +570,15 @@ const std::vector<std::unique_ptr<GpuModel>>& WorldDressing::built(const SceneOb
   if (it == built_.end()) it = built_.insert(built_.end(), Built{&const_cast<SceneObject&>(object), {}, {}, {}});
   it->key = std::move(key);
   it->furniture = std::move(furniture);
-  it->meshes.clear();
-  for (Model& m : merge(placements)) it->meshes.push_back(uploadModel(kind, std::move(m)));
-  return it->meshes;
+  it->chunks.clear();
+  std::map<std::pair<int, int>, Model> fromAfar = merge(far);
+  for (auto& [square, m] : merge(placements)) {
+    Box3 bounds = boundsOf(m);
+    auto seenFar = fromAfar.find(square);
+    it->chunks.push_back({uploadModel(kind, std::move(m)),
+                          seenFar == fromAfar.end() ? nullptr : uploadModel(kind, std::move(seenFar->second)), bounds});
+  }
+  return it->chunks;
 }
 
 void WorldDressing::add(const SceneObject& object, const std::string& model, Vec3 position, Quat rotation, Vec3 size,
@@ -607,8 +625,12 @@ bool WorldDressing::dress(const SceneObject& object, const Renderer& renderer, c
   } else if (kind == "building" || kind == "street") {
     std::vector<Shape> boxes = colliderBoxes(object);
     addMapBlocks(boxes, kind == "building" ? kMapBuilding : kMapStreet, base, shapes);
+    const Camera* camera = Camera::main();
     if (!boxes.empty())
-      for (const auto& m : built(object, kind, boxes)) addWorldModel(base, *m, kind, shapes, drawn);
+      for (const Chunk& c : built(object, kind, boxes)) {
+        bool far = c.far && camera && distanceTo(c.bounds, camera->transform().position()) > kFarFacades;
+        addWorldModel(base, far ? *c.far : *c.near, c.bounds, kind, shapes, drawn);
+      }
   } else if (kind == "crate" || kind == "barrel") {
     // Fitted to each solid box: a capsule counts as its bounding box.
     std::vector<Shape> boxes;

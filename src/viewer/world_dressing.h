@@ -65,15 +65,19 @@ class WorldDressing {
   static bool night();
 
  private:
+  // One square of a merged mesh: as drawn near and, for a building, as drawn from afar.
+  struct Chunk {
+    std::unique_ptr<GpuModel> near, far;
+    Box3 bounds;
+  };
   struct Built {
     Ref<SceneObject> object;
     std::vector<float> key;  // the boxes it was built for
-    std::vector<std::unique_ptr<GpuModel>> meshes;
+    std::vector<Chunk> chunks;
     std::vector<StreetFurniture> furniture;  // a ground's benches and bins
   };
   // The merged meshes of a building's or a ground's boxes, made again only when the boxes change.
-  const std::vector<std::unique_ptr<GpuModel>>& built(const SceneObject& object, const std::string& kind,
-                                                      const std::vector<Shape>& boxes);
+  const std::vector<Chunk>& built(const SceneObject& object, const std::string& kind, const std::vector<Shape>& boxes);
   void add(const SceneObject& object, const std::string& model, Vec3 position, Quat rotation, Vec3 size,
            const Shape& base, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn, Color tint = {});
   // At night: a vehicle's head and tail lights glow (its `KIND_lights` model) and its headlight shines.

@@ -59,24 +59,31 @@ void openingWall(MeshBuilder& m, float left, float right, float x0, float x1, fl
   face(m, {cx, cy, -depth}, {hx, 0, 0}, {0, hy, 0}, fill);
 }
 
-// A window from x0 to x1 with its sill, in the wall from `left` to `right`.
-void windowWall(MeshBuilder& m, float left, float right, float x0, float x1, float y0, float y1) {
-  openingWall(m, left, right, x0, x1, y0, y1, 0.15f, kGlass);
-  ledge(m, (x0 + x1) / 2, y0 - 0.04f, (x1 - x0) / 2 + 0.12f, 0.05f, 0.12f, kSill);
+// An opening in a cell's wall: x0..x1 across, y0..y1 up.
+struct Opening {
+  float x0, x1, y0, y1;
+};
+constexpr Opening kWindow{-0.6f, 0.6f, 1.0f, 2.6f}, kNarrowLeft{-1.0f, -0.4f, 0.8f, 2.8f},
+    kNarrowRight{0.4f, 1.0f, 0.8f, 2.8f}, kDoorway{-0.55f, 0.55f, 0, 2.3f};
+
+// A window with its sill, in the wall from `left` to `right`.
+void windowWall(MeshBuilder& m, float left, float right, Opening o) {
+  openingWall(m, left, right, o.x0, o.x1, o.y0, o.y1, 0.15f, kGlass);
+  ledge(m, (o.x0 + o.x1) / 2, o.y0 - 0.04f, (o.x1 - o.x0) / 2 + 0.12f, 0.05f, 0.12f, kSill);
 }
 
 constexpr float kHalfCell = kCellWidth / 2;
 
 MeshBuilder windowCell() {
   MeshBuilder m;
-  windowWall(m, -kHalfCell, kHalfCell, -0.6f, 0.6f, 1.0f, 2.6f);
+  windowWall(m, -kHalfCell, kHalfCell, kWindow);
   return m;
 }
 
 MeshBuilder narrowWindowsCell() {
   MeshBuilder m;
-  windowWall(m, -kHalfCell, 0, -1.0f, -0.4f, 0.8f, 2.8f);
-  windowWall(m, 0, kHalfCell, 0.4f, 1.0f, 0.8f, 2.8f);
+  windowWall(m, -kHalfCell, 0, kNarrowLeft);
+  windowWall(m, 0, kHalfCell, kNarrowRight);
   return m;
 }
 
@@ -89,10 +96,20 @@ MeshBuilder blankCell() {
 
 MeshBuilder doorCell() {
   MeshBuilder m;
-  openingWall(m, -kHalfCell, kHalfCell, -0.55f, 0.55f, 0, 2.3f, 0.2f, kDoor);
+  openingWall(m, -kHalfCell, kHalfCell, kDoorway.x0, kDoorway.x1, kDoorway.y0, kDoorway.y1, 0.2f, kDoor);
   m.box(0, {0, 0.06f, 0.2f}, {0.75f, 0.06f, 0.2f}, kStep);
   m.box(0, {0, 2.55f, 0.35f}, {0.85f, 0.04f, 0.35f}, kTrimKey);   // the canopy
   m.box(0, {0.35f, 1.1f, -0.17f}, {0.04f, 0.04f, 0.03f}, kSill);  // the handle
+  return m;
+}
+
+// The cells as seen from afar: the wall flat, its windows and door panes laid on it (their
+// reveals, sills and canopies are too small to see).
+MeshBuilder farCell(const std::vector<Opening>& panes, Color pane) {
+  MeshBuilder m;
+  face(m, {0, kCellHeight / 2, 0}, {kHalfCell, 0, 0}, {0, kCellHeight / 2, 0}, kWallKey);
+  for (Opening o : panes)
+    face(m, {(o.x0 + o.x1) / 2, (o.y0 + o.y1) / 2, 0.02f}, {(o.x1 - o.x0) / 2, 0, 0}, {0, (o.y1 - o.y0) / 2, 0}, pane);
   return m;
 }
 
@@ -331,6 +348,12 @@ int writeWorldModels(const std::filesystem::path& out, std::string& error) {
       {"facade_windows_narrow", narrowWindowsCell},
       {"facade_blank", blankCell},
       {"facade_door", doorCell},
+      {"facade_window_far", [] { return farCell({kWindow}, kGlass); }},
+      {"facade_windows_narrow_far",
+       [] {
+         return farCell({kNarrowLeft, kNarrowRight}, kGlass);
+       }},
+      {"facade_door_far", [] { return farCell({kDoorway}, kDoor); }},
       {"facade_corner", cornerPost},
       {"roof_edge", roofEdge},
       {"roof", [] { return tile(kRoof); }},
