@@ -8,13 +8,19 @@
 #include <string_view>
 
 #include "camera/GUIManager.h"
+#include "engine/engine.h"
 #include "platform/rendering.h"
 #include "platform/tween.h"
 #include "platform/widgets.h"
+#include "viewer/pictures.h"  // the stand-in colours the viewer paints pictures in (plain arithmetic)
 
 namespace aw {
 
 namespace {
+
+// Texts need this contrast with what they are painted on (the guidelines' ratio for large text),
+// and an image hides what lies beneath it from this alpha on.
+constexpr float kMinimumContrast = 3, kOpaqueGround = 0.5f;
 
 struct Box {
   Vec2 min, max;
@@ -32,6 +38,14 @@ Box boxOf(const RectTransform& r) {
     b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
   }
   return b;
+}
+
+// The rectangle a widget is drawn in: its own, or (without a RectTransform) its parent's, the
+// screen's for a root.
+Box rectangleOf(const SceneObject& o) {
+  for (const SceneObject* at = &o; at; at = at->parent())
+    if (const RectTransform* r = at->getComponent<RectTransform>()) return boxOf(*r);
+  return {{0, 0}, {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}};
 }
 
 std::string quoted(const SceneObject& o) { return "\"" + o.path() + "\""; }
@@ -67,27 +81,94 @@ void warnUnlabelled(const std::string& file, SceneObject& o, InterfaceFindings& 
   for (const Transform* child : o.transform().children()) warnUnlabelled(file, child->object(), out);
 }
 
+// What an image or a text paints, in the order the viewer paints them (an object's image under
+// its text). `colour` is empty for a picture whose pixels are not known (a camera's).
+struct Layer {
+  const SceneObject* object;
+  Box box;
+  std::optional<Color> colour;
+  const Text* text = nullptr;  // null for an image
+};
+
 // One screen as it can be shown: the widgets it draws, laid out.
 struct ShownScreen {
   std::string name;
   std::vector<std::pair<const SceneObject*, Box>> pressables;
   std::vector<std::pair<const Text*, Box>> texts;
+  std::vector<Layer> layers;
 };
 
+// The pictures cameras render into: what they show is not known before play.
+using CameraPictures = std::vector<const Picture*>;
+
+// An image's colour as the viewer paints it: its colour times its picture's stand-in colour.
+std::optional<Color> painted(const Image& image, const CameraPictures& cameras) {
+  if (!image.sprite) return image.color;
+  if (std::find(cameras.begin(), cameras.end(), image.sprite) != cameras.end()) return std::nullopt;
+  Color tint = viewer::pictureTint(image.sprite->name), c = image.color;
+  return Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a};
+}
+
 // Collects what `o` and its descendants draw; a closed panel below is a screen of its own.
-void collect(const SceneObject& o, bool top, ShownScreen& screen) {
+void collect(const SceneObject& o, bool top, const CameraPictures& cameras, ShownScreen& screen) {
   if ((!top && !o.activeSelf()) || o.destroyRequested()) return;
   const TweenPanel* panel = o.getComponent<TweenPanel>();
   if (!top && panel && panel->enabled() && !panel->isOpen()) return;
-  if (const RectTransform* r = o.getComponent<RectTransform>()) {
-    Box box = boxOf(*r);
-    if (!box.empty()) {
-      if (pressable(o)) screen.pressables.push_back({&o, box});
-      if (const Text* t = o.getComponent<Text>(); t && t->enabled() && !t->text().empty())
-        screen.texts.push_back({t, box});
+  if (Box box = rectangleOf(o); !box.empty()) {
+    if (pressable(o)) screen.pressables.push_back({&o, box});
+    if (const Image* image = o.getComponent<Image>(); image && image->enabled())
+      screen.layers.push_back({&o, box, painted(*image, cameras)});
+    if (const Text* t = o.getComponent<Text>(); t && t->enabled() && !t->text().empty()) {
+      screen.texts.push_back({t, box});
+      screen.layers.push_back({&o, box, t->color, t});
     }
   }
-  for (const Transform* child : o.transform().children()) collect(child->object(), false, screen);
+  for (const Transform* child : o.transform().children()) collect(child->object(), false, cameras, screen);
+}
+
+// Relative luminance and contrast ratio, as the web's accessibility guidelines define them.
+float luminance(const Color& c) {
+  auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+float contrast(const Color& a, const Color& b) {
+  float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+std::string hex(const Color& c) {
+  auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  char s[8];
+  std::snprintf(s, sizeof s, "#%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
+  return s;
+}
+
+// A text against the nearest image beneath it, painted before it under its rectangle's centre,
+// that hides what lies below (at least half opaque); over the scene alone nothing is judged.
+void checkContrast(const ShownScreen& s, const std::string& where, std::vector<std::string>& out) {
+  for (std::size_t i = 0; i < s.layers.size(); ++i) {
+    const Layer& text = s.layers[i];
+    if (!text.text) continue;
+    Vec2 centre = (text.box.min + text.box.max) * 0.5f;
+    for (std::size_t j = i; j-- > 0;) {
+      const Layer& under = s.layers[j];
+      if (under.text || centre.x < under.box.min.x || centre.x > under.box.max.x || centre.y < under.box.min.y ||
+          centre.y > under.box.max.y)
+        continue;
+      if (!under.colour) break;
+      if (under.colour->a < kOpaqueGround) continue;
+      Color ground = *under.colour, ink = *text.colour;
+      Color seen = Color::lerp(ground, ink, ink.a);  // a see-through text shows the ground through it
+      float ratio = contrast(seen, ground);
+      if (ratio < kMinimumContrast) {
+        char r[16];
+        std::snprintf(r, sizeof r, "%.1f", static_cast<double>(ratio));
+        out.push_back(where + quoted(*text.object) + ": its text (" + hex(seen) + ") has a contrast of " + r +
+                      ":1 against " + quoted(*under.object) + " (" + hex(ground) + ") beneath it, less than 3:1");
+      }
+      break;
+    }
+  }
 }
 
 // The lines of `text` wrapped at word ends to `width`, counted in glyphs, and the first word wider
@@ -168,6 +249,7 @@ void checkScreen(const std::string& file, const ShownScreen& s, const std::optio
       if (box.overlaps(*map)) out.push_back(where + quoted(t->object()) + " (a text) lies under the minimap");
   }
   for (const auto& [t, box] : s.texts) checkText(*t, box, screenBox, where, out);
+  checkContrast(s, where, out);
 }
 
 // The minimap's rectangle in screen pixels (origin bottom left), when the scene paints one.
@@ -193,6 +275,34 @@ void forEachPanel(SceneObject& o, const std::function<void(TweenPanel&)>& visit)
   for (const Transform* child : o.transform().children()) forEachPanel(child->object(), visit);
 }
 
+bool stretchedOverItsParent(const SceneObject& o) {
+  const RectTransform* r = o.getComponent<RectTransform>();
+  return r && r->anchorMin == Vec2{0, 0} && r->anchorMax == Vec2{1, 1};
+}
+
+// Screens switched off: objects off (or below one) stretched over their parent's rectangle,
+// outside the panels below `o`, each the outermost of its kind.
+void switchedOffScreens(SceneObject& o, bool on, bool top, std::vector<SceneObject*>& out) {
+  if (o.destroyRequested() || (!top && o.getComponent<TweenPanel>())) return;
+  on = on && o.activeSelf();
+  if (!on && stretchedOverItsParent(o)) {
+    out.push_back(&o);
+    return;
+  }
+  for (const Transform* child : o.transform().children()) switchedOffScreens(child->object(), on, false, out);
+}
+
+CameraPictures cameraPictures(const std::vector<SceneObject*>& roots) {
+  CameraPictures out;
+  std::function<void(const SceneObject&)> look = [&](const SceneObject& o) {
+    for (const Camera* c : o.getComponents<Camera>())
+      if (c->targetTexture) out.push_back(c->targetTexture);
+    for (const Transform* child : o.transform().children()) look(child->object());
+  };
+  for (const SceneObject* root : roots) look(*root);
+  return out;
+}
+
 }  // namespace
 
 void inspectInterface(const std::string& file, const std::vector<SceneObject*>& roots, bool scene, bool layout,
@@ -200,22 +310,47 @@ void inspectInterface(const std::string& file, const std::vector<SceneObject*>& 
   for (SceneObject* root : roots) warnUnlabelled(file, *root, out);
   if (!scene || !layout) return;
   std::optional<Box> map = minimap(roots);
+  CameraPictures cameras = cameraPictures(roots);
   std::vector<TweenPanel*> open, closed;
-  for (SceneObject* root : roots)
+  std::vector<SceneObject*> offScreens;
+  for (SceneObject* root : roots) {
     forEachPanel(*root, [&](TweenPanel& p) { (p.isOpen() ? open : closed).push_back(&p); });
+    switchedOffScreens(*root, true, false, offScreens);
+  }
   // The HUD as it starts: everything shown after the first frame, short of closed panels, and the
   // panels opening then as they stand once open.
   for (TweenPanel* p : open) p->layOutOpen();
-  ShownScreen hud{"the screen as it starts", {}, {}};
+  ShownScreen hud{"the screen as it starts", {}, {}, {}};
   for (const SceneObject* root : roots)
-    if (root->activeInHierarchy()) collect(*root, false, hud);
+    if (root->activeInHierarchy()) collect(*root, false, cameras, hud);
   checkScreen(file, hud, map, out.layout);
-  // Each closed panel, opened: its own widgets as they start inside it.
+  // Screens switched off at the start, as they are when shown.
+  auto showEach = [&](const std::vector<SceneObject*>& screens) {
+    for (SceneObject* o : screens) {
+      ShownScreen shown{"screen " + o->path() + " shown", {}, {}, {}};
+      collect(*o, true, cameras, shown);
+      checkScreen(file, shown, map, out.layout);
+    }
+  };
+  showEach(offScreens);
+  // Each closed panel, opened as a player opens it: switched on, what it holds started (a shop
+  // builds its items then), its own widgets as they start inside it. Switched off again after, as
+  // it was: a panel kept across loads (the exit dialog) is closed in the next scene too.
   for (TweenPanel* p : closed) {
     p->layOutOpen();
-    ShownScreen panel{"panel " + p->object().path() + " open", {}, {}};
-    collect(p->object(), true, panel);
+    bool off = !p->object().activeSelf();
+    if (off) {
+      p->object().setActive(true);
+      Engine::current().runFrame();
+    }
+    ShownScreen panel{"panel " + p->object().path() + " open", {}, {}, {}};
+    collect(p->object(), true, cameras, panel);
     checkScreen(file, panel, map, out.layout);
+    // The screens it holds switched off (a shop's lists of the tabs not chosen), each shown.
+    std::vector<SceneObject*> inside;
+    switchedOffScreens(p->object(), true, true, inside);
+    showEach(inside);
+    if (off) p->object().setActive(false);
   }
 }
 

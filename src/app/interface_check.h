@@ -1,7 +1,8 @@
 // What `alleyway check` looks at on the screens a player sees: every pressable button says what it
 // does (a warning when it shows neither a label nor an icon), and with --layout every screen's
 // widgets lie clear of one another and of the minimap, and every text fits its rectangle and the
-// screen (see docs/content-format.md, "Interface checks").
+// screen and stands out from what it is painted on (see docs/content-format.md, "Interface
+// checks").
 #pragma once
 
 #include <string>
@@ -17,7 +18,8 @@ inline constexpr float kAverageGlyphWidth = 0.57f;
 
 struct InterfaceFindings {
   std::vector<std::string> warnings;  // buttons that show nothing of what they do
-  std::vector<std::string> layout;    // with --layout: overlaps, the minimap covering, texts that do not fit
+  std::vector<std::string> layout;    // with --layout: overlaps, the minimap covering, texts that do not fit or
+                                      // do not stand out
 };
 
 // Looks at a scene after its first frame, or a template just built (`scene` false: only labels).

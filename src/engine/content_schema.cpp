@@ -223,9 +223,10 @@ class SchemaWriter {
                          {"then", closedObject(placement, "template")},
                          {"else", closedObject(object, "name")}};
 
-    // `set`: "PATH" changes a part's own keys, "PATH#Type" the fields of its component of that type.
+    // `set`: "PATH" changes a part's own keys (its name too, not its id), "PATH#Type" the fields of
+    // its component of that type.
     json part = objectProperties();
-    for (const char* key : {"name", "id"}) part.erase(key);
+    part.erase("id");
     part["children"]["items"] = defRef("addedChild");
     json patterns = {{"^[^#]*$", {{"type", "object"}, {"additionalProperties", false}, {"properties", part}}}};
     for (const auto& [name, type] : TypeRegistry::global().types())

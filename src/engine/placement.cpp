@@ -14,7 +14,8 @@ const char* const kPlacementKeys[] = {"template", "id",       "name",  "tag", "l
                                       "position", "rotation", "scale", "set", "components", "children"};
 // What `set` may change on a part besides its components ("components" and "children" add to
 // the part's).
-const char* const kPartKeys[] = {"active", "tag", "layer", "position", "rotation", "scale", "components", "children"};
+const char* const kPartKeys[] = {"name",     "active", "tag",        "layer",   "position",
+                                 "rotation", "scale",  "components", "children"};
 
 template <std::size_t N>
 bool oneOf(const std::string& key, const char* const (&keys)[N]) {
@@ -215,12 +216,15 @@ struct Placements::Expander {
       if (list.is_null() || list.is_array()) list.push_back(c);
   }
 
-  // `set` keys are PATH#Type (a component of the part) or PATH (the part's own fields).
+  // `set` keys are PATH#Type (a component of the part) or PATH (the part's own fields). Paths name
+  // the template's parts by the template's names: a part renamed takes its new name once every
+  // key has found its part, the deepest first, so that the paths to the others still hold.
   void applySet(json& root, json& set, const std::string& path, const std::string& name, int depth) {
     if (!set.is_object()) {
       error(path, "set", "expected an object of overrides");
       return;
     }
+    std::vector<std::pair<std::string, json>> renames;
     for (auto it = set.begin(); it != set.end(); ++it) {
       const std::string& key = it.key();
       json& value = it.value();
@@ -243,12 +247,14 @@ struct Placements::Expander {
             for (json& child : added(f.value(), path, depth + 1)) (*part)[placed::kChildren].push_back(child);
           else if (f.key() == "components" && f.value().is_array())
             addComponents(*part, f.value());
+          else if (f.key() == "name")
+            renames.emplace_back(partPath, f.value());
           else if (oneOf(f.key(), kPartKeys))
             (*part)[f.key()] = f.value();
           else
             error(path, where + "." + f.key(),
-                  "a part's own fields are active, tag, layer, position, rotation, scale, components and "
-                  "children");
+                  "a part's own fields are name, active, tag, layer, position, rotation, scale, components "
+                  "and children");
         }
         continue;
       }
@@ -272,6 +278,13 @@ struct Placements::Expander {
         else
           error(path, where + "." + f.key(), "unknown field of " + type);
       }
+    }
+    auto depthOfPath = [](const std::string& p) { return std::count(p.begin(), p.end(), '/') + (p.empty() ? 0 : 1); };
+    std::stable_sort(renames.begin(), renames.end(),
+                     [&](const auto& a, const auto& b) { return depthOfPath(a.first) > depthOfPath(b.first); });
+    for (auto& [partPath, newName] : renames) {
+      std::string problem;
+      if (json* part = findPart(root, partPath, problem)) (*part)["name"] = std::move(newName);
     }
   }
 };

@@ -14,6 +14,8 @@ constexpr int kUnawareDamage = 200;
 constexpr int kPlayerDamage = 20;
 }  // namespace
 
+void NinjaBlades::awake() { releasedAt_ = transform().position(); }
+
 void NinjaBlades::start() {
   std::string where = "NinjaBlades on " + object().path() + ": ";
   if (!getComponent<Rigidbody>()) Log::warning(where + "no Rigidbody on the object; a throw cannot send it off");
@@ -26,20 +28,25 @@ void NinjaBlades::onTriggerEnter(Collider& other) {
     // A dead fighter stops the blade too, unhurt.
     EnemyAI_Alternate* fighter = target.getComponent<EnemyAI_Alternate>();
     int damage = fighter && !fighter->isDead ? (fighter->playerDetected ? damageAmnt : kUnawareDamage) : 0;
-    strike(target, damage);
+    strike(target.path(), damage);
     if (damage > 0) fighter->GetHit(damage, true);
   } else if (target.compareTag("Player")) {
     ThirdPersonController* player = struckPlayer(*this, target, warned_);
-    strike(target, player ? kPlayerDamage : 0);
+    strike(target.path(), player ? kPlayerDamage : 0);
     if (player) hurtPlayer(*player, kPlayerDamage, *this);
   } else if (target.layer() == Layers::nameToLayer("IgnoreWallClipping")) {
-    strike(target, 0);
+    strike(target.path(), 0);
   }
 }
 
+void NinjaBlades::fixedUpdate() {
+  // Out of reach it falls spent, striking nothing.
+  if (Vec3::distance(transform().position(), releasedAt_) > kThrowReach) strike(std::string(), 0);
+}
+
 // The blade lives on until the end of the frame; spent, it hears no more of what it meets.
-void NinjaBlades::strike(SceneObject& target, int damage) {
-  Trace::event("blade", {{"blade", object().path()}, {"target", target.path()}, {"damage", damage}});
+void NinjaBlades::strike(const std::string& target, int damage) {
+  Trace::event("blade", {{"blade", object().path()}, {"target", target}, {"damage", damage}});
   setEnabled(false);
   Scene::destroy(object());
 }

@@ -23,7 +23,10 @@ constexpr float kShortOfTarget = 1.5f;
 
 // A 45-degree lob over flat ground lands at v^2 / g, aimed short of the target. A target nearer
 // than that gets no push (the root would be negative): the explosive drops at the release point.
-float lobSpeed(float distance) { return std::sqrt(std::max(0.0f, (distance - kShortOfTarget) * kGravity)); }
+// A target beyond the throw's reach gets the lob of the reach: the explosive lands short of it.
+float lobSpeed(float distance) {
+  return std::sqrt(std::max(0.0f, (std::min(distance, kThrowReach) - kShortOfTarget) * kGravity));
+}
 }  // namespace
 
 // Taken on awaking: the controller may fire or throw in the frame the weapon is switched on.

@@ -25,6 +25,13 @@ T* copyUnder(const Template& tmpl, Transform& parent, const Behaviour& owner) {
                  (TypeSlot<T>::info ? TypeSlot<T>::info->name : "such component"));
   return part;
 }
+// Copies made one after another (a strip's tabs, a list's items) stand in a row: each after the
+// first to the right of the one before, kRowGap pixels apart, where its template places the first.
+constexpr float kRowGap = 10;
+void placeInRow(SceneObject& copy, std::size_t index) {
+  if (RectTransform* r = copy.getComponent<RectTransform>())
+    r->anchoredPosition.x += static_cast<float>(index) * (r->rect().width + kRowGap);
+}
 }  // namespace
 
 void TabViewInfo::reflect(Reflect<TabViewInfo>& r) { AW_FIELDS(TabName, TabItemType, ButtonTypeTemplate); }
@@ -100,6 +107,7 @@ void ShopUI_TabsContent::AddTab(const std::string& TabName, int TabID, ShopUI_Ro
   if (!TabButtonTemplate) return;
   ShopUI_TabButton* tab = copyUnder<ShopUI_TabButton>(*TabButtonTemplate, transform(), *this);
   if (!tab) return;
+  placeInRow(tab->object(), TabButtons.size());
   TabButtons.push_back(&tab->object());
   tab->Tab_ID = TabID;
   setText(tab->TabTitle, TabName);
@@ -131,6 +139,7 @@ void ShopUI_ItemsContent::AddButton(const Template& ButtonTemplate, const Pictur
                                     const std::string& Price, const std::string& Desc, int ButtonID) {
   ShopUI_ItemButton* button = copyUnder<ShopUI_ItemButton>(ButtonTemplate, transform(), *this);
   if (!button) return;
+  placeInRow(button->object(), ItemButtons.size());
   ItemButtons.push_back(&button->object());
   button->SetUp(ButtonID, Icon, Name, Price, Desc);
 }

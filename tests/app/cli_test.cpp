@@ -361,6 +361,68 @@ TEST_F(CommandLine, CheckWarnsOfButtonsThatShowNothingAndLayoutNamesBothObjectsO
   EXPECT_EQ(run({"check", content, "--layout", "--tidy"}), 2);
 }
 
+// Texts painted on what hides them, screens switched off at the start, and a closed panel whose
+// contents are built as it starts (a shop's tabs), laid out as a player sees them.
+TEST_F(CommandLine, LayoutJudgesTextsAgainstWhatLiesBeneathOnEveryScreenAPlayerCanOpen) {
+  put("content/project.json", R"({"scenes":["menu"]})");
+  put("content/assets.json", R"({"images":[{"name":"splash"}]})");
+  put("content/templates/Tab.json", R"({"name":"Tab","components":[
+    {"type":"RectTransform","anchorMin":[0,0.5],"anchorMax":[0,0.5],"pivot":[0,0.5],"sizeDelta":[100,30]},
+    {"type":"Button"},{"type":"ShopUI_TabButton","TabTitle":"title"}],
+    "children":[{"id":"title","name":"Title","components":[{"type":"RectTransform","sizeDelta":[100,10]},{"type":"Text","fontSize":20}]}]})");
+  auto shop = [] {
+    return std::string(
+        R"({"name":"Shop","components":[{"type":"RectTransform","sizeDelta":[400,100]},{"type":"TweenPanel"},
+      {"type":"ShopUI_Root","TabsView":"tabs","TabInfo":[{"TabName":"Melee"},{"TabName":"Guns"}]}],
+      "children":[{"id":"tabs","name":"Tabs","components":[{"type":"ShopUI_TabsView","TabsContent":"strip"}],
+        "children":[{"id":"strip","name":"Strip","components":[{"type":"ShopUI_TabsContent","TabButtonTemplate":"Tab"}]}]},
+       {"name":"OtherList","active":false,"components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,-40]}],
+        "children":[{"name":"Note","components":[{"type":"RectTransform","sizeDelta":[100,20]},{"type":"Text","text":"A note far too long for it"}]}]}]})");
+  };
+  auto scene = [&](const char* ink) {
+    return std::string(R"({"objects":[
+    {"name":"Canvas","components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]}],
+     "children":[
+      {"name":"Dialog","components":[{"type":"RectTransform","anchoredPosition":[0,200],"sizeDelta":[600,100]},{"type":"Image"}],
+       "children":[{"name":"Message","components":[{"type":"Text","text":"Adverts?","color":)") +
+           ink + R"(}]}]},
+      {"name":"Splash","components":[{"type":"RectTransform","anchoredPosition":[0,-200],"sizeDelta":[600,100]},
+        {"type":"Image","sprite":"splash"},{"type":"Text","text":"Fiction","color":[0.05,0.05,0.05]}]},
+      {"name":"OverTheScene","components":[{"type":"RectTransform","anchoredPosition":[300,0],"sizeDelta":[200,60]},
+        {"type":"Text","text":"Cash","color":[0,0,0]}]},
+      {"name":"Menu","active":false,"components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]}],
+       "children":[{"name":"Button","components":[{"type":"RectTransform","sizeDelta":[300,80]},
+         {"type":"Image","color":[0.1,0.1,0.1]},{"type":"Button"}],
+         "children":[{"name":"Label","components":[{"type":"Text","text":"Play","color":)" +
+           ink + R"(}]}]}]},)" + shop() + "]}]}";
+  };
+  put("content/scenes/menu.json", scene("[1,1,1]"));
+  std::string content = (dir / "content").string();
+  EXPECT_EQ(run({"check", content, "--layout"}), 1);
+  const char* findings[] = {
+      R"(scenes/menu.json: the screen as it starts: "Canvas/Dialog/Message": its text (#FFFFFF) has a contrast of 1.0:1 against "Canvas/Dialog" (#FFFFFF) beneath it, less than 3:1)",
+      R"(scenes/menu.json: panel Canvas/Shop open: "Canvas/Shop/Tabs/Strip/Tab/Title": its text needs 1 line (20 px) at 20 px, more than its rectangle's 10 px)",
+      R"(scenes/menu.json: screen Canvas/Shop/OtherList shown: "Canvas/Shop/OtherList/Note": its text needs 7 lines (280 px) at 40 px, more than its rectangle's 20 px)",
+      "4 layout findings",  // the title of each of the two tabs built
+  };
+  for (const char* f : findings) EXPECT_NE(err.str().find(f), std::string::npos) << f << " in\n" << err.str();
+  // A dark ink: the menu's button (near black on black) is now a finding, the dialog not; the
+  // shop's tabs stand side by side, their titles filling them.
+  put("content/templates/Tab.json", R"({"name":"Tab","components":[
+    {"type":"RectTransform","anchorMin":[0,0.5],"anchorMax":[0,0.5],"pivot":[0,0.5],"sizeDelta":[100,30]},
+    {"type":"Button"},{"type":"ShopUI_TabButton","TabTitle":"title"}],
+    "children":[{"id":"title","name":"Title","components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]},{"type":"Text","fontSize":20}]}]})");
+  put("content/scenes/menu.json", scene("[0.2,0.2,0.2]"));
+  EXPECT_EQ(run({"check", content, "--layout"}), 1);
+  const char* dark[] = {
+      R"(scenes/menu.json: screen Canvas/Menu shown: "Canvas/Menu/Button/Label": its text (#333333) has a contrast of 1.4:1 against "Canvas/Menu/Button" (#1A1A1A) beneath it, less than 3:1)",
+      "2 layout findings",  // and the shop's other list, as before
+  };
+  for (const char* f : dark) EXPECT_NE(err.str().find(f), std::string::npos) << f << " in\n" << err.str();
+  EXPECT_EQ(err.str().find("Canvas/Dialog/Message"), std::string::npos) << "dark on white reads";
+  EXPECT_EQ(err.str().find("overlaps"), std::string::npos) << "the shop's tabs stand side by side";
+}
+
 // Errors found as a scene starts (its objects' awake and enable, the physics and navigation
 // setup) and numbers past what a field holds fail check and run alike, naming the file.
 TEST_F(CommandLine, CheckAndRunAgreeOnWhatIsAnError) {
@@ -463,7 +525,7 @@ TEST_F(CommandLine, TheBundledContentIsValidAndPlaysWithASummary) {
   // Through the menus into mission 1 and through it by its winning playthrough.
   EXPECT_EQ(run({}), 0) << err.str();
   std::string summary = out.str();
-  for (const char* line : {"Missions played: 1 (mission1)\n", "Enemies downed: 5\n", "Cash: 500$\n",
+  for (const char* line : {"Missions played: 1 (mission1)\n", "Enemies downed: 5\n", "Cash: 230$\n",
                            "How it ended: Mission 1: Back Alley Business, mission complete"})
     EXPECT_NE(summary.find(line), std::string::npos) << line << " in\n" << summary;
   EXPECT_EQ(err.str(), "");

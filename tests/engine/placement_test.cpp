@@ -152,6 +152,20 @@ TEST_F(Placing, ChildrenAndComponentsThePlacementAddsBelongToThePlacingScene) {
   EXPECT_EQ(f.object("Jeweller").getComponent<Part>()->target.get(), &at(f, "T1/Hand/Ring"));
 }
 
+TEST_F(Placing, ARenamedPartIsStillReachedByItsTemplateNameInTheSameSet) {
+  // Keys are read in any order: the renames of a part and of its parent come after the others.
+  test::SceneFixture f({scene(R"({"template": "Gang", "id": "g", "name": "G", "set": {
+      "A": {"name": "Alpha"}, "A/Hand": {"name": "AlphaHand"}, "A/Hand#Part": {"count": 40}, "A/Eyes": {"active": false}}},
+      {"name": "Boss", "components": [{"type": "Part", "target": "g/a/hand"}]})")},
+                       templates());
+  ASSERT_TRUE(f.load());
+  SceneObject& hand = at(f, "G/Alpha/AlphaHand");
+  EXPECT_EQ(hand.getComponent<Part>()->count, 40);
+  EXPECT_FALSE(at(f, "G/Alpha/Eyes").activeSelf());
+  EXPECT_EQ(f.object("Boss").getComponent<Part>()->target.get(), &hand);
+  EXPECT_EQ(at(f, "G/B/Hand").getComponent<Part>()->count, 20);
+}
+
 TEST_F(Placing, ACopyOfAPlacedInstanceKeepsItsOverrides) {
   test::SceneFixture f({scene(R"({"template": "Thug", "id": "t1", "name": "T1", "set": {"Hand#Part": {"count": 5}}})")},
                        templates());
@@ -191,9 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "T1: set.Hand#Light: template Thug has no Light on part 'Hand'"},
         BadPlacement{R"({"template": "Thug", "name": "T1", "set": {"#Part": {"cuont": 1}}})",
                      "T1: set.#Part.cuont: unknown field of Part"},
-        BadPlacement{R"({"template": "Thug", "name": "T1", "set": {"Hand": {"name": "Fist"}}})",
-                     "T1: set.Hand.name: a part's own fields are active, tag, layer, position, rotation, scale, "
-                     "components and children"},
+        BadPlacement{R"({"template": "Thug", "name": "T1", "set": {"Hand": {"colour": "red"}}})",
+                     "T1: set.Hand.colour: a part's own fields are name, active, tag, layer, position, rotation, "
+                     "scale, components and children"},
         BadPlacement{R"({"template": "Thug", "name": "T1", "set": {"Hand#Part": 3}})",
                      "T1: set.Hand#Part: expected an object of fields"},
         BadPlacement{R"({"template": "Nobody", "name": "T1"})", "T1: template: unknown template 'Nobody'"},

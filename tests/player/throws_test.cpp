@@ -131,6 +131,36 @@ TEST(Throws, ATargetCloserThanTheAimAndASmokeBombDropTheExplosiveWhereItIsReleas
   }
 }
 
+// A throwable carries kThrowReach (12): a blade flies no farther, an explosive is lobbed no
+// farther, so a fighter across a yard is out of its reach.
+TEST(Throws, AThrowReachesTwelveUnitsAndNoFarther) {
+  struct Case {
+    const char* why;
+    float ahead;
+    bool reached;
+  };
+  for (const Case& c : {Case{"a fighter 11 ahead", 11, true}, Case{"a fighter 20 ahead", 20, false}}) {
+    SCOPED_TRACE(c.why);
+    CombatFixture f(owning({"blades"}));
+    SceneObject& fighter = f.spawn("FistFighter", {0, 0, c.ahead}, 180);
+    f.ps->enemiesInSight.push_back(&fighter);
+    f.press("SwitchThrowableButton");
+    f.press("ThrowButton");
+    f.runSeconds(2.5);
+    auto blades = f.events("blade");
+    ASSERT_EQ(blades.size(), 1u);
+    json b = json::parse(blades[0]);
+    EXPECT_EQ(b["target"], c.reached ? fighter.path() : "") << "out of reach it falls spent, striking nothing";
+    EXPECT_EQ(fighter.getComponent<HealthManager>()->health, c.reached ? 0 : 100);
+  }
+  CombatFixture f(grenadeThrows("Bomb"), explosive("Bomb", "Grenade", 1));
+  f.press("SwitchThrowableButton");
+  f.ps->currentThrowWeapon->ThrowBladeAttack(20);
+  EXPECT_NEAR(f.object("Bomb").getComponent<Rigidbody>()->velocity().length(), std::sqrt(10.5f * 9.8f), 1e-3)
+      << "lobbed to land 1.5 short of 12";
+  EXPECT_NEAR(thrown(f).value("distance", 0.0), 20, 1e-4) << "the trace keeps the target's distance";
+}
+
 TEST(Throws, AThrowNeedsARoundLeft) {
   CombatFixture f(owning({"blades"}));
   f.press("SwitchThrowableButton");

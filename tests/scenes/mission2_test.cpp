@@ -1,9 +1,11 @@
 // Plays the bundled second mission headless through its winning playthrough: Marco's typed
-// conversation, the orders panel paged and closed, a barrel shoved about with the camera shaking,
-// one crate dragged and one carried into the loading bay, level complete.
+// conversation, the orders panel paged and closed, a crate carried and one dragged by touch into
+// the loading bay, the Varga hands' fight at the west stack, their two crates carried back, level
+// complete; and a crate brought to the bay before the orders, which counts for nothing.
 #include <gtest/gtest.h>
 
-#include "camera/CameraShake.h"
+#include <algorithm>
+
 #include "frontend/StoredFlags.h"
 #include "mission/mission_fixture.h"
 #include "platform/animation.h"
@@ -59,33 +61,50 @@ TEST_F(MissionTwo, TheWinningPlaythroughLoadsTheBayAndCompletesTheMission) {
   EXPECT_FALSE(open("OrdersPanel"));
   EXPECT_EQ(Time::timeScale(), 1);
 
-  // The barrel on the interactive layer is shoved with the drag tool, which shakes the camera.
-  runTo(11.9);
-  auto& shake = f.component<CameraShake>("PlayerCamera");
-  EXPECT_TRUE(shake.isRunning(shake.currentShakeRoutine));
-  EXPECT_NE(f.object("PlayerCamera").transform().localPosition(), Vec3::zero());
-  runTo(13.1);
-  EXPECT_LT(f.object("Barrel").transform().position().x, -5.5f);
-  EXPECT_EQ(f.object("PlayerCamera").transform().localPosition(), Vec3::zero()) << "back at rest";
-
   auto& bay = f.component<DynamicObjectsZone>("LoadingBay");
-  runTo(14.8);
-  EXPECT_EQ(bay.crates.size(), 1u) << "the first crate dragged in";
-  runTo(16.7);
   auto& ps = f.component<PlayerScript>("Player");
-  EXPECT_TRUE(ps.inDynamicAction) << "the second picked up";
+  runTo(13.6);
+  EXPECT_TRUE(ps.inDynamicAction) << "the first crate picked up";
   EXPECT_EQ(f.object("D_Crate2").parent(), &f.object("Player"));
-  runTo(22);
-  EXPECT_EQ(bay.crates.size(), 1u) << "carried over the bay, not yet in it";
-  runTo(22.3);
+  runTo(19.2);
   EXPECT_FALSE(ps.inDynamicAction);
-  EXPECT_EQ(bay.crates.size(), 2u);
+  EXPECT_EQ(bay.crates.size(), 1u) << "carried in";
+  runTo(25.5);
+  EXPECT_EQ(bay.crates.size(), 2u) << "the second dragged in by touch through the follow camera";
+
+  // The Varga hands see him coming round the fence and fight for their crates.
+  runTo(57);
+  auto seen = f.events("detected");
+  ASSERT_EQ(seen.size(), 3u);
+  for (const std::string& e : seen) EXPECT_NE(e.find(R"("vision":"FrontVision")"), std::string::npos) << e;
+  EXPECT_EQ(f.events("kill").size(), 3u);
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "3 / 3");
+  EXPECT_FALSE(f.events("melee_hit").empty());
+  auto hits = f.events("hit");
+  EXPECT_TRUE(std::any_of(hits.begin(), hits.end(), [](const std::string& e) {
+    return e.find(R"("by":"VargaHand2/rightforearm/Bat")") != e.npos;
+  })) << "the Varga hand's bat lands";
+  EXPECT_EQ(f.component<Text>("GoalText").text(), "The Varga hands are down: carry the two crates to the bay");
+
+  runTo(98);
+  EXPECT_EQ(bay.crates.size(), 3u);
+  runTo(149.5);
+  EXPECT_EQ(bay.crates.size(), 4u);
   EXPECT_TRUE(f.object("BayFullText").activeSelf());
   EXPECT_EQ(f.events("zone_complete").size(), 1u);
   EXPECT_FALSE(open("LevelCompletePanel"));
-  runTo(24.4);
+  runTo(151.5);
   EXPECT_TRUE(open("LevelCompletePanel"));
   EXPECT_EQ(Store::getInt(StoredKeys::LevelsUnlocked), 3);
+  EXPECT_EQ(f.diagnostics.str(), "");
+}
+
+TEST_F(MissionTwo, ACrateBroughtBeforeTheOrdersIsNotCounted) {
+  f.setInput(test::readSourceFile("content/playthroughs/mission2_shortcut.json"));
+  runTo(17);
+  EXPECT_TRUE(f.events("conversation_line").empty()) << "round Marco";
+  EXPECT_FALSE(f.object("LoadingBay").activeSelf());
+  EXPECT_TRUE(f.events("crates").empty());
   EXPECT_EQ(f.diagnostics.str(), "");
 }
 
@@ -93,10 +112,10 @@ TEST_F(MissionTwo, ItsCamerasFogsWaterAndDockworkerAreStaged) {
   runTo(6);
   auto renders = f.cameraRenders();
   ASSERT_EQ(renders.size(), 2u);
-  EXPECT_EQ(renders[0].camera, "CameraRig/PlayerCamera");
+  EXPECT_EQ(renders[0].camera, "PlayerCamera");
   EXPECT_TRUE(renders[0].environment.fog);
   EXPECT_FLOAT_EQ(renders[0].environment.fogDensity, 0.03f);
-  EXPECT_EQ(renders[1].camera, "CameraRig/PlayerCamera/MiniMapCamera");
+  EXPECT_EQ(renders[1].camera, "PlayerCamera/MiniMapCamera");
   EXPECT_FALSE(renders[1].environment.fog) << "the minimap renders clear";
   EXPECT_TRUE(RenderSettings::fog()) << "and puts the scene's fog back";
   EXPECT_FLOAT_EQ(RenderSettings::fogDensity(), 0.01f);

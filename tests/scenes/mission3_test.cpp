@@ -1,6 +1,7 @@
 // Plays the bundled third mission headless: the shops, cash and the player's weapons win it
-// through input alone; the security camera seeing the player fails it, and so does standing in
-// the gunmen's fire.
+// through input alone, the warehouse door opening only with the five down; the security camera
+// seeing the player fails it, and so does standing in the gunmen's fire; knives thrown from
+// across the row reach no one.
 #include <gtest/gtest.h>
 
 #include "frontend/StoredFlags.h"
@@ -37,70 +38,97 @@ TEST_F(MissionThree, TheInventorysShopScreenListsThePlayersItemsWithTheirPrices)
     }
     tabs.push_back(row);
   }
-  EXPECT_EQ(tabs, (std::vector<std::string>{"Melee: Bat 150 $;", "Guns: Pistol 200 $;",
-                                            "Throwables: Grenade 120 $; Throwing knives 80 $;"}));
+  EXPECT_EQ(tabs, (std::vector<std::string>{"Melee: Bat 200 $;", "Guns: Pistol 300 $;",
+                                            "Throwables: Grenade 150 $; Throwing knives 80 $;"}));
   EXPECT_EQ(f.component<Text>("CurrencyAmount").text(), "500$");
   EXPECT_EQ(f.diagnostics.str(), "");
 }
 
-// The bundled playthrough: cash on the way to each shop; the pistol for the two gunmen, a
-// grenade into the pair of guards, a knife into the back of the bat guard, who never saw it.
-TEST_F(MissionThree, PistolGrenadeAndKnifeWinTheMission) {
+// The bundled playthrough: cash and the strongbox on the way round the shops; the bat for the
+// two guards at the row's mouth, who see him coming and punch back; a knife into the back of the
+// bat guard, who never saw it; the pistol and a grenade for the gunmen, who fire back; then the
+// warehouse door, open only once the fifth is down.
+TEST_F(MissionThree, TheBatTheKnifeThePistolAndAGrenadeClearTheRowAndTheDoorWinsIt) {
   f.setInput(test::readSourceFile("content/playthroughs/mission3_win.json"));
-  f.runSeconds(24);
-  EXPECT_FALSE(open("LevelCompletePanel"));
+  f.runSeconds(121);
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "3 / 5") << "the grenade takes both gunmen at once";
+  EXPECT_FALSE(f.object("WarehouseDoor").activeSelf()) << "shut while a guard stands";
+  f.runSeconds(2);
   EXPECT_EQ(f.component<Text>("KillCounter").text(), "5 / 5");
-  f.runSeconds(1);
-  EXPECT_TRUE(open("LevelCompletePanel")) << "a second after the fifth kill";
+  EXPECT_TRUE(f.object("WarehouseDoor").activeSelf()) << "opened by the fifth kill";
+  EXPECT_FALSE(open("LevelCompletePanel")) << "the fifth kill alone does not win it";
+  f.runSeconds(6);
+  EXPECT_TRUE(open("LevelCompletePanel")) << "a second after he walks into the door";
   EXPECT_EQ(Store::getInt(StoredKeys::LevelsUnlocked), 4);
 
   EXPECT_EQ(f.events("pickup").size(), 3u);
   auto& gm = f.component<GameManager>("GameManager");
-  EXPECT_EQ(gm.cashEarned, 500 + 300 - 200 - 120 - 150) << "three pickups, three purchases";
+  EXPECT_EQ(gm.cashEarned, 500 + 300 + 300 - 200 - 300 - 150) << "three pickups, the strongbox, three purchases";
   std::string kills = traced("kill");
   for (const char* guard : {"Gunman1", "Gunman2", "GuardA", "GuardB", "BatGuard"})
     EXPECT_NE(kills.find(std::string("\"object\":\"") + guard + "\""), std::string::npos) << guard;
-  EXPECT_EQ(f.events("shot").size(), 6u) << "three rounds to a gunman";
-  EXPECT_NE(traced("throw").find(R"("projectile":"Grenade")"), std::string::npos);
-  EXPECT_NE(traced("throw").find(R"("projectile":"ThrowingKnife")"), std::string::npos);
+  std::string detected = traced("detected");
+  for (const char* guard : {"GuardA", "GuardB", "Gunman1", "Gunman2"})
+    EXPECT_NE(
+        detected.find(std::string("\"object\":\"") + guard + "\",\"volume\":\"" + guard + "/EnemyVision/FrontVision\""),
+        std::string::npos)
+        << guard << " saw him";
+  EXPECT_EQ(f.events("melee_hit").size(), 4u) << "two bat blows to a fist guard";
+  std::string hits = traced("hit");
+  for (const char* by : {"GuardA/rightforearm", "Gunman1/rightforearm/Pistol", "Gunman2/rightforearm/Pistol"})
+    EXPECT_NE(hits.find(std::string("\"object\":\"Player\",\"by\":\"") + by + "\""), std::string::npos)
+        << by << " landed a blow";
+  EXPECT_EQ(f.events("shot").size(), 6u);
+  EXPECT_NE(hits.find(R"("object":"BatGuard","damage":200)"), std::string::npos) << "a knife in the back";
   EXPECT_EQ(f.events("blast").size(), 1u);
-  EXPECT_NE(traced("hit").find(R"("object":"GuardB","damage":100)"), std::string::npos) << "caught by the blast";
-  EXPECT_NE(traced("hit").find(R"("object":"BatGuard","damage":200)"), std::string::npos) << "a knife in the back";
+  EXPECT_NE(hits.find(R"("object":"Gunman2","damage":100)"), std::string::npos) << "caught by the blast";
   EXPECT_GT(f.component<ThirdPersonController>("Player").currentHealth, 0);
-  EXPECT_EQ(traced("detected").find("\"vision\":\"Camera\""), std::string::npos) << "the camera never saw him";
-  EXPECT_EQ(traced("detected").find("\"vision\":\"RunOnSight\""), std::string::npos) << "nor the lookout";
+  EXPECT_EQ(detected.find("\"vision\":\"Camera\""), std::string::npos) << "the camera never saw him";
+  EXPECT_EQ(detected.find("\"vision\":\"RunOnSight\""), std::string::npos) << "nor the lookout";
   EXPECT_EQ(f.diagnostics.str(), "");
 }
 
 TEST_F(MissionThree, WalkingIntoTheSecurityCamerasViewFailsTheMission) {
-  // Down and left into the back alley the camera watches.
-  f.setInput(R"([{"at":6,"action":"press","button":"TutorialOkButton"},
-                 {"at":6,"action":"hold","axis":"Vertical","value":-1},{"at":7,"action":"release","axis":"Vertical"},
-                 {"at":7,"action":"hold","axis":"Horizontal","value":-1},{"at":9.5,"action":"release","axis":"Horizontal"}])");
-  f.runSeconds(9.5);
-  ASSERT_EQ(f.events("detected").size(), 1u);
-  EXPECT_NE(f.events("detected")[0].find(
-                R"("object":"SecurityCamera","volume":"SecurityCamera/CameraVision/View","vision":"Camera")"),
+  // Up the row's west side, past the mouth's guards, under the camera.
+  f.setInput(test::readSourceFile("content/playthroughs/mission3_fail.json"));
+  f.runSeconds(47.4);
+  EXPECT_EQ(traced("detected").find("\"vision\":\"Camera\""), std::string::npos);
+  f.runSeconds(0.4);
+  EXPECT_NE(traced("detected")
+                .find(R"("object":"SecurityCamera","volume":"SecurityCamera/CameraVision/View","vision":"Camera")"),
             std::string::npos)
-      << f.events("detected")[0];
+      << traced("detected");
   EXPECT_TRUE(f.object("CaughtText").activeSelf());
   f.runSeconds(1.2);
   EXPECT_TRUE(open("LevelFailedPanel")) << "a second after the camera saw him";
+  EXPECT_EQ(f.component<Text>("FailReason").text(), "Seen by the camera");
   EXPECT_FALSE(open("LevelCompletePanel"));
   EXPECT_EQ(f.diagnostics.str(), "");
 }
 
 TEST_F(MissionThree, StandingInTheGunmensFireFailsTheMission) {
-  // Buys the pistol, wakes both gunmen with a shot each and stands still.
-  f.setInput(R"([{"at":6,"action":"press","button":"TutorialOkButton"},
-                 {"at":6,"action":"hold","axis":"Vertical","value":1},{"at":8,"action":"release","axis":"Vertical"},
-                 {"at":8.3,"action":"press","button":"BuyButton"},{"at":8.5,"action":"press","button":"SwitchGunButton"},
-                 {"at":8.7,"action":"press","button":"FireButton"},{"at":8.9,"action":"press","button":"CeaseFireButton"}])");
-  f.runSeconds(60);
+  // The win as far as the bat guard, then standing still in the forecourt.
+  f.setInput(test::readSourceFile("content/playthroughs/mission3_fail_shot.json"));
+  f.runSeconds(130);
   EXPECT_TRUE(open("LevelFailedPanel"));
   EXPECT_FALSE(open("LevelCompletePanel"));
+  EXPECT_EQ(f.component<Text>("FailReason").text(), "You are dead");
   EXPECT_LE(f.component<ThirdPersonController>("Player").currentHealth, 0);
   EXPECT_EQ(Store::getInt(StoredKeys::LevelsUnlocked, 1), 1);
+}
+
+// Five knives at the guards of the row's mouth from 21 away: every one falls spent at the
+// throw's reach.
+TEST_F(MissionThree, KnivesThrownFromAcrossTheRowReachNoOne) {
+  f.setInput(test::readSourceFile("content/playthroughs/mission3_shortcut.json"));
+  f.runSeconds(45);
+  ASSERT_EQ(f.events("throw").size(), 5u);
+  auto blades = f.events("blade");
+  ASSERT_EQ(blades.size(), 5u);
+  for (const std::string& b : blades) EXPECT_NE(b.find(R"("target":"","damage":0)"), std::string::npos) << b;
+  EXPECT_TRUE(f.events("kill").empty());
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "0 / 5");
+  EXPECT_EQ(f.diagnostics.str(), "");
 }
 
 }  // namespace

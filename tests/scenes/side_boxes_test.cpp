@@ -21,6 +21,7 @@ struct Box {
   const char* openButton;
   const char* notice;  // shown when the box is lost
   const char* walk;    // timeline entries that take the player from the start into the box's zone
+  double openAt;       // by then he stands in it
   std::vector<const char*> win, lose;
   float bonus;
 };
@@ -32,6 +33,7 @@ const Box kBoxes[] = {
      "CashBoxJammedText",
      R"({"at":6,"action":"hold","axis":"Vertical","value":-1},{"at":9,"action":"release","axis":"Vertical"},
         {"at":9,"action":"hold","axis":"Horizontal","value":1},{"at":10.5,"action":"release","axis":"Horizontal"})",
+     11,
      {"PickRightButton", "PickRightButton", "PickRightButton", "PickLeftButton", "PickRightButton", "PickRightButton",
       "TensionButton"},
      {"TensionButton", "PickRightButton", "TensionButton", "PickLeftButton", "TensionButton"},
@@ -42,6 +44,7 @@ const Box kBoxes[] = {
      "BlownFuseText",
      R"({"at":6,"action":"hold","axis":"Horizontal","value":1},{"at":8.5,"action":"release","axis":"Horizontal"},
         {"at":8.5,"action":"hold","axis":"Vertical","value":-1},{"at":10,"action":"release","axis":"Vertical"})",
+     11,
      {"PlugBlue", "SocketBlue", "PlugRed", "SocketRed", "PlugGreen", "SocketGreen"},
      {"PlugRed", "SocketBlue", "PlugRed", "SocketGreen"},
      150},
@@ -49,8 +52,10 @@ const Box kBoxes[] = {
      "StrongBox",
      "OpenStrongBoxButton",
      "BombWentOffText",
-     R"({"at":6,"action":"hold","axis":"Vertical","value":-1},{"at":8.5,"action":"release","axis":"Vertical"},
-        {"at":8.5,"action":"hold","axis":"Horizontal","value":1},{"at":10.5,"action":"release","axis":"Horizontal"})",
+     // Up the street into the yard and east to its south-east corner.
+     R"({"at":6,"action":"hold","axis":"Vertical","value":1},{"at":19.8,"action":"release","axis":"Vertical"},
+        {"at":19.8,"action":"hold","axis":"Horizontal","value":1},{"at":23.8,"action":"release","axis":"Horizontal"})",
+     25,
      {"WireYellow", "WireBlue"},
      {"WireBlue"},
      300},
@@ -58,21 +63,22 @@ const Box kBoxes[] = {
 
 void PrintTo(const Box& box, std::ostream* os) { *os << box.container; }
 
-// Walks to the box, opens it at 11 s and presses `presses` 0.3 s apart; runs until 2 s after.
+// Walks to the box, opens it at `openAt` and presses `presses` 0.3 s apart; runs until 2 s after.
 // Answers the cash held before the box was opened.
 float playBox(test::SceneFixture& f, const Box& box, const std::vector<const char*>& presses) {
   std::string timeline = R"([{"at":6,"action":"press","button":"TutorialOkButton"},)" + std::string(box.walk) +
-                         R"(,{"at":11,"action":"press","button":")" + box.openButton + R"("})";
-  double at = 11.3;
+                         R"(,{"at":)" + std::to_string(box.openAt) + R"(,"action":"press","button":")" +
+                         box.openButton + R"("})";
+  double at = box.openAt + 0.3;
   for (const char* p : presses) {
     timeline += R"(,{"at":)" + std::to_string(at) + R"(,"action":"press","button":")" + p + R"("})";
     at += 0.3;
   }
   f.setInput(timeline + "]");
-  f.runSeconds(10.9);
+  f.runSeconds(box.openAt - 0.1);
   EXPECT_TRUE(f.object(box.openButton).activeInHierarchy()) << "the button shows by the box";
   float cash = f.component<GameManager>("GameManager").cashEarned;
-  f.runSeconds(at - 10.9 + 2);
+  f.runSeconds(at - box.openAt + 0.1 + 2);
   return cash;
 }
 

@@ -113,7 +113,7 @@ SPOILED_PLACEMENTS = [
     ("a component type that does not exist", ["set", "#EnemyAI_Alternat"], {"alertPartnersAfter": "Both"}),
     ("a set field of the wrong type", ["set", "rightforearm#HitCheck", "damage"], "eight"),
     ("an unknown field of a set component", ["set", "rightforearm#HitCheck", "damgae"], 8),
-    ("a part key a part does not have", ["set", "EnemyVision/FrontVision", "name"], "Eye"),
+    ("a part key a part does not have", ["set", "EnemyVision/FrontVision", "id"], "eye"),
     ("an added child's negative place", ["children", 0, "index"], -1),
     ("an unknown placement key", ["colour"], "red"),
 ]

@@ -18,13 +18,15 @@ struct TestCatalogue : ShopCatalogue {
 };
 
 const char* kTemplates[][2] = {
-    {"templates/TabButton.json", R"({"name":"TabButton","components":[{"type":"Button"},
+    {"templates/TabButton.json", R"({"name":"TabButton","components":[
+      {"type":"RectTransform","anchoredPosition":[5,0],"sizeDelta":[100,30]},{"type":"Button"},
       {"type":"ShopUI_TabButton","TabTitle":"title"}],"children":[{"id":"title","name":"TabTitle","components":[{"type":"Text"}]}]})"},
     {"templates/ItemsScrollView.json", R"({"name":"ItemsScrollView","scale":[0.5,0.5,0.5],"components":[
       {"type":"RectTransform","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]},
       {"type":"ShopUI_ItemsView","ButtonsContent":"content"}],
       "children":[{"id":"content","name":"Content","components":[{"type":"ShopUI_ItemsContent"}]}]})"},
-    {"templates/ItemButton.json", R"({"id":"button","name":"ItemButton","components":[{"type":"Button"},
+    {"templates/ItemButton.json", R"({"id":"button","name":"ItemButton","components":[
+      {"type":"RectTransform","sizeDelta":[120,50]},{"type":"Button"},
       {"type":"ShopUI_ItemButton","ItemButton":"button","ItemIcon":"icon","ItemName":"name","ItemPrice":"price",
        "ItemDescription":"desc"}],"children":[{"id":"icon","name":"Icon","components":[{"type":"Image"}]},
       {"id":"name","name":"Name","components":[{"type":"Text"}]},{"id":"price","name":"Price","components":[{"type":"Text"}]},
@@ -130,6 +132,17 @@ TEST_F(Shop, ListsThePlayersItemsUnderTheTabOfTheirKindWithTheirPrices) {
   EXPECT_EQ(f.view(1).transform().localScale().x, 1);
   EXPECT_EQ(f.view(1).object().parent(), &f.root->object());
   EXPECT_EQ(f.diagnostics.str(), "");
+}
+
+TEST_F(Shop, TabsAndTheItemsOfAListStandInARowTenPixelsApart) {
+  ShopScreenFixture f(kThreeTabs);
+  auto x = [](const Ref<SceneObject>& o) { return o->getComponent<RectTransform>()->anchoredPosition.x; };
+  std::vector<float> tabs, items;
+  for (auto& t : f.component<ShopUI_TabsContent>("TabsContent").TabButtons) tabs.push_back(x(t));
+  for (auto& b : f.view(0).ButtonsContent->ItemButtons) items.push_back(x(b));
+  EXPECT_EQ(tabs, (std::vector<float>{5, 115, 225})) << "from where the template places the first";
+  EXPECT_EQ(items, (std::vector<float>{0, 130}));
+  EXPECT_EQ(x(f.view(1).ButtonsContent->ItemButtons[0]), 0) << "each list starts its own row";
 }
 
 TEST_F(Shop, ATabButtonShowsItsOwnListAndHidesTheOthers) {

@@ -163,7 +163,8 @@ class SoundHeardTest : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(SoundHeardTest, IsSilentBeforeAndHeardWhenItHappens) {
   const SoundCase& c = GetParam();
-  std::int64_t frame = frameOf(c.scene, c.playthrough, c.traceLine, 3600);
+  // Mission 3's first shot comes near the end of its two-minute win.
+  std::int64_t frame = frameOf(c.scene, c.playthrough, c.traceLine, 9000);
   ASSERT_GE(frame, 2) << c.what << " happens in " << c.playthrough;
   TempDir dir;
   Heard heard(dir.path(), c.scene, c.playthrough, false);
@@ -244,7 +245,9 @@ TEST(SoundHeardTest, AWavInTheContentFolderReplacesItsClipAndABadOneIsSaidAndRep
   fs::create_directories(dir / "content/sounds");
   std::ofstream(dir / "content/sounds/punch.wav", std::ios::binary) << viewer::wavFile(Samples(4800, 0));
   std::ofstream(dir / "content/sounds/kick.wav", std::ios::binary) << "not a sound";
-  std::int64_t punch = frameOf(1, "mission1_win.json", R"("event":"hit","object":"Thug1")", 3600);
+  // The blow that finishes the first thug: he has no grunt left, so the punch is all there is to hear.
+  std::int64_t punch =
+      frameOf(1, "mission1_win.json", R"("event":"hit","object":"Thug1","damage":25,"health":0)", 3600);
   ASSERT_GE(punch, 2);
   Heard heard(dir.path(), 1, "mission1_win.json", false, dir / "content");
   ASSERT_TRUE(heard.ready());

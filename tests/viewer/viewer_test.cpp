@@ -610,12 +610,12 @@ TEST(ViewerTest, AGamepadMovesThePlayerAndPressesAControl) {
 
 TEST(ViewerTest, ADragInTheWindowMovesACrateAndItsRecordingReplaysHeadless) {
   TempDir dir;
-  // Mission 2's playthrough up to its crate, played along with the window; the window drags it.
+  // Mission 2's playthrough up to the crate it drags, played along with the window; the window drags it.
   std::vector<InputAction> script;
   std::string error;
   ASSERT_TRUE(parseInputTimeline(ContentSource::embedded().files.at("playthroughs/mission2_win.json"), script, error))
       << error;
-  std::erase_if(script, [](const InputAction& a) { return a.at > 13; });
+  std::erase_if(script, [](const InputAction& a) { return a.at > 23.5; });
   Session played;
   openMission(played, dir / "played", {}, 2);
   auto crates = [] {
@@ -627,17 +627,17 @@ TEST(ViewerTest, ADragInTheWindowMovesACrateAndItsRecordingReplaysHeadless) {
     ASSERT_TRUE(window);
     auto v = openViewer(*played.engine, *window, script);
     ASSERT_TRUE(v);
-    while (played.engine->clock().real < 13.2) ASSERT_TRUE(v->step());
+    while (played.engine->clock().real < 24) ASSERT_TRUE(v->step());
     before = crates();
     ScreenView view = v->view();
-    click(view.toWindow({328, 340}), true);
+    click(view.toWindow({754, 244}), true);
     steps(*v, 2);
     for (int i = 1; i <= 6; ++i) {
-      motion(view.toWindow(Vec2{328, 340} + Vec2{156, 122} * (static_cast<float>(i) / 6)));
+      motion(view.toWindow(Vec2{754, 244} + Vec2{-242, 44} * (static_cast<float>(i) / 6)));
       steps(*v, 3);
     }
     steps(*v, 70);
-    click(view.toWindow({484, 462}), false);
+    click(view.toWindow({512, 288}), false);
     steps(*v, 20);
     after = crates();
     std::ofstream(dir / "session.json") << viewer::timelineText(v->recorded());
