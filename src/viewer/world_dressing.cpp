@@ -33,6 +33,7 @@ constexpr float kLaneWidth = 0.15f, kDashLength = 2, kDashStep = 5, kMinStreet =
 // Benches and bins: one in this many of a wall's cells may have one, this far out from the wall,
 // and as far from a door's middle, a trigger or a point of the game's.
 constexpr std::uint32_t kFurnitureOneIn = 6;
+constexpr float kBenchHalfWidth = 0.8f, kFurnitureHalfDepth = 0.25f, kFurnitureHeight = 0.9f;
 constexpr float kFurnitureFromWall = 0.32f, kFurnitureFromDoor = 2.5f, kFurnitureFromTrigger = 1,
                 kFurnitureFromPoint = 3;
 constexpr float kLampHeight = 4.1f, kLampReach = 0.85f;  // the lamp's hood, from its post
@@ -124,10 +125,10 @@ struct Building {
   std::uint32_t seed;
 };
 
-// What street furniture keeps clear of: the triggers' boxes and the points of objects drawn as
-// nothing (waypoints, nodes, spawn points).
+// What street furniture keeps clear of: the triggers' boxes, every solid box, and the points of
+// objects drawn as nothing (waypoints, nodes, spawn points).
 struct Clearance {
-  std::vector<Bounds> triggers;
+  std::vector<Bounds> triggers, solids;
   std::vector<Vec3> points;
 };
 
@@ -334,12 +335,17 @@ void layFurniture(ModelShelf& models, const Shape& ground, const std::vector<Bui
   const GpuModel *bench = models.get("bench"), *bin = models.get("bin");
   if (!bench || !bin) return;
   Bounds g = Bounds::of(ground);
-  auto isClear = [&](Vec3 p) {
+  // Whether the box a piece stands in meets another's `grown` metres round it.
+  auto meets = [](const Bounds& a, const Bounds& b, float grown) {
+    return a.min.x < b.max.x + grown && a.max.x > b.min.x - grown && a.min.z < b.max.z + grown &&
+           a.max.z > b.min.z - grown && a.min.y < b.max.y && a.max.y > b.min.y - grown;
+  };
+  auto isClear = [&](const Bounds& f) {
+    Vec3 p = (f.min + f.max) * 0.5f;
     for (const Bounds& b : clear.triggers)
-      if (p.x > b.min.x - kFurnitureFromTrigger && p.x < b.max.x + kFurnitureFromTrigger &&
-          p.z > b.min.z - kFurnitureFromTrigger && p.z < b.max.z + kFurnitureFromTrigger && p.y < b.max.y &&
-          p.y > b.min.y - 2)
-        return false;
+      if (meets(f, b, kFurnitureFromTrigger)) return false;
+    for (const Bounds& b : clear.solids)
+      if (meets(f, b, 0)) return false;
     for (Vec3 q : clear.points)
       if (Vec2{p.x - q.x, p.z - q.z}.length() < kFurnitureFromPoint && std::fabs(p.y - q.y) < 3) return false;
     return true;
@@ -359,7 +365,11 @@ void layFurniture(ModelShelf& models, const Shape& ground, const std::vector<Bui
         const GpuModel* m = pick == 0 ? bench : bin;
         Vec3 at = b.box.position + sd.normal * (sd.depth + kFurnitureFromWall) + sd.along * columnCentre(sd, c);
         at.y = g.max.y + kPavementHeight;
-        if (at.x < g.min.x || at.x > g.max.x || at.z < g.min.z || at.z > g.max.z || !isClear(at)) continue;
+        // What it stands in: its width along the wall, a quarter metre either side of its middle.
+        Vec3 reach = sd.along * (pick == 0 ? kBenchHalfWidth : kFurnitureHalfDepth) + sd.normal * kFurnitureHalfDepth;
+        Vec3 across{std::fabs(reach.x), 0, std::fabs(reach.z)};
+        Bounds footprint{at - across + Vec3{0, 0.01f, 0}, at + across + Vec3{0, kFurnitureHeight, 0}};
+        if (at.x < g.min.x || at.x > g.max.x || at.z < g.min.z || at.z > g.max.z || !isClear(footprint)) continue;
         Quat facing = Quat::lookRotation(sd.normal);
         out.push_back({&m->model, at, facing, Vec3::one(), {}, {}});
         placed.push_back({m->name, at, facing});
@@ -552,9 +562,11 @@ const std::vector<WorldDressing::Chunk>& WorldDressing::built(const SceneObject&
       if (!o->activeInHierarchy()) continue;
       const Renderer* r = o->getComponent<Renderer>();
       if (!r && !o->getComponent<RectTransform>()) clear.points.push_back(o->transform().position());
-      for (const Collider* c : o->getComponents<Collider>())
-        if (c->isTrigger())
-          for (const Shape& s : colliderBoxes(*o, false)) clear.triggers.push_back(Bounds::of(s));
+      auto colliders = o->getComponents<Collider>();
+      // An object's triggers: all its boxes, solid ones too (they are kept clear of either way).
+      if (std::any_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->isTrigger(); }))
+        for (const Shape& s : colliderBoxes(*o, false)) clear.triggers.push_back(Bounds::of(s));
+      for (const Shape& s : colliderBoxes(*o)) clear.solids.push_back(Bounds::of(s));
       if (!r || !r->model.empty() || kindOf(*o, *r) != "building") continue;
       std::vector<Shape> own = colliderBoxes(*o);
       for (std::size_t i = 0; i < own.size(); ++i) {
