@@ -36,6 +36,7 @@ constexpr std::uint32_t kFurnitureOneIn = 6;
 constexpr float kBenchHalfWidth = 0.8f, kFurnitureHalfDepth = 0.25f, kFurnitureHeight = 0.9f;
 constexpr float kFurnitureFromWall = 0.32f, kFurnitureFromDoor = 2.5f, kFurnitureFromTrigger = 1,
                 kFurnitureFromPoint = 3;
+constexpr float kPlankDepth = 0.1f;                      // the pier model's deck
 constexpr float kLampHeight = 4.1f, kLampReach = 0.85f;  // the lamp's hood, from its post
 // A lit bulb is drawn this many times brighter: it glows against the night's ambient light.
 constexpr float kGlow = 5;
@@ -695,11 +696,14 @@ std::vector<StreetFurniture> WorldDressing::streetFurniture() const {
 
 void WorldDressing::addPier(const SceneObject& object, const Shape& base, std::vector<Shape>& shapes,
                             std::vector<DrawnModel>& drawn) {
-  // A pier's volume (a trigger, mostly) gets a deck of planks across its foot.
-  for (const Shape& box : colliderBoxes(object, false)) {
+  // A solid pier is decked on its top, where it is walked on; a pier that is only a volume (a
+  // trigger) across its foot.
+  std::vector<Shape> solid = colliderBoxes(object);
+  bool onTop = !solid.empty();
+  for (const Shape& box : onTop ? solid : colliderBoxes(object, false)) {
     Bounds b = Bounds::of(box);
-    add(object, "pier", {(b.min.x + b.max.x) / 2, b.min.y, (b.min.z + b.max.z) / 2}, Quat::identity(),
-        {b.max.x - b.min.x, 1, b.max.z - b.min.z}, base, shapes, drawn);
+    add(object, "pier", {(b.min.x + b.max.x) / 2, onTop ? b.max.y - kPlankDepth : b.min.y, (b.min.z + b.max.z) / 2},
+        Quat::identity(), {b.max.x - b.min.x, 1, b.max.z - b.min.z}, base, shapes, drawn);
   }
 }
 

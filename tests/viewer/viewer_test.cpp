@@ -1048,28 +1048,50 @@ TEST(WorldLooksTest, TheMinimapShowsTheCityAndMarkersByKindWithThePlayersArrowTu
     }
 }
 
-TEST(WorldLooksTest, AnObjectWhoseRendererNamesThePierGetsPlanksAcrossTheFootOfItsBox) {
+// The box round an object's collider shapes (only the solid ones with `solidOnly`).
+viewer::Box3 boundsOf(const SceneObject& o, bool solidOnly) {
+  std::vector<viewer::Shape> shapes;
+  viewer::addColliderShapes(o, {}, solidOnly, shapes);
+  viewer::Box3 b{Vec3::one() * 1e30f, Vec3::one() * -1e30f};
+  for (const viewer::Shape& s : shapes)
+    for (int i = 0; i < 8; ++i) {
+      Vec3 corner{(i & 1 ? 0.5f : -0.5f) * s.size.x, (i & 2 ? 0.5f : -0.5f) * s.size.y,
+                  (i & 4 ? 0.5f : -0.5f) * s.size.z};
+      Vec3 p = s.position + s.rotation * corner;
+      b.lower = {std::min(b.lower.x, p.x), std::min(b.lower.y, p.y), std::min(b.lower.z, p.z)};
+      b.upper = {std::max(b.upper.x, p.x), std::max(b.upper.y, p.y), std::max(b.upper.z, p.z)};
+    }
+  return b;
+}
+
+TEST(WorldLooksTest, APierIsDeckedOnTopOfItsSolidBoxOrAcrossTheFootOfItsVolume) {
   MissionView m;
   ASSERT_TRUE(openMissionView(m, 5, 3)) << m.session.diagnostics.str();
-  // A box of the harbour's without a renderer (a trigger's volume): marked as a pier, it is decked.
-  SceneObject* quay = nullptr;
-  Scene::forEachObject([&](SceneObject& o) {
-    if (!quay && o.activeInHierarchy() && !o.getComponent<Renderer>() && o.getComponent<BoxCollider>() &&
-        !o.getComponent<Animator>() && o.name().rfind("Pier", 0) != 0 &&
-        std::fabs(Quat::dot(o.transform().rotation(), Quat::identity())) > 0.9999f)
-      quay = &o;
-  });
-  ASSERT_TRUE(quay);
-  EXPECT_FALSE(drewModel(*m.viewer, *quay, "pier"));
-  quay->addComponent<MeshRenderer>().model = "pier";
-  steps(*m.viewer, 1);
-  auto drawn = drawnFor(*m.viewer, *quay);
-  ASSERT_EQ(drawn.size(), 1u) << quay->name();
+  // The deck the player walks: planks on its top.
+  SceneObject& varga = named("PierVarga");
+  viewer::Box3 deck = boundsOf(varga, true);
+  auto drawn = drawnFor(*m.viewer, varga);
+  ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0]->model, "pier");
-  const auto* box = quay->getComponent<BoxCollider>();
-  const Transform& t = quay->transform();
-  float foot = t.transformPoint(box->center()).y - 0.5f * std::fabs(box->size().y * t.lossyScale().y);
-  EXPECT_NEAR(drawn[0]->position.y, foot, 1e-3f) << "the deck lies at the foot of the box";
+  EXPECT_NEAR(drawn[0]->position.y, deck.upper.y - 0.1f, 1e-3f) << "the planks' top is the deck's";
+  // A trigger's volume without a renderer, marked as a pier by a renderer naming the model:
+  // planks across its foot.
+  SceneObject* volume = nullptr;
+  Scene::forEachObject([&](SceneObject& o) {
+    auto colliders = o.getComponents<Collider>();
+    if (!volume && o.activeInHierarchy() && !o.getComponent<Renderer>() && !colliders.empty() &&
+        std::all_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->isTrigger(); }) &&
+        o.name().rfind("Pier", 0) != 0)
+      volume = &o;
+  });
+  ASSERT_TRUE(volume);
+  EXPECT_FALSE(drewModel(*m.viewer, *volume, "pier"));
+  volume->addComponent<MeshRenderer>().model = "pier";
+  steps(*m.viewer, 1);
+  drawn = drawnFor(*m.viewer, *volume);
+  ASSERT_FALSE(drawn.empty()) << volume->name();
+  EXPECT_EQ(drawn[0]->model, "pier");
+  EXPECT_NEAR(drawn[0]->position.y, boundsOf(*volume, false).lower.y, 1e-3f) << "the deck lies at the volume's foot";
 }
 
 TEST(WorldLooksTest, BenchesAndBinsStandAgainstWallsAndOutOfTheGamesTriggers) {
