@@ -16,6 +16,7 @@ void BM_CityFrame(benchmark::State& state) {
   Engine engine;
   const int k = static_cast<int>(state.range(0));
   if (!bench::loadGameScene(engine, bench::cityScene(k), state)) return;
+  bench::fillPedestrians(k);
   engine.runFrames(1);
   bench::startTraffic(k);
   engine.runFrames(120);  // every pedestrian placed and on its way

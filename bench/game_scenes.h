@@ -5,16 +5,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "city/PedestrianManager.h"
 #include "city/TrafficPool.h"
 #include "enemies/EnemyAI_Alternate.h"
 #include "engine/content.h"
 #include "engine/engine.h"
 #include "platform/maths.h"
+#include "platform/random.h"
 
 namespace aw::bench {
 
@@ -72,7 +75,8 @@ struct CityExtras {
 };
 
 // k × 200 pooled pedestrians on a grid of nodes inside the player's activity bubble and k × 100
-// delivery vans pooled beside it.
+// delivery vans pooled beside it. A scene makes at most kMaxPoolSize pedestrians: fillPedestrians
+// adds the rest.
 inline std::string cityScene(int k, const CityExtras& extras = {}) {
   const int peds = 200 * k, vans = 100 * k;
   const int side = static_cast<int>(std::ceil(std::sqrt(peds * 1.1)));
@@ -91,13 +95,27 @@ inline std::string cityScene(int k, const CityExtras& extras = {}) {
          std::to_string(extras.bubbleRadius > 0 ? extras.bubbleRadius : half * 1.42f) +
          R"(},{"type":"enemyInSight"}]}]},
     {"name":"PedestrianManager","components":[{"type":"PedestrianManager","noOfPeds":)" +
-         std::to_string(peds) + R"(,"pedsToPool":["Pedestrian","LookAlikeA","LookAlikeB"]}]},
+         std::to_string(std::min(peds, PedestrianManager::kMaxPoolSize)) +
+         R"(,"pedsToPool":["Pedestrian","LookAlikeA","LookAlikeB"]}]},
     {"id":"start","name":"PoolStart","position":[0,0.05,0]},
     {"name":"Traffic","position":[)" +
          std::to_string(half * 1.5f + 10) + ",0," + std::to_string(-half) + R"(],"components":[
       {"type":"TrafficPool","amountToPool":)" +
          std::to_string(vans) + R"(,"objectsToPool":["DeliveryVan"],"poolStartPos":"start"}]})" + nodeGrid(side) +
          extras.objects + "]}";
+}
+
+// The pedestrians a scene of k blocks makes past the pool's limit, copied into the pool as its
+// start copies them; between the load and the first frame, so that the first frame places them.
+inline void fillPedestrians(int k) {
+  PedestrianManager& pool = *Scene::find("PedestrianManager")->getComponent<PedestrianManager>();
+  for (int i = std::min(200 * k, PedestrianManager::kMaxPoolSize); i < 200 * k; ++i) {
+    const Template* pick =
+        pool.pedsToPool[static_cast<std::size_t>(Random::range(0, static_cast<int>(pool.pedsToPool.size())))];
+    SceneObject* copy = Scene::instantiate(*pick, &pool.transform());
+    copy->setActive(false);
+    pool.pooledObjects.push_back(copy);
+  }
 }
 
 // The pooled vans on the road: ten lanes (per block of the city) 4 apart, spread along the track.

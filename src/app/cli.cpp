@@ -249,10 +249,17 @@ const ContentSource* loadSource(const std::optional<fs::path>& dir, ContentSourc
 }
 
 std::shared_ptr<Content> loadContent(const ContentSource& source, std::ostream& err) {
+  // The bundled content is read once a process and kept to its end: sessions after the first
+  // share it, and exit leaves its parsed files to the operating system (freeing them took a
+  // one-frame run a tenth of its time).
+  static auto* bundled = new std::shared_ptr<Content>;
+  if (&source == &ContentSource::embedded() && *bundled) return *bundled;
   std::vector<ContentError> errors;
   auto content = Content::load(source, errors);
   for (auto& e : errors) err << e.text() << '\n';
-  return errors.empty() ? content : nullptr;
+  if (!errors.empty()) return nullptr;
+  if (&source == &ContentSource::embedded()) *bundled = content;
+  return content;
 }
 
 // Counts the trace's events for the readable summary.

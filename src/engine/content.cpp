@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <span>
 #include <sstream>
 
 #include "engine/engine.h"
@@ -110,21 +111,25 @@ struct Build {
   }
 };
 
+const std::string kNoObjectPath;
+
+// A reader's file, object path and skipped keys outlive it; a child knows its parent and its key
+// or index, and spells its field ("walk.speed", "states[2]") only for an error.
 class JsonReader final : public ContentReader {
  public:
-  // `ids`: where references resolve first (none outside a build of objects).
+  // `ids`: where references resolve first (none outside a build of objects); `skip`: keys
+  // members() passes over.
   JsonReader(const json& node, Build* build, const Content& content, std::vector<ContentError>& errors,
-             std::string file, std::string objectPath, std::string field, std::set<std::string> skip = {},
+             const std::string& file, const std::string& objectPath, std::span<const char* const> skip = {},
              const FileObjects* ids = nullptr)
       : node_(node),
         build_(build),
         ids_(ids),
         content_(content),
         errors_(errors),
-        file_(std::move(file)),
-        objectPath_(std::move(objectPath)),
-        field_(std::move(field)),
-        skip_(std::move(skip)) {}
+        file_(file),
+        objectPath_(objectPath),
+        skip_(skip) {}
 
   Kind kind() const override {
     switch (node_.type()) {
@@ -160,16 +165,14 @@ class JsonReader final : public ContentReader {
   std::size_t size() const override { return node_.is_array() ? node_.size() : 0; }
   void element(std::size_t i, const std::function<void(ContentReader&)>& f) override {
     if (!node_.is_array() || i >= node_.size()) return;
-    JsonReader child(node_[i], build_, content_, errors_, file_, objectPath_, field_ + "[" + std::to_string(i) + "]",
-                     {}, ids_);
+    JsonReader child(node_[i], *this, {}, i);
     f(child);
   }
   void members(const std::function<void(std::string_view, ContentReader&)>& f) override {
     if (!node_.is_object()) return;
     for (auto it = node_.begin(); it != node_.end(); ++it) {
-      if (skip_.count(it.key())) continue;
-      JsonReader child(it.value(), build_, content_, errors_, file_, objectPath_,
-                       field_.empty() ? it.key() : field_ + "." + it.key(), {}, ids_);
+      if (std::find(skip_.begin(), skip_.end(), it.key()) != skip_.end()) continue;
+      JsonReader child(it.value(), *this, it.key(), kMember);
       f(it.key(), child);
     }
   }
@@ -193,13 +196,31 @@ class JsonReader final : public ContentReader {
   const Asset* asset(const AssetKind& kind, std::string_view name) override { return content_.findAsset(kind, name); }
   const Template* findTemplate(std::string_view name) override { return content_.templateForField(name); }
   int layer(std::string_view name) override { return content_.layer(name); }
-  void error(const std::string& message) override { errors_.push_back({file_, objectPath_, field_, message}); }
+  void error(const std::string& message) override { errors_.push_back({file_, objectPath_, field(), message}); }
 
  private:
   // Reported once, however often the value is asked for.
   void outOfRange(const char* range) const {
     if (std::exchange(rangeReported_, true)) return;
-    errors_.push_back({file_, objectPath_, field_, std::string("must be ") + range + ", found " + node_.dump()});
+    errors_.push_back({file_, objectPath_, field(), std::string("must be ") + range + ", found " + node_.dump()});
+  }
+
+  static constexpr std::size_t kMember = std::size_t(-1);
+
+  // A member (`key`, index kMember) or an element (`index`) of `parent`.
+  JsonReader(const json& node, const JsonReader& parent, std::string_view key, std::size_t index)
+      : JsonReader(node, parent.build_, parent.content_, parent.errors_, parent.file_, parent.objectPath_, {},
+                   parent.ids_) {
+    parent_ = &parent;
+    key_ = key;
+    index_ = index;
+  }
+
+  std::string field() const {
+    if (!parent_) return {};
+    std::string s = parent_->field();
+    if (index_ != kMember) return s + "[" + std::to_string(index_) + "]";
+    return s.empty() ? std::string(key_) : s + "." + std::string(key_);
   }
 
   const json& node_;
@@ -207,8 +228,12 @@ class JsonReader final : public ContentReader {
   const FileObjects* ids_;
   const Content& content_;
   std::vector<ContentError>& errors_;
-  std::string file_, objectPath_, field_;
-  std::set<std::string> skip_;
+  const std::string& file_;
+  const std::string& objectPath_;
+  std::span<const char* const> skip_;
+  const JsonReader* parent_ = nullptr;
+  std::string_view key_;
+  std::size_t index_ = 0;
   mutable bool rangeReported_ = false;
 };
 
@@ -459,7 +484,8 @@ SceneObject* createTree(const json& node, Transform* parent, const std::string& 
 void readAllFields(Build& b) {
   for (auto& p : b.pending) {
     const TypeInfo& type = *p.component->typeInfo();
-    JsonReader reader(*p.node, &b, b.content, b.errors, b.file, p.objectPath, "", {"type", "enabled"}, p.ids.get());
+    static constexpr const char* kComponentKeys[] = {"type", "enabled"};
+    JsonReader reader(*p.node, &b, b.content, b.errors, b.file, p.objectPath, kComponentKeys, p.ids.get());
     reader.members([&](std::string_view name, ContentReader& value) {
       const FieldInfo* f = type.field(name);
       if (!f)
@@ -543,7 +569,7 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
   if (parseJson(src, projectFile, projectDoc, errors)) {
     ProjectFile project;
     project.layers.names = &c.layers_;
-    JsonReader r(projectDoc, nullptr, c, errors, projectFile, "", "");
+    JsonReader r(projectDoc, nullptr, c, errors, projectFile, kNoObjectPath);
     FieldTraits<ProjectFile>::read(r, project);
     c.tags_.insert(project.tags.begin(), project.tags.end());
     c.physics_ = project.physics;
@@ -596,8 +622,10 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
             errors.push_back({assetsFile, "", where, "an asset needs a \"name\" string"});
             continue;
           }
-          JsonReader r(e, nullptr, c, errors, assetsFile, e["name"].get<std::string>(), "", {"name"});
-          addAsset(kind, e["name"].get<std::string>(), kind.read(r), assetsFile);
+          static constexpr const char* kAssetKeys[] = {"name"};
+          const std::string name = e["name"].get<std::string>();
+          JsonReader r(e, nullptr, c, errors, assetsFile, name, kAssetKeys);
+          addAsset(kind, name, kind.read(r), assetsFile);
         }
       }
       if (!assets.is_object()) errors.push_back({assetsFile, "", "", "expected an object of asset lists"});
@@ -620,7 +648,7 @@ std::shared_ptr<Content> Content::load(const ContentSource& src, std::vector<Con
     if (!kind || !kind->folder) continue;
     json doc;
     if (!parseJson(src, path, doc, errors)) continue;
-    JsonReader r(doc, nullptr, c, errors, path, "", "");
+    JsonReader r(doc, nullptr, c, errors, path, kNoObjectPath);
     addAsset(*kind, stem, kind->read(r), path);
   }
   return content;

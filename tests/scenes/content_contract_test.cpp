@@ -238,7 +238,6 @@ PlayerView viewOfThePlayer(const GameManager& gm) {
 // On foot the player is seen from behind, a good part of the screen high, with no wall between
 // him and the camera: when the intro ends, after a walk ahead and once the camera has swung round
 // behind him where he stopped; the minimap under the camera still looks down on him from above.
-// Mission 5 looks down on its yard from overhead instead.
 class FollowedMissions : public ::testing::TestWithParam<int> {};
 
 TEST_P(FollowedMissions, ShowThePlayerFromBehindClearOfTheWalls) {
@@ -268,7 +267,7 @@ TEST_P(FollowedMissions, ShowThePlayerFromBehindClearOfTheWalls) {
       << "once he stands, the camera looks the way he faces";
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundled, FollowedMissions, ::testing::Values(1, 2, 3, 4, 6, 7, 8),
+INSTANTIATE_TEST_SUITE_P(Bundled, FollowedMissions, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8),
                          [](const ::testing::TestParamInfo<int>& info) { return sceneNames()[info.param]; });
 
 // ---------------------------------------------------------------------------------------------

@@ -194,9 +194,19 @@ struct RayQuery {
 
   void walkIndex(const StaticRayIndex& index) {
     index.cast(from, Frame(from, dir).inverse, best, [this](const StaticRayIndex::Leaf& l) {
-      if (((mask >> l.layer) & 1) && (w.queriesHitTriggers || !l.trigger))
-        test(l.owner, l.part, l.shape, l.pose, &l.boxHalfExtents);
+      if (((mask >> l.layer) & 1) && (w.queriesHitTriggers || !l.trigger)) test(l);
     });
+  }
+
+  // A piece of the index: a box read from the leaf, and an unrotated one met in world axes (the
+  // same numbers as in its own frame, which the identity turns to nothing).
+  void test(const StaticRayIndex::Leaf& l) {
+    if (l.shapeType != BOX_SHAPE_PROXYTYPE || !l.unrotated) {
+      test(l.owner, l.part, l.shape, l.pose, &l.boxHalfExtents);
+      return;
+    }
+    LocalHit h;
+    if (rayBox(from - l.pose.getOrigin(), dir, l.boxHalfExtents, best, h)) keep(l.owner, l.part, h, h.normal);
   }
 
   void test(const Piece& p) {
@@ -227,14 +237,16 @@ struct RayQuery {
       }
       default: break;
     }
-    // Of pieces hit at the same distance, the first collider enabled wins, whatever the walk's order.
-    if (!found || h.t > best ||
-        (h.t == best && hit && std::pair(hit->serial, hitPart) < std::pair(owner->serial, part)))
-      return;
+    if (found) keep(owner, part, h, pose.getBasis() * h.normal);
+  }
+
+  // Of pieces hit at the same distance, the first collider enabled wins, whatever the walk's order.
+  void keep(ColliderRecord* owner, int part, const LocalHit& h, const btVector3& worldNormal) {
+    if (h.t > best || (h.t == best && hit && std::pair(hit->serial, hitPart) < std::pair(owner->serial, part))) return;
     best = h.t;
     hit = owner;
     hitPart = part;
-    normal = pose.getBasis() * h.normal;
+    normal = worldNormal;
   }
 
   const Impl& w;

@@ -684,7 +684,8 @@ void PhysicsWorld::Impl::buildRayIndex() {
       btVector3 half(0, 0, 0);
       if (p.shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
         half = static_cast<const btBoxShape*>(p.shape)->getHalfExtentsWithMargin();
-      leaves.push_back({p.pose, p.shape, half, p.owner, p.part, r->layer, r->collider->isTrigger()});
+      leaves.push_back({p.pose, p.shape, half, p.owner, p.part, r->layer, p.shape->getShapeType(),
+                        r->collider->isTrigger(), p.pose.getBasis() == btMatrix3x3::getIdentity()});
     }
   }
   rayIndex.build(std::move(leaves));

@@ -113,7 +113,7 @@ int StaticRayIndex::split(std::vector<Binary>& tree, const std::vector<Box>& box
   return index;
 }
 
-// A node of four children from a binary subtree: the largest inner child opens until there are four.
+// A wide node from a binary subtree: the largest inner child opens until there are kWidth.
 std::int32_t StaticRayIndex::collapse(const std::vector<Binary>& tree, int index) {
   const Binary& b = tree[static_cast<std::size_t>(index)];
   std::vector<int> kids;
@@ -121,7 +121,7 @@ std::int32_t StaticRayIndex::collapse(const std::vector<Binary>& tree, int index
     kids.push_back(index);  // the whole tree is one leaf range
   else
     kids = {b.left, b.right};
-  while (kids.size() < 4) {
+  while (kids.size() < kWidth) {
     int open = -1;
     for (std::size_t i = 0; i < kids.size(); ++i) {
       const Binary& k = tree[static_cast<std::size_t>(kids[i])];
@@ -137,12 +137,12 @@ std::int32_t StaticRayIndex::collapse(const std::vector<Binary>& tree, int index
   auto at = static_cast<std::int32_t>(nodes_.size());
   nodes_.emplace_back();
   Node n{};
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kWidth; ++k) {
     bool used = k < static_cast<int>(kids.size());
     const Binary& c = tree[static_cast<std::size_t>(used ? kids[static_cast<std::size_t>(k)] : index)];
     for (int axis = 0; axis < 3; ++axis) {
-      n.bounds[axis][k] = used ? c.box.lo[axis] : std::numeric_limits<float>::infinity();
-      n.bounds[axis + 3][k] = used ? c.box.hi[axis] : std::numeric_limits<float>::infinity();
+      n.bounds[axis][k / 4][k % 4] = used ? c.box.lo[axis] : std::numeric_limits<float>::infinity();
+      n.bounds[axis + 3][k / 4][k % 4] = used ? c.box.hi[axis] : std::numeric_limits<float>::infinity();
     }
     n.child[k] = !used        ? 0
                  : c.left < 0 ? ~static_cast<std::int32_t>(c.first << 3 | c.count)

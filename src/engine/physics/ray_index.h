@@ -1,5 +1,5 @@
 // The static colliders' convex pieces (every box of a box set its own) in a bounding-volume
-// hierarchy of four children a node, flat in memory, for rays: a ray into level geometry visits
+// hierarchy of eight children a node, flat in memory, for rays: a ray into level geometry visits
 // a few nodes and tests the pieces near it, nearest first. Built whole; a collider that changes
 // afterwards leaves it until the next build.
 #pragma once
@@ -33,7 +33,9 @@ class StaticRayIndex {
     ColliderRecord* owner;     // null once the collider has left
     int part;                  // the piece's place among its collider's pieces
     int layer;
+    int shapeType;  // the shape's, read without reaching the shape
     bool trigger;
+    bool unrotated;  // the pose turns nothing: a ray meets the piece in world axes
   };
 
   void build(std::vector<Leaf> leaves);
@@ -48,6 +50,10 @@ class StaticRayIndex {
 
  private:
   static constexpr int kMaxDepth = 48;
+  // Eight children a node: a ray's walk down is a chain of waits on each node's test, and a
+  // wide node shortens the chain (three levels for 500 pieces) with its halves tested side by side.
+  static constexpr int kWidth = 8;
+  static constexpr int kGroups = kWidth / 4;  // of four lanes
   // Four lanes of floats, one per child: the compiler's vector extension, SSE or NEON.
   typedef float Lanes __attribute__((vector_size(16)));
   typedef std::int32_t Mask __attribute__((vector_size(16)));
@@ -73,13 +79,13 @@ class StaticRayIndex {
 #endif
   }
   struct Node {
-    Lanes bounds[6];        // the children's low x, y, z, then high x, y, z; empty slots at infinity
-    std::int32_t child[4];  // a node's index, or ~(first leaf << 3 | leaf count)
+    Lanes bounds[6][kGroups];    // the children's low x, y, z, then high x, y, z; empty slots at infinity
+    std::int32_t child[kWidth];  // a node's index, or ~(first leaf << 3 | leaf count)
   };
   struct Box {
     btVector3 lo, hi;
   };
-  struct Binary;  // a node of the binary tree the four-wide one is collapsed from
+  struct Binary;  // a node of the binary tree the wide one is collapsed from
   int split(std::vector<Binary>& tree, const std::vector<Box>& boxes, std::vector<std::uint32_t>& order,
             std::uint32_t first, std::uint32_t count, int depth) const;
   std::int32_t collapse(const std::vector<Binary>& tree, int index);
@@ -96,16 +102,16 @@ void StaticRayIndex::cast(const btVector3& origin, const btVector3& inverse, con
     std::int32_t ref;
     float t;  // where the ray enters its bounds
   };
-  Item stack[kMaxDepth * 3 + 4];
+  Item stack[kMaxDepth * (kWidth - 1) + kWidth];
   int top = 0;
   // Per axis, which bound the ray meets first: the low one when it runs toward +, else the high.
   Lanes o[3], inv[3];
-  int near[3], far[3];
+  int nearSide[3], farSide[3];
   for (int axis = 0; axis < 3; ++axis) {
     o[axis] = Lanes{} + origin[axis];
     inv[axis] = Lanes{} + inverse[axis];
-    near[axis] = inverse[axis] < 0 ? axis + 3 : axis;
-    far[axis] = inverse[axis] < 0 ? axis : axis + 3;
+    nearSide[axis] = inverse[axis] < 0 ? axis + 3 : axis;
+    farSide[axis] = inverse[axis] < 0 ? axis : axis + 3;
   }
   const Lanes never = Lanes{} + std::numeric_limits<float>::infinity();
   std::int32_t ref = 0;
@@ -119,30 +125,39 @@ void StaticRayIndex::cast(const btVector3& origin, const btVector3& inverse, con
       } else {
         const Node& n = nodes_[static_cast<std::size_t>(ref)];
         // The axes side by side, joined as a tree: no chain of one axis waiting on the last.
-        Lanes in[3], out[3];
-        for (int axis = 0; axis < 3; ++axis) {
-          in[axis] = (n.bounds[near[axis]] - o[axis]) * inv[axis];
-          out[axis] = (n.bounds[far[axis]] - o[axis]) * inv[axis];
+        Lanes near[kGroups];
+        unsigned mask = 0;
+        for (int g = 0; g < kGroups; ++g) {
+          Lanes in[3], out[3];
+          for (int axis = 0; axis < 3; ++axis) {
+            in[axis] = (n.bounds[nearSide[axis]][g] - o[axis]) * inv[axis];
+            out[axis] = (n.bounds[farSide[axis]][g] - o[axis]) * inv[axis];
+          }
+          Lanes enter = lanesMax(lanesMax(in[0], in[1]), lanesMax(in[2], Lanes{} + 0.0f));
+          Lanes exit = lanesMin(lanesMin(out[0], out[1]), lanesMin(out[2], Lanes{} + best));
+          Mask hit = enter <= exit;
+          near[g] = hit ? enter : never;
+          mask |= bits(hit) << (4 * g);
         }
-        Lanes enter = lanesMax(lanesMax(in[0], in[1]), lanesMax(in[2], Lanes{} + 0.0f));
-        Lanes exit = lanesMin(lanesMin(out[0], out[1]), lanesMin(out[2], Lanes{} + best));
-        Mask hit = enter <= exit;
-        if (unsigned mask = bits(hit)) {
+        if (mask) {
           // The nearest child is walked next; the others wait on the stack. One child alone
           // (the common case deep in the tree) needs no choosing.
           int k = std::countr_zero(mask);
           if (mask & (mask - 1)) {
-            Lanes near = hit ? enter : never;
-            float nearest = std::min(std::min(near[0], near[1]), std::min(near[2], near[3]));
-            k = std::countr_zero(bits(near == Lanes{} + nearest) & mask);
+            Lanes all = near[0];
+            for (int g = 1; g < kGroups; ++g) all = lanesMin(all, near[g]);
+            float nearest = std::min(std::min(all[0], all[1]), std::min(all[2], all[3]));
+            unsigned at = 0;
+            for (int g = 0; g < kGroups; ++g) at |= bits(near[g] == Lanes{} + nearest) << (4 * g);
+            k = std::countr_zero(at & mask);
             unsigned others = mask & ~(1u << k);
-            for (int j = 0; j < 4; ++j) {
-              stack[top] = {n.child[j], near[j]};
+            for (int j = 0; j < kWidth; ++j) {
+              stack[top] = {n.child[j], near[j / 4][j % 4]};
               top += static_cast<int>((others >> j) & 1);
             }
           }
           ref = n.child[k];
-          t = enter[k];
+          t = near[k / 4][k % 4];
           continue;
         }
       }
