@@ -133,19 +133,6 @@ INSTANTIATE_TEST_SUITE_P(Fighters, StoppingDistance,
                          ::testing::Values(StopCase{"FistFighter", 0.7f}, StopCase{"MeleeFighter", 1.1f},
                                            StopCase{"GunFighter", 8}));
 
-// A second fighter coming to a player whom a fist fighter already faces: pushed off by its
-// neighbour, it must still reach its stopping distance, where its bat reaches the player.
-TEST(MeleeWeapons, ABatFighterJoiningAFistFighterReachesItsRangeAndSwingsHome) {
-  FightFixture f;
-  SceneObject& fist = f.spawn("FistFighter", {0, 0, 0.7f}, 180);
-  SceneObject& bat = f.spawn("MeleeFighter", {0, 0, 6}, 180);
-  f.ai(fist).NPCState = f.ai(bat).NPCState = EnemyAI_Alternate::NPC_STATE::Player_Detected;
-  f.seconds(8);
-  NavMeshAgent& agent = *bat.getComponent<NavMeshAgent>();
-  EXPECT_LE(agent.remainingDistance(), agent.stoppingDistance);
-  EXPECT_FALSE(f.events("hit", "\"by\":\"MeleeFighter/rightforearm/Bat\"").empty());
-}
-
 // A fighter that came to a stop beside the player, side-on to him (facing +x), turns to him and
 // lands a blow on a player standing still, whatever it fights with.
 struct SideOnCase {

@@ -274,17 +274,11 @@ void NavigationSystem::step(float dt) {
     }
     if (r.index < 0) continue;
     walking = true;
-    // Brakes so as to stand at the stopping distance. Braking, it leaves out the push away from
-    // its neighbours: that push would balance the slowing walk just short of the distance, and
-    // the agent would never arrive (a second fighter at a player another one already faces).
+    // Brakes so as to stand at the stopping distance.
     dtCrowdAgentParams p = n.params(*r.agent);
     if (r.hasDestination) {
       float left = std::max(0.0f, n.remaining(r) - std::max(0.0f, r.agent->stoppingDistance));
-      float braked = std::min(std::sqrt(2 * p.maxAcceleration * left), left / dt);
-      if (braked < p.maxSpeed) {
-        p.maxSpeed = braked;
-        p.updateFlags &= ~DT_CROWD_SEPARATION;
-      }
+      p.maxSpeed = std::min({p.maxSpeed, std::sqrt(2 * p.maxAcceleration * left), left / dt});
     }
     if (std::memcmp(&p, &r.applied, sizeof p) != 0) {
       r.applied = p;
