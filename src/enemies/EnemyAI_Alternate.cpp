@@ -230,10 +230,12 @@ void EnemyAI_Alternate::fixedUpdate() {
     return;
   }
   if (agent->remainingDistance() <= agent->stoppingDistance) {
+    // The steering turns a fighter only toward its motion; one that came to a stop at an angle
+    // would punch or swing past a player standing beside it.
+    faceThePlayer();
     switch (Current_Attack_Type) {
       case ATTACK_TYPE::RangedWeapon:
         aim(true);
-        faceThePlayer();
         if (rangedWeapons && !rangedWeapons->isFiring) {
           rangedWeapons->isFiring = true;
           rangedWeapons->FireButton();

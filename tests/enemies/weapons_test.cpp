@@ -160,6 +160,31 @@ INSTANTIATE_TEST_SUITE_P(Fighters, OnADeadPlayer,
                                            StopCase{"GunFighter", 6}),
                          [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.fighter); });
 
+// A fighter that came to a stop beside the player, side-on to him (facing +x), turns to him and
+// lands a blow on a player standing still, whatever it fights with.
+struct SideOnCase {
+  const char* fighter;
+  float distance;  // within its stopping distance
+};
+void PrintTo(const SideOnCase& c, std::ostream* os) { *os << c.fighter << " at " << c.distance; }
+class SideOn : public ::testing::TestWithParam<SideOnCase> {};
+
+TEST_P(SideOn, AFighterInRangeFacesThePlayerAndLandsABlow) {
+  FightFixture f;
+  SceneObject& o = f.spawn(GetParam().fighter, {0, 0, GetParam().distance}, 90);
+  f.ai(o).NPCState = EnemyAI_Alternate::NPC_STATE::Player_Detected;
+  f.seconds(5);
+  Vec3 toPlayer = f.player->transform().position() - o.transform().position();
+  toPlayer.y = 0;
+  EXPECT_GT(Vec3::dot(o.transform().forward(), toPlayer.normalized()), 0.99f);
+  EXPECT_LT(f.controller->currentHealth, 100);
+  EXPECT_FALSE(f.events("hit", std::string("\"by\":\"") + GetParam().fighter).empty());
+}
+INSTANTIATE_TEST_SUITE_P(Fighters, SideOn,
+                         ::testing::Values(SideOnCase{"FistFighter", 0.7f}, SideOnCase{"MeleeFighter", 1.1f},
+                                           SideOnCase{"GunFighter", 6}),
+                         [](const ::testing::TestParamInfo<SideOnCase>& i) { return std::string(i.param.fighter); });
+
 // A fist fighter standing at arm's length from the player, unaware, its fist against the player.
 SceneObject& puncher(FightFixture& f) {
   SceneObject& o = f.spawn("FistFighter", {0, 0, 0.7f}, 180);
