@@ -27,8 +27,10 @@ using nlohmann::json;
 void forComponents(json& objects, const std::string& object, const std::string& type,
                    const std::function<void(json&)>& f) {
   for (json& o : objects) {
-    if (o["name"] == object && o.contains("template")) f(o["set"]["#" + type]);
-    if (o["name"] == object && o.contains("components"))
+    // value(): reading "name" with [] would write a null one into an unnamed placement.
+    bool named = o.value("name", "") == object;
+    if (named && o.contains("template")) f(o["set"]["#" + type]);
+    if (named && o.contains("components"))
       for (json& c : o["components"])
         if (c["type"] == type) f(c);
     if (o.contains("children")) forComponents(o["children"], object, type, f);

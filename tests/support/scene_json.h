@@ -26,7 +26,7 @@ inline std::string readSourceFile(const std::string& relative) {
 // The first object of that name, depth first, or null.
 inline nlohmann::json* findSceneObject(nlohmann::json& objects, std::string_view name) {
   for (auto& o : objects) {
-    if (o["name"] == name) return &o;
+    if (o.value("name", "") == name) return &o;  // not [], which would add a null name
     if (o.contains("children"))
       if (nlohmann::json* found = findSceneObject(o["children"], name)) return found;
   }
