@@ -1,8 +1,9 @@
 // Plays the bundled seventh mission headless: the three guards on the quay fought down open the
-// mooring gate, and the raft paddled round the moored barges and past the patrol launch's light
-// to the boathouse wins it; drifting into the launch's light, or sticking at the first barge until
-// the patrol sweeps the canal, fails it; rushing past the guards to the shut gate gets the player
-// killed.
+// mooring gate, and the raft paddled round the moored barges, under the bridge on the east side of
+// its guard post's lamp, round three more barges and past the patrol launch's light to the
+// boathouse wins it; drifting into the guard post's lamp or the launch's light, or sticking at the
+// first barge until the patrol sweeps the canal, fails it; rushing past the guards to the shut
+// gate gets the player killed.
 #include <gtest/gtest.h>
 
 #include "frontend/StoredFlags.h"
@@ -42,7 +43,7 @@ class MissionSeven : public test::MissionScene {
   }
 };
 
-TEST_F(MissionSeven, TheGuardsDownTheRaftPaddledPastBargesAndLaunchToTheBoathouseWins) {
+TEST_F(MissionSeven, TheGuardsDownTheRaftPaddledPastBargesBridgeAndLaunchToTheBoathouseWins) {
   f.setInput(test::readSourceFile("content/playthroughs/mission7_win.json"));
   f.runSeconds(41);
   EXPECT_TRUE(f.object("MooringGate").activeSelf()) << "two guards down: the gate still shut";
@@ -55,7 +56,7 @@ TEST_F(MissionSeven, TheGuardsDownTheRaftPaddledPastBargesAndLaunchToTheBoathous
   EXPECT_TRUE(f.object("Rider").activeSelf());
   EXPECT_TRUE(f.component<FollowCamera>("RaftCamera").enabled());
   EXPECT_FALSE(f.component<ThirdPersonCamera>("PlayerCamera").enabled());
-  f.runSeconds(101);
+  f.runSeconds(126);
   EXPECT_FALSE(open("LevelCompletePanel"));
   f.runSeconds(1);
   EXPECT_TRUE(open("LevelCompletePanel"));
@@ -74,17 +75,22 @@ TEST_F(MissionSeven, TheGuardsDownTheRaftPaddledPastBargesAndLaunchToTheBoathous
   EXPECT_TRUE(tracedHas("hit", R"("by":"QuayGuardC/rightforearm/Pistol")"));
   EXPECT_TRUE(tracedHas("text", R"("object":"Canvas/InGameUI/GoalText","text":"The boathouse: paddle in.")"))
       << "the raft's hull reads the canal's notes";
+  EXPECT_TRUE(f.object("GuardPostLamp").activeSelf()) << "kept out of the bridge guard's lamp";
   EXPECT_TRUE(f.object("SearchlightBeam").activeSelf()) << "kept out of the launch's light";
   EXPECT_FALSE(f.events("sound").empty());
   EXPECT_EQ(f.diagnostics.str(), "");
 }
 
+TEST_F(MissionSeven, PassingUnderTheBridgeOnTheWestSideFails) {
+  failsWith("mission7_fail_bridge.json", 123.5, "The bridge guard's lamp caught the raft");
+}
+
 TEST_F(MissionSeven, DriftingIntoThePatrolLaunchsLightFails) {
-  failsWith("mission7_fail.json", 138.5, "The patrol launch's searchlight caught the raft");
+  failsWith("mission7_fail.json", 164.5, "The patrol launch's searchlight caught the raft");
 }
 
 TEST_F(MissionSeven, StuckAtTheFirstBargeWhenThePatrolSweepsFails) {
-  failsWith("mission7_fail_time.json", 185.5, "Out of time");
+  failsWith("mission7_fail_time.json", 205.5, "Out of time");
 }
 
 TEST_F(MissionSeven, RushingPastTheGuardsToTheShutGateGetsThePlayerKilled) {

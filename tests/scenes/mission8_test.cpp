@@ -1,7 +1,7 @@
 // Plays the bundled last mission headless: the four minders fought down on Market Street open the
-// cinema alley's gates, and the courier run down on the north road wins it, whose next button
-// leads to the main menu; the courier reaching his ride fails it; the alley's far gate keeps a
-// player who goes round the minders from him.
+// cinema alley's gates, the courier run down on the north road and his ride's two minders fought
+// down by the car win it, whose next button leads to the main menu; the courier reaching his ride fails it; the alley's
+// far gate keeps a player who goes round the minders from him.
 #include <gtest/gtest.h>
 
 #include "city/PedestrianManager.h"
@@ -26,7 +26,7 @@ class MissionEight : public test::MissionScene {
   }
 };
 
-TEST_F(MissionEight, TheMindersFoughtDownAndTheCourierCaughtWinTheLastMission) {
+TEST_F(MissionEight, TheMindersFoughtDownTheCourierCaughtAndHisRidesMindersDownWinTheLastMission) {
   f.setInput(test::readSourceFile("content/playthroughs/mission8_win.json"));
   f.runSeconds(95);
   EXPECT_TRUE(f.object("WestGate").activeSelf()) << "three minders down: the gates still shut";
@@ -37,24 +37,29 @@ TEST_F(MissionEight, TheMindersFoughtDownAndTheCourierCaughtWinTheLastMission) {
   EXPECT_FALSE(f.object("CourierHiding").activeSelf());
   EXPECT_TRUE(f.object("Courier").activeSelf()) << "and sends the courier running";
   f.runSeconds(35);
-  EXPECT_FALSE(open("LevelCompletePanel"));
-  EXPECT_EQ(f.component<Text>("KillCounter").text(), "5 / 5");
-  f.runSeconds(1);
-  EXPECT_TRUE(open("LevelCompletePanel")) << "a second after the courier goes down";
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "5 / 7");
+  EXPECT_FALSE(f.object("Getaway").activeSelf()) << "the courier down: no one left to get away";
+  f.runSeconds(36);
+  EXPECT_FALSE(open("LevelCompletePanel")) << "the courier had half the pages";
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "6 / 7");
+  f.runSeconds(1.5);
+  EXPECT_TRUE(open("LevelCompletePanel")) << "a second after the last of his ride's minders goes down";
   EXPECT_FALSE(open("LevelFailedPanel"));
   EXPECT_EQ(Store::getInt(StoredKeys::LevelsUnlocked, 0), 0) << "the last mission unlocks nothing";
 
   EXPECT_TRUE(tracedHas("conversation_done", "LucaZone"));
-  for (const char* minder : {"MinderA", "MinderB", "MinderC", "MinderD"}) {
+  for (const char* minder : {"MinderA", "MinderB", "MinderC", "MinderD", "DriverA", "DriverB"}) {
     SCOPED_TRACE(minder);
     EXPECT_TRUE(tracedHas("detected", std::string("\"object\":\"") + minder + "\""));
     EXPECT_TRUE(tracedHas("kill", std::string("\"object\":\"") + minder + "\""));
   }
   EXPECT_TRUE(tracedHas("detected", R"("object":"Courier","volume":"Courier/EnemyVision/RearVision")"))
       << "run down from behind";
-  for (const char* weapon : {"MinderB/rightforearm/Bat", "MinderC/rightforearm", "MinderD/rightforearm/Pistol"})
+  for (const char* weapon :
+       {"MinderB/rightforearm/Bat", "MinderC/rightforearm", "MinderD/rightforearm/Pistol", "DriverA/rightforearm/Bat"})
     EXPECT_TRUE(tracedHas("hit", std::string("\"by\":\"") + weapon + "\"")) << weapon;
-  EXPECT_TRUE(tracedHas("melee_hit", R"("target":"Courier")"));
+  for (const char* target : {"Courier", "DriverA", "DriverB"})
+    EXPECT_TRUE(tracedHas("melee_hit", std::string("\"target\":\"") + target + "\"")) << target;
   EXPECT_TRUE(tracedHas("runner", R"("object":"Courier","reached":2,"next":3)")) << "round the block";
   EXPECT_TRUE(tracedHas("pedestrian", R"("node":"PedestrianNodes/NodeM1","placed":true)"));
   EXPECT_TRUE(tracedHas("street_light", R"("object":"StreetLights/Lamp0","on":true)"));
@@ -64,9 +69,9 @@ TEST_F(MissionEight, TheMindersFoughtDownAndTheCourierCaughtWinTheLastMission) {
 
   // The last mission's next leads through the loading screen to the front end: its splash, the
   // consent question of a first start, and the main menu, not level select.
-  // Its timeline's times count from the mission's start, 132 s ago.
-  f.setInput(R"([{"at":132.5,"action":"press","button":"NextButton"},
-                 {"at":144,"action":"press","button":"ConsentYesButton"}])");
+  // Its timeline's times count from the mission's start, 168.5 s ago.
+  f.setInput(R"([{"at":169,"action":"press","button":"NextButton"},
+                 {"at":180.5,"action":"press","button":"ConsentYesButton"}])");
   f.runSeconds(10.5);
   EXPECT_EQ(Scene::buildIndex(), 0) << "9 s after the press";
   EXPECT_FALSE(MainMenuController::DirectLS);
@@ -77,7 +82,7 @@ TEST_F(MissionEight, TheMindersFoughtDownAndTheCourierCaughtWinTheLastMission) {
 
 TEST_F(MissionEight, TheCourierReachingHisRideFailsTheMission) {
   f.setInput(test::readSourceFile("content/playthroughs/mission8_fail.json"));
-  f.runSeconds(139);
+  f.runSeconds(144);
   EXPECT_FALSE(open("LevelFailedPanel"));
   f.runSeconds(1);
   EXPECT_TRUE(open("LevelFailedPanel")) << "a second after he reached his ride";
