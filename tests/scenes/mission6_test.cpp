@@ -10,6 +10,7 @@
 #include "platform/store.h"
 #include "platform/tween.h"
 #include "platform/vehicle.h"
+#include "platform/widgets.h"
 #include "scenes/mission_scene.h"
 #include "support/fixture.h"
 #include "support/scene_json.h"
@@ -30,6 +31,7 @@ TEST_F(MissionSix, FightPickTheLockAndDriveTheCarRoundTheRoadworksIntoTheGarage)
   EXPECT_FALSE(f.events("melee_hit").empty());
   EXPECT_FALSE(f.events("hit").empty());
   EXPECT_TRUE(f.object("GarageDoor").activeSelf()) << "the garage's own two keep it shut";
+  EXPECT_EQ(f.component<Text>("GoalText").text().rfind("Buy lock picks", 0), 0u) << "the third guard's fall";
   f.runSeconds(16);
   auto& gm = f.component<GameManager>("GameManager");
   EXPECT_EQ(gm.lockpickCount, 1) << "two bought, one spent on the lock";
@@ -43,6 +45,7 @@ TEST_F(MissionSix, FightPickTheLockAndDriveTheCarRoundTheRoadworksIntoTheGarage)
   EXPECT_EQ(f.events("kill").size(), 5u) << "and its two men down";
   EXPECT_EQ(f.events("detected").size(), 5u);
   EXPECT_FALSE(f.object("GarageDoor").activeSelf()) << "the garage opens once they are down";
+  EXPECT_EQ(f.component<Text>("GoalText").text(), "The garage is clear. Back into the car and drive it in through the open door.");
   EXPECT_FALSE(open("LevelCompletePanel"));
   f.runSeconds(18);
   EXPECT_TRUE(open("LevelCompletePanel"));
