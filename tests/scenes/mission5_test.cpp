@@ -50,7 +50,8 @@ TEST(MissionFive, TheWinningPlaythroughStocksTheShedSwimsToThePierAndFightsItsWa
   EXPECT_EQ(f.events("kill").size(), 2u);
   EXPECT_EQ(f.events("detected").size(), 2u) << "both guards saw him come up the pier, the lookout did not";
   EXPECT_FALSE(f.object("LedgerDesk").activeSelf()) << "the desk waits for the office to be cleared";
-  EXPECT_EQ(f.component<Text>("GoalText").text().rfind("Three more of the brothers' men", 0), 0u) << "the pier's second fall";
+  EXPECT_EQ(f.component<Text>("GoalText").text().rfind("Three more of the brothers' men", 0), 0u)
+      << "the pier's second fall";
   runTo(160);
   EXPECT_EQ(f.events("kill").size(), 5u) << "and the office's three";
   EXPECT_EQ(f.events("detected").size(), 5u) << "each of them saw him come along the wharf";

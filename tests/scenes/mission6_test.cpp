@@ -45,7 +45,8 @@ TEST_F(MissionSix, FightPickTheLockAndDriveTheCarRoundTheRoadworksIntoTheGarage)
   EXPECT_EQ(f.events("kill").size(), 5u) << "and its two men down";
   EXPECT_EQ(f.events("detected").size(), 5u);
   EXPECT_FALSE(f.object("GarageDoor").activeSelf()) << "the garage opens once they are down";
-  EXPECT_EQ(f.component<Text>("GoalText").text(), "The garage is clear. Back into the car and drive it in through the open door.");
+  EXPECT_EQ(f.component<Text>("GoalText").text(),
+            "The garage is clear. Back into the car and drive it in through the open door.");
   EXPECT_FALSE(open("LevelCompletePanel"));
   f.runSeconds(18);
   EXPECT_TRUE(open("LevelCompletePanel"));
