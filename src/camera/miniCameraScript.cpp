@@ -7,7 +7,11 @@ void miniCameraScript::reflect(Reflect<miniCameraScript>& r) {
   r.field("transform", &miniCameraScript::transform_);
 }
 
-void miniCameraScript::awake() { transform_ = &object(); }
+void miniCameraScript::awake() {
+  transform_ = &object();
+  const Transform& t = transform();
+  home_ = {t.parent() ? &t.parent()->object() : nullptr, t.localPosition(), t.localRotation()};
+}
 
 void miniCameraScript::lateUpdate() {
   if (!MiniMapTarget || !transform_) return;

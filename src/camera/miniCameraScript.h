@@ -13,8 +13,19 @@ class miniCameraScript : public Behaviour {
   Ref<SceneObject> MiniMapTarget;  // the player, or the car or raft he drives
   Ref<SceneObject> transform_;     // the camera's own object, taken when first enabled
 
+  // Where the scene hung the camera, as it awoke: leaving a vehicle hangs it back there.
+  struct Home {
+    Ref<SceneObject> parent;
+    Vec3 position;
+    Quat rotation;
+  };
+  const Home& home() const { return home_; }
+
   void awake() override;
   void lateUpdate() override;
+
+ private:
+  Home home_;
 };
 
 }  // namespace aw

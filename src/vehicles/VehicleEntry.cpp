@@ -25,13 +25,11 @@ void switchAll(const std::vector<Ref<SceneObject>>& objects, bool on) {
 }
 
 // Hangs the minimap camera under `parent` and centres the map on `target`.
-void moveMinimap(GameManager& gm, SceneObject* target, Transform* parent, Vec3 position, Vec3 euler) {
-  SceneObject* cam = gm.minimapCam.get();
-  if (!cam) return;
-  if (auto* script = cam->getComponent<miniCameraScript>()) script->MiniMapTarget = target;
-  cam->transform().setParent(parent);
-  cam->transform().setLocalPosition(position);
-  cam->transform().setLocalEulerAngles(euler);
+void moveMinimap(SceneObject& cam, SceneObject* target, Transform* parent, Vec3 position, Quat rotation) {
+  if (auto* script = cam.getComponent<miniCameraScript>()) script->MiniMapTarget = target;
+  cam.transform().setParent(parent);
+  cam.transform().setLocalPosition(position);
+  cam.transform().setLocalRotation(rotation);
 }
 }  // namespace
 
@@ -69,12 +67,15 @@ void VehicleEntry::DriveMode(SceneObject& v, bool enter) {
   if (!gm) return;
   GameManager& m = *gm;
   setActive(m.player, !enter);
-  if (enter) {
-    switchCameras(v, true);
-    moveMinimap(m, mapTarget(v), &v.transform(), {0, 0, 0}, {90, 0, 0});
-  } else {
-    Transform* playerCam = m.player_Cam ? &m.player_Cam->transform() : nullptr;
-    moveMinimap(m, m.player.get(), playerCam, {0, 0, 15}, {34, 0, 0});
+  if (enter) switchCameras(v, true);
+  if (SceneObject* cam = m.minimapCam.get()) {
+    if (enter) {
+      moveMinimap(*cam, mapTarget(v), &v.transform(), {0, 0, 0}, Quat::euler(90, 0, 0));
+    } else if (auto* script = cam->getComponent<miniCameraScript>()) {
+      const miniCameraScript::Home& home = script->home();
+      moveMinimap(*cam, m.player.get(), home.parent ? &home.parent->transform() : nullptr, home.position,
+                  home.rotation);
+    }
   }
   for (const Ref<SceneObject>& c : controllers()) setActive(c, enter);
   setDriven(v, enter);

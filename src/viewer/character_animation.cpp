@@ -7,7 +7,10 @@
 #include <sstream>
 
 #include "engine/animation/controller_graph.h"
+#include "engine/engine.h"
+#include "platform/rendering.h"
 #include "platform/scene.h"
+#include "vehicles/VehicleEntry.h"
 #include "viewer/gl.h"
 
 namespace aw::viewer {
@@ -96,6 +99,25 @@ bool flagSet(const Animator& animator, const std::string& name) {
   return false;
 }
 
+// The model the first renderer on `o` that names one names; empty when none does.
+const std::string& namedModel(const SceneObject& o) {
+  static const std::string none;
+  for (const Renderer* r : o.getComponents<Renderer>())
+    if (!r->model.empty()) return r->model;
+  return none;
+}
+
+// The first active object under `object` with an animator and a model of its own.
+const SceneObject* animatedDescendant(const SceneObject& object) {
+  for (const Transform* child : object.transform().children()) {
+    const SceneObject& o = child->object();
+    if (!o.activeInHierarchy()) continue;
+    if (o.getComponent<Animator>() && !namedModel(o).empty()) return &o;
+    if (const SceneObject* deeper = animatedDescendant(o)) return deeper;
+  }
+  return nullptr;
+}
+
 // A file of the content folder as text; empty when it is not there.
 std::string readFile(const std::filesystem::path& file) {
   std::ifstream f(file);
@@ -113,6 +135,18 @@ const SceneObject* activeDescendant(const SceneObject& object, std::string_view 
     if (const SceneObject* deeper = activeDescendant(o, name)) return deeper;
   }
   return nullptr;
+}
+
+Riding findRiding() {
+  for (const auto& o : Engine::current().objects()) {
+    Transform* door = o->transform().parent();
+    if (o->activeSelf() || !o->compareTag("Player") || !o->getComponent<Animator>() || !door ||
+        !door->object().activeInHierarchy() || !door->object().getComponent<VehicleEntry>())
+      continue;
+    const SceneObject& vehicle = door->root().object();
+    return {o.get(), &vehicle, animatedDescendant(vehicle)};
+  }
+  return {};
 }
 
 ModelShelf::ModelShelf(std::optional<std::filesystem::path> contentFolder) : folder_(std::move(contentFolder)) {
@@ -139,6 +173,33 @@ const GpuModel* ModelShelf::forObject(const std::string& name, const SceneObject
 }
 
 ModelShelf::~ModelShelf() = default;
+
+bool ModelShelf::worn(const SceneObject& o) {
+  const std::string& name = namedModel(o);
+  if (name.empty() || o.getComponent<Animator>()) return false;
+  const Transform* up = o.transform().parent();
+  while (up && !up->object().getComponent<Animator>()) up = up->parent();
+  const GpuModel* model = up ? get(name) : nullptr;
+  return model && model->model.skinned();
+}
+
+const GpuModel* ModelShelf::look(const SceneObject& character) { return look(character, namedModel(character)); }
+
+const GpuModel* ModelShelf::look(const SceneObject& character, const std::string& own) {
+  // Down through the objects switched on, short of other characters.
+  auto body = [&](auto& self, const SceneObject& o) -> const SceneObject* {
+    for (const Transform* child : o.transform().children()) {
+      const SceneObject& c = child->object();
+      if (!c.activeSelf() || c.getComponent<Animator>()) continue;
+      if (worn(c)) return &c;
+      if (const SceneObject* deeper = self(self, c)) return deeper;
+    }
+    return nullptr;
+  };
+  if (const SceneObject* b = character.getComponent<Animator>() ? body(body, character) : nullptr)
+    return get(namedModel(*b));
+  return own.empty() ? nullptr : forObject(own, character);
+}
 
 const GpuModel* ModelShelf::get(const std::string& name) {
   auto [it, made] = models_.try_emplace(name);
@@ -204,7 +265,8 @@ const Model* ModelShelf::clips() {
 }
 
 void CharacterPose::update(const SceneObject& object, const Animator* animator, const AnimationTable& table,
-                           const Model* clips, const Model& model, double gameTime, std::vector<Burst>& bursts) {
+                           const Model* clips, const Model& model, double gameTime, std::vector<Burst>& bursts,
+                           std::string_view clip) {
   float dt = lastTime_ < 0 ? 0 : static_cast<float>(std::max(0.0, gameTime - lastTime_));
   lastTime_ = gameTime;
   Vec3 position = object.transform().position();
@@ -215,7 +277,7 @@ void CharacterPose::update(const SceneObject& object, const Animator* animator, 
   }
   lastPosition_ = position;
 
-  Playing next = choose(object, animator, table, clips, model, dt, gameTime, bursts);
+  Playing next = choose(object, animator, table, clips, model, dt, gameTime, bursts, clip);
   if (next.clip != current_.clip) {
     previous_ = current_;
     fadeStart_ = gameTime;
@@ -227,7 +289,12 @@ void CharacterPose::update(const SceneObject& object, const Animator* animator, 
 
 CharacterPose::Playing CharacterPose::choose(const SceneObject& object, const Animator* animator,
                                              const AnimationTable& table, const Model* clips, const Model& model,
-                                             float dt, double gameTime, std::vector<Burst>& bursts) {
+                                             float dt, double gameTime, std::vector<Burst>& bursts,
+                                             std::string_view forced) {
+  auto byClock = [&](const std::string& clip) {
+    return Playing{clip, std::fmod(static_cast<float>(gameTime), clipLength(model, clips, clip))};
+  };
+  if (!forced.empty()) return byClock(std::string(forced));
   const AnimationTable::Controller* known =
       animator && animator->controller() ? table.controller(animator->controller()->name) : nullptr;
   // A character the table does not know stands, walks and runs as it really moves.
@@ -256,9 +323,6 @@ CharacterPose::Playing CharacterPose::choose(const SceneObject& object, const An
     std::optional<Mat4> from = joint(s.at.empty() ? -1 : model.joint(s.at));
     bursts.push_back({s.effect, from ? Vec3{from->m[12], from->m[13], from->m[14]} : Vec3{}});
   }
-  auto byClock = [&](const std::string& clip) {
-    return Playing{clip, std::fmod(static_cast<float>(gameTime), clipLength(model, clips, clip))};
-  };
   if (!flagged.empty()) return byClock(flagged);
 
   if (!s.clip.empty()) {

@@ -51,6 +51,14 @@ class ModelShelf {
   // What a renderer naming `name` draws on `object`: one model of a set of variants, the same for
   // the object as long as it lives, taken in turn by the objects in the order they are first seen.
   const GpuModel* forObject(const std::string& name, const SceneObject& object);
+  // What a character is drawn in: the model of the body it wears (below), else `own`, its
+  // renderer's model.
+  const GpuModel* look(const SceneObject& character, const std::string& own);
+  const GpuModel* look(const SceneObject& character);  // `own`: the model its renderers name
+  // Whether `o` is a body its character wears: an object under an animated one, without an
+  // animator of its own, whose renderer names a skinned model (the fighter chosen on character
+  // select). It is drawn as its character, posed by the character's animator, in its place.
+  bool worn(const SceneObject& o);
   const AnimationTable& table() const { return table_; }
   const Model* clips();  // the table's clip model, null without one
 
@@ -62,6 +70,15 @@ class ModelShelf {
   std::map<std::string, std::size_t> turns_;                 // per set: the next variant to give out
   std::map<std::string, std::unique_ptr<GpuModel>> models_;  // null: could not be read
 };
+
+// The player while he rides a vehicle: switched off under the vehicle's door or boarding point.
+// `crew` is the vehicle's own character that stands for him there (the raft's rower), if any.
+struct Riding {
+  const SceneObject* player = nullptr;
+  const SceneObject* vehicle = nullptr;
+  const SceneObject* crew = nullptr;
+};
+Riding findRiding();
 
 // The first active object of that name under `object`, depth first; null when none.
 const SceneObject* activeDescendant(const SceneObject& object, std::string_view name);
@@ -76,9 +93,10 @@ class CharacterPose {
   };
   // Advances to `gameTime` and poses the model: the joints' matrices for skinning (model space,
   // times the inverse bind), and the name of the clip that plays (empty for the rest pose). The
-  // effects of a state entered or a flag raised are added to `bursts`.
+  // effects of a state entered or a flag raised are added to `bursts`. A `clip` given plays by the
+  // clock whatever the animator says (a rider in his seat).
   void update(const SceneObject& object, const Animator* animator, const AnimationTable& table, const Model* clips,
-              const Model& model, double gameTime, std::vector<Burst>& bursts);
+              const Model& model, double gameTime, std::vector<Burst>& bursts, std::string_view clip = {});
   const std::vector<Mat4>& palette() const { return palette_; }
   const std::string& clip() const { return clip_; }
   // The world matrix of a joint of the model at the last update (model space).
@@ -91,7 +109,7 @@ class CharacterPose {
   };
   // Which clip plays now, and how far into it.
   Playing choose(const SceneObject& object, const Animator* animator, const AnimationTable& table, const Model* clips,
-                 const Model& model, float dt, double gameTime, std::vector<Burst>& bursts);
+                 const Model& model, float dt, double gameTime, std::vector<Burst>& bursts, std::string_view forced);
   // The joints' matrices of the current clip, faded in from the previous one by `fade` (0 to 1).
   void pose(const Model& model, const Model* clips, float fade);
 

@@ -371,8 +371,36 @@ struct Uniforms {
       localCone, fogColor, fogDensity, fogEnd, joints;
 };
 
+// `base` where `t` stands.
+Shape standingAt(Shape base, const Transform& t) {
+  base.position = t.position();
+  base.rotation = t.rotation();
+  base.size = worldScale(t);
+  return base;
+}
+
 // A picture in the world: a thin card in the sprite's colour (times the material's), half its
 // object's scale across.
+// A character the camera has come close to (a wall behind him pulls it in to his head) fades out
+// of its way rather than fill the picture with the inside of his head: by how near the eye is to
+// his body's axis, from his feet to the top of his head.
+constexpr float kFadeFrom = 1.2f, kGoneAt = 0.5f;  // metres
+constexpr float kCharacterHeight = 1.8f;
+float closeFade(const Shape& s, Vec3 eye) {
+  if (!s.pose) return 1;
+  Vec3 axis = s.rotation * Vec3::up() * (kCharacterHeight * s.size.y);
+  float along = std::clamp(Vec3::dot(eye - s.position, axis) / std::max(Vec3::dot(axis, axis), 1e-6f), 0.0f, 1.0f);
+  float distance = (eye - (s.position + axis * along)).length();
+  return std::clamp((distance - kGoneAt) / (kFadeFrom - kGoneAt), 0.0f, 1.0f);
+}
+
+// Whether the object is a character's or under one (what he holds, his health bar).
+bool onCharacter(const SceneObject* o) {
+  for (; o; o = o->parent())
+    if (o->getComponent<Animator>()) return true;
+  return false;
+}
+
 Shape spriteCard(const SceneObject& o, const SpriteRenderer& sprite, Shape base) {
   const Transform& t = o.transform();
   base.position = t.position();
@@ -459,8 +487,9 @@ void SceneRenderer::gatherShapes(double gameTime) {
   drawn_.clear();
   Poses posed;
   dressing_->beginFrame();
+  Riding riding = findRiding();
   for (const auto& o : Engine::current().objects()) {
-    if (!o->activeInHierarchy()) continue;
+    if (!o->activeInHierarchy() || models_->worn(*o)) continue;  // a worn body is drawn as its character
     bool drawn = false;
     for (const Renderer* r : o->getComponents<Renderer>()) {
       drawn = true;
@@ -481,8 +510,12 @@ void SceneRenderer::gatherShapes(double gameTime) {
         shapes_.push_back(spriteCard(*o, *sprite, base));
         continue;
       }
-      if (const GpuModel* model = r->model.empty() ? nullptr : models_->forObject(r->model, *o))
-        addModel(*o, *model, base, gameTime, posed);
+      // The vehicle's own character aboard stands for the player riding it, in his looks.
+      const GpuModel* model = r->model.empty()         ? nullptr
+                              : o.get() == riding.crew ? models_->look(*riding.player)
+                                                       : models_->look(*o, r->model);
+      if (model)
+        addModel(*o, *model, standingAt(base, o->transform()), gameTime, posed);
       else if (!r->model.empty() || !dressing_->dress(*o, *r, base, shapes_, drawn_))
         addColliderShapes(*o, base, false, shapes_);
     }
@@ -495,21 +528,34 @@ void SceneRenderer::gatherShapes(double gameTime) {
       addColliderShapes(*o, base, true, shapes_);
     }
   }
+  if (riding.player && !riding.crew) addSeated(*riding.player, *riding.vehicle, gameTime, posed);
   dressing_->addPlayerArrow(shapes_, drawn_);
   poses_ = std::move(posed);  // characters no longer drawn forget their pose
   effects_.update(gameTime, shapes_);
 }
 
-// A model at its object's transform, in its vertex colours (the material does not tint them); a
-// skinned one posed by its character's clip, with the bursts its clip's table asks for and the
-// weapons in its hand.
-void SceneRenderer::addModel(const SceneObject& o, const GpuModel& model, Shape base, double gameTime, Poses& posed) {
-  const Transform& t = o.transform();
+// The player riding a vehicle that has no character of its own: in the table's seat, playing its clip.
+void SceneRenderer::addSeated(const SceneObject& player, const SceneObject& vehicle, double gameTime, Poses& posed) {
+  const GpuModel* model = models_->look(player);
+  if (!model) return;
+  const AnimationTable::Seat& seat = models_->table().seat;
+  const Transform& v = vehicle.transform();
+  Shape base;
+  base.layer = player.layer();
+  base.object = &const_cast<SceneObject&>(player);
+  base.position = v.transformPoint(seat.at);
+  base.rotation = v.rotation();
+  base.size = worldScale(player.transform());
+  addModel(player, *model, base, gameTime, posed, seat.clip);
+}
+
+// A model where `base` places it, in its vertex colours (the material does not tint them); a
+// skinned one posed by its character's clip (or `clip`), with the bursts its clip's table asks for
+// and the weapons in its hand.
+void SceneRenderer::addModel(const SceneObject& o, const GpuModel& model, Shape base, double gameTime, Poses& posed,
+                             std::string_view clip) {
   base.mesh = Shape::Mesh::Model;
   base.model = &model;
-  base.position = t.position();
-  base.rotation = t.rotation();
-  base.size = worldScale(t);
   base.color = Color{1, 1, 1, 1};
   base.texture = nullptr;
   DrawnModel d{base.object, model.name, model.model.triangles(), {}, base.position, base.rotation};
@@ -521,7 +567,7 @@ void SceneRenderer::addModel(const SceneObject& o, const GpuModel& model, Shape 
   auto it = std::find_if(poses_.begin(), poses_.end(), [&](const auto& p) { return p.first == &o; });
   std::unique_ptr<CharacterPose> pose = it == poses_.end() ? std::make_unique<CharacterPose>() : std::move(it->second);
   std::vector<CharacterPose::Burst> bursts;
-  pose->update(o, o.getComponent<Animator>(), models_->table(), models_->clips(), model.model, gameTime, bursts);
+  pose->update(o, o.getComponent<Animator>(), models_->table(), models_->clips(), model.model, gameTime, bursts, clip);
   base.pose = pose.get();
   d.clip = pose->clip();
   Mat4 placed = Mat4::pose(base.position, base.rotation, base.size);
@@ -606,24 +652,27 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(const std::optional<std::fi
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
 
-  glGenTextures(1, &r->shadowMap_);
-  glBindTexture(GL_TEXTURE_2D, r->shadowMap_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-               nullptr);
-  // Nearest: one texel a comparison, which a software renderer does several times faster.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  const float farthest[4] = {1, 1, 1, 1};
-  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &r->shadowFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, r->shadowFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r->shadowMap_, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
+  for (auto [map, framebuffer] : {std::pair{&r->shadowMap_, &r->shadowFramebuffer_},
+                                  std::pair{&r->stillShadowMap_, &r->stillShadowFramebuffer_}}) {
+    glGenTextures(1, map);
+    glBindTexture(GL_TEXTURE_2D, *map);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
+    // Nearest: one texel a comparison, which a software renderer does several times faster.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float farthest[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *map, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
   return r;
@@ -650,6 +699,8 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &lineVbo_);
   glDeleteFramebuffers(1, &shadowFramebuffer_);
   glDeleteTextures(1, &shadowMap_);
+  glDeleteFramebuffers(1, &stillShadowFramebuffer_);
+  glDeleteTextures(1, &stillShadowMap_);
   for (auto& [_, t] : pictures_) glDeleteTextures(1, &t);
   for (auto& [_, t] : targets_) {
     glDeleteFramebuffers(1, &t.framebuffer);
@@ -835,10 +886,18 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
   Quat facing = Quat::lookRotation(light.direction);
   lightViewProjection = Mat4::orthographic(kShadowReach, kShadowReach, 0, 2 * kShadowDepth) *
                         Mat4::view(focus - light.direction * kShadowDepth, facing);
-  // Drawn again only when the box or a shape has moved since the last map.
-  std::vector<float> key(lightViewProjection.m, lightViewProjection.m + 16);
-  key.push_back(static_cast<float>(camera.cullingMask.bits));
-  for (const Shape& s : shapes_) {
+  // The still shapes' map is drawn again only when the box or one of them has moved; the map used
+  // is a copy of it with the posed characters drawn over, again only when one of those has moved.
+  // So characters breathing and walking about do not draw the whole city's shadows every frame.
+  std::vector<float> stillKey(lightViewProjection.m, lightViewProjection.m + 16), posedKey;
+  stillKey.push_back(static_cast<float>(camera.cullingMask.bits));
+  // What moves with the characters (what they hold, their bars) is drawn with them.
+  std::vector<bool> moving(shapes_.size());
+  for (std::size_t i = 0; i < shapes_.size(); ++i) {
+    const Shape& s = shapes_[i];
+    if (!s.castsShadow || !camera.cullingMask.contains(s.layer)) continue;
+    moving[i] = s.pose || onCharacter(s.object.get());
+    std::vector<float>& key = moving[i] ? posedKey : stillKey;
     key.insert(key.end(), {static_cast<float>(s.mesh), s.position.x, s.position.y, s.position.z, s.rotation.x,
                            s.rotation.y, s.rotation.z, s.rotation.w, s.size.x, s.size.y, s.size.z});
     // A posed character: where each joint has gone, to 3 cm, so that breathing does not draw the
@@ -847,31 +906,46 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
       for (const Mat4& joint : s.pose->palette())
         for (float v : {joint.m[12], joint.m[13], joint.m[14]}) key.push_back(std::round(v / kShadowPoseStep));
   }
-  if (key == shadowKey_) return;
-  shadowKey_ = std::move(key);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  bool stillMoved = stillKey != stillShadowKey_;
+  if (!stillMoved && posedKey == posedShadowKey_) return;
+  posedShadowKey_ = std::move(posedKey);
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);  // without the test nothing is written to the map
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
-  for (const Program* p : {depth_.get(), skinnedDepth_.get()}) {
-    glUseProgram(p->id);
-    glUniformMatrix4fv(p->at("uViewProjection"), 1, GL_FALSE, lightViewProjection.m);
-    bool skinned = p == skinnedDepth_.get();
-    GLint model = p->at("uModel"), joints = p->at("uJoints");
-    for (const Shape& s : shapes_) {
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  auto drawCasters = [&](const Program& p, bool withCharacters) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.at("uViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+    GLint model = p.at("uModel"), joints = p.at("uJoints");
+    bool skinned = &p == skinnedDepth_.get();
+    for (std::size_t i = 0; i < shapes_.size(); ++i) {
+      const Shape& s = shapes_[i];
       // What the camera does not see casts no shadow on its picture.
-      if ((s.mesh == Shape::Mesh::Model) != skinned || !s.castsShadow || !camera.cullingMask.contains(s.layer))
+      if (moving[i] != withCharacters || (s.mesh == Shape::Mesh::Model) != skinned || !s.castsShadow ||
+          !camera.cullingMask.contains(s.layer))
         continue;
       Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
       glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
       drawMesh(s, joints);
     }
+  };
+  if (stillMoved) {
+    stillShadowKey_ = std::move(stillKey);
+    glBindFramebuffer(GL_FRAMEBUFFER, stillShadowFramebuffer_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawCasters(*depth_, false);
+    drawCasters(*skinnedDepth_, false);  // models that are not posed
   }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_);
+  glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize, GL_DEPTH_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  drawCasters(*depth_, true);
+  drawCasters(*skinnedDepth_, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -986,13 +1060,20 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
     drawMesh(s, u.joints);
   };
   // Opaque first, then the see-through ones over them.
-  for (const Shape& s : shapes_)
-    if (s.color.a >= 1 && camera.cullingMask.contains(s.layer)) drawShape(s);
+  std::vector<float> alpha(shapes_.size());
+  for (std::size_t i = 0; i < shapes_.size(); ++i)
+    alpha[i] = camera.cullingMask.contains(shapes_[i].layer) ? shapes_[i].color.a * closeFade(shapes_[i], eye) : 0;
+  for (std::size_t i = 0; i < shapes_.size(); ++i)
+    if (alpha[i] >= 1) drawShape(shapes_[i]);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const Shape& s : shapes_)
-    if (s.color.a < 1 && camera.cullingMask.contains(s.layer)) drawShape(s);
+  for (std::size_t i = 0; i < shapes_.size(); ++i)
+    if (alpha[i] > 0 && alpha[i] < 1) {
+      Shape faded = shapes_[i];
+      faded.color.a = alpha[i];
+      drawShape(faded);
+    }
   drawLines(viewProjection);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -111,7 +111,9 @@ class SceneRenderer {
   SceneRenderer() = default;
   void gatherShapes(double gameTime);
   void drawMesh(const Shape& s, int jointsUniform) const;
-  void addModel(const SceneObject& o, const GpuModel& model, Shape base, double gameTime, Poses& posed);
+  void addModel(const SceneObject& o, const GpuModel& model, Shape base, double gameTime, Poses& posed,
+                std::string_view clip = {});
+  void addSeated(const SceneObject& player, const SceneObject& vehicle, double gameTime, Poses& posed);
   void addHeld(const SceneObject& character, const Mat4& placed, const CharacterPose& pose, const Model& model);
   Mesh makeMesh(const std::vector<MeshVertex>& vertices) const;
   const Mesh& mesh(Shape::Mesh m) const;
@@ -135,8 +137,10 @@ class SceneRenderer {
   Effects effects_;
   Mesh cube_, sphere_, cylinder_;
   unsigned lineVao_ = 0, lineVbo_ = 0;
-  unsigned shadowFramebuffer_ = 0, shadowMap_ = 0;
-  std::vector<float> shadowKey_;  // what the shadow map shows: its box and the shapes' poses
+  unsigned shadowFramebuffer_ = 0, shadowMap_ = 0;            // the map the sun's shadows are read from
+  unsigned stillShadowFramebuffer_ = 0, stillShadowMap_ = 0;  // the shapes that are not posed, alone
+  // What the maps show: the box and the still shapes' places; the posed characters' places and joints.
+  std::vector<float> stillShadowKey_, posedShadowKey_;
   std::map<const Picture*, unsigned> pictures_;
   std::map<const Picture*, Target> targets_;
   std::vector<Shape> shapes_;

@@ -525,7 +525,7 @@ TEST_F(CommandLine, TheBundledContentIsValidAndPlaysWithASummary) {
   // Through the menus into mission 1 and through it by its winning playthrough.
   EXPECT_EQ(run({}), 0) << err.str();
   std::string summary = out.str();
-  for (const char* line : {"Missions played: 1 (mission1)\n", "Enemies downed: 5\n", "Cash: 230$\n",
+  for (const char* line : {"Missions played: 1 (mission1)\n", "Enemies downed: 7\n", "Cash: 230$\n",
                            "How it ended: Mission 1: Back Alley Business, mission complete"})
     EXPECT_NE(summary.find(line), std::string::npos) << line << " in\n" << summary;
   EXPECT_EQ(err.str(), "");

@@ -64,6 +64,7 @@ TEST(Models, TheClipsCoverEveryClipTheTableNamesAndStrikesLandInTheirWindows) {
   for (const auto& [controller, c] : table.controllers)
     for (const auto& [state, s] : c.states)
       EXPECT_TRUE(s.clip.empty() || clips->clip(s.clip)) << controller << " " << state << ": " << s.clip;
+  EXPECT_TRUE(clips->clip(table.seat.clip)) << "the seat's " << table.seat.clip;
   for (const char* name :
        {"idle",        "walk",  "run",        "crouch_walk", "punch_a",      "punch_b",   "kick",        "bat_swing",
         "knife_slash", "throw", "pistol_aim", "pistol_shot", "hit_reaction", "knockdown", "knocked_out", "swim",
@@ -85,6 +86,8 @@ TEST(Models, AMalformedAnimationTableNamesThePlace) {
             "controllers.P.flags[0].parameter: missing"},
            {R"({"clips": "c", "controllers": {"P": {"states": {"S": {"clip": "a", "cases": [{"clip": "b"}]}}}}})",
             "controllers.P.states.S.cases[0].holding: missing"},
+           {R"({"clips": "c", "seat": {"at": [0, 1]}})", "seat.at: expected [x, y, z]"},
+           {R"({"clips": "c", "seat": {"clip": "drive", "side": 1}})", "seat.side: unknown field"},
            {"{", "not valid JSON"}}) {
     AnimationTable t;
     std::string error;

@@ -27,6 +27,7 @@
 #include "platform/widgets.h"
 #include "support/fixture.h"
 #include "support/scene_json.h"
+#include "vehicles/VehicleEntry.h"
 #include "world/TriggerActions.h"
 
 namespace aw {
@@ -268,6 +269,30 @@ TEST_P(FollowedMissions, ShowThePlayerFromBehindClearOfTheWalls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundled, FollowedMissions, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8),
+                         [](const ::testing::TestParamInfo<int>& info) { return sceneNames()[info.param]; });
+
+// Getting out of the car or off the raft hangs the minimap back over the player, looking down.
+class VehicleMissions : public ::testing::TestWithParam<int> {};
+
+TEST_P(VehicleMissions, HangTheMinimapBackLookingDownWhenThePlayerGetsOut) {
+  test::SceneFixture f{test::bundledContent};
+  ASSERT_TRUE(f.load(GetParam()));
+  f.runSeconds(1);
+  std::vector<VehicleEntry*> entries = allComponents<VehicleEntry>();
+  ASSERT_FALSE(entries.empty());
+  SceneObject& vehicle = entries.front()->transform().root().object();
+  const GameManager& gm = f.component<GameManager>("GameManager");
+  entries.front()->DriveMode(vehicle, true);
+  f.runFrames(2);
+  entries.front()->DriveMode(vehicle, false);
+  f.runFrames(2);
+  const Transform& minimap = gm.minimapCam->transform();
+  EXPECT_EQ(minimap.parent(), &gm.player_Cam->transform());
+  EXPECT_GT(Vec3::dot(minimap.forward(), Vec3::down()), 0.999f) << "the minimap looks straight down";
+  EXPECT_GT(minimap.position().y, gm.player->transform().position().y + 10) << "from above the markers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundled, VehicleMissions, ::testing::Values(6, 7),
                          [](const ::testing::TestParamInfo<int>& info) { return sceneNames()[info.param]; });
 
 // ---------------------------------------------------------------------------------------------

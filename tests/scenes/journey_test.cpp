@@ -41,7 +41,7 @@ TEST(Journey, FromAColdStartThroughMissionOneBackToLevelSelectWithLevelTwoOpen) 
     action["at"] = action["at"].get<double>() + 48;
     timeline.push_back(action);
   }
-  timeline.push_back({{"at", 178.7}, {"action", "press"}, {"button", "NextButton"}});
+  timeline.push_back({{"at", 218.7}, {"action", "press"}, {"button", "NextButton"}});
   f.setInput(timeline.dump());
   ASSERT_TRUE(f.load(0));
 
@@ -74,12 +74,12 @@ TEST(Journey, FromAColdStartThroughMissionOneBackToLevelSelectWithLevelTwoOpen) 
   f.runSeconds(1);  // back again at 51 s resumes
   EXPECT_TRUE(Scene::find("PausePanel") == nullptr);
   EXPECT_EQ(Time::timeScale(), 1);
-  // The fifth thug goes down at 176.5 s; the level completes a second later.
-  f.runSeconds(177.8 - Time::realtimeAsDouble());
+  // The seventh thug goes down at 216.3 s; the level completes a second later.
+  f.runSeconds(217.8 - Time::realtimeAsDouble());
   EXPECT_TRUE(Scene::find("LevelCompletePanel") != nullptr);
   EXPECT_EQ(Store::getInt(StoredKeys::LevelsUnlocked), 2);
-  EXPECT_EQ(f.events("kill").size(), 5u);
-  f.runSeconds(190.3 - Time::realtimeAsDouble());  // next at 178.7 s: 1 + 10 s of the mission's loading screen
+  EXPECT_EQ(f.events("kill").size(), 7u);
+  f.runSeconds(230.3 - Time::realtimeAsDouble());  // next at 218.7 s: 1 + 10 s of the mission's loading screen
   ASSERT_EQ(Scene::buildIndex(), 0);
   f.runSeconds(1.2);
   EXPECT_TRUE(Scene::find("LevelSelectPanel") != nullptr);

@@ -89,25 +89,32 @@ TEST_F(MissionOne, TheCodeFoundInTheWorldOpensTheSafe) {
 }
 
 // The bundled playthrough: the pair in the alley with the fists, a drink and a bat at the
-// crossing's stalls, the pair there, throwing knives, the Varga slip, and the safe's guard.
-TEST_F(MissionOne, TakingDownTheFiveThugsWinsTheMission) {
+// crossing's stalls, the pair there, throwing knives, the Varga slip, the safe's guard, and the
+// gunman and his heavy who come down the back street when the guard falls.
+TEST_F(MissionOne, TakingDownTheSevenThugsWinsTheMission) {
   f.setInput(test::readSourceFile("content/playthroughs/mission1_win.json"));
   f.runSeconds(129);
   EXPECT_FALSE(open("LevelCompletePanel"));
-  EXPECT_EQ(f.component<Text>("KillCounter").text(), "5 / 5");
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "5 / 7");
+  EXPECT_TRUE(f.object("VargaGunman").activeSelf()) << "the guard's fall brings the gunman";
+  EXPECT_TRUE(f.object("Thug7").activeSelf());
+  EXPECT_EQ(f.component<Text>("GoalText").text(), "Beat the gunman and his heavy at the east end");
+  f.runSeconds(40);
+  EXPECT_FALSE(open("LevelCompletePanel"));
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "7 / 7");
   f.runSeconds(0.6);
-  EXPECT_TRUE(open("LevelCompletePanel")) << "a second after the fifth kill";
+  EXPECT_TRUE(open("LevelCompletePanel")) << "a second after the seventh kill";
   EXPECT_EQ(Store::getInt(StoredKeys::LevelsUnlocked), 2);
 
-  const char* order[] = {"Thug1", "Thug2", "Thug4", "Thug3", "Thug5"};
+  const char* order[] = {"Thug1", "Thug2", "Thug4", "Thug3", "Thug5", "Thug7", "VargaGunman"};
   auto kills = f.events("kill");
-  ASSERT_EQ(kills.size(), 5u);
+  ASSERT_EQ(kills.size(), 7u);
   for (std::size_t i = 0; i < kills.size(); ++i)
     EXPECT_NE(kills[i].find(std::string("\"object\":\"") + order[i] + "\",\"killed\":" + std::to_string(i + 1)),
               std::string::npos)
         << kills[i];
   EXPECT_TRUE(f.events("player_move").size() > 30u) << "won blow by blow";
-  for (const char* thug : {"Thug1", "Thug2", "Thug3", "Thug4", "Thug5"}) {
+  for (const char* thug : {"Thug1", "Thug2", "Thug3", "Thug4", "Thug5", "Thug7", "VargaGunman"}) {
     SCOPED_TRACE(thug);
     auto seen = [&](const std::string& e) { return e.find(std::string("\"object\":\"") + thug + "\"") != e.npos; };
     auto detections = f.events("detected");
@@ -117,6 +124,9 @@ TEST_F(MissionOne, TakingDownTheFiveThugsWinsTheMission) {
   EXPECT_TRUE(std::any_of(hits.begin(), hits.end(), [](const std::string& e) {
     return e.find("\"by\":\"Thug5/rightforearm/Bat\"") != e.npos;
   })) << "the guard's bat lands";
+  EXPECT_TRUE(std::any_of(hits.begin(), hits.end(), [](const std::string& e) {
+    return e.find("\"by\":\"VargaGunman/rightforearm/Pistol\"") != e.npos;
+  })) << "the gunman's shots land";
   EXPECT_TRUE(f.object("Safe").getComponent<LockContainer>() != nullptr) << "the safe stays another way to win";
   EXPECT_EQ(f.diagnostics.str(), "");
 }
@@ -149,7 +159,7 @@ TEST_F(MissionOne, TheFirstPairSeesHimAndFightsBack) {
         << blow;
   ASSERT_EQ(f.events("kill").size(), 1u);
   EXPECT_NE(f.events("kill")[0].find("\"object\":\"Thug1\""), std::string::npos);
-  EXPECT_EQ(f.component<Text>("KillCounter").text(), "1 / 5");
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "1 / 7");
   EXPECT_LT(f.component<ThirdPersonController>("Player").currentHealth, 100) << "their fists land";
   EXPECT_EQ(f.diagnostics.str(), "");
 }

@@ -78,7 +78,7 @@ TEST_F(MissionTwo, TheWinningPlaythroughLoadsTheBayAndCompletesTheMission) {
   ASSERT_EQ(seen.size(), 3u);
   for (const std::string& e : seen) EXPECT_NE(e.find(R"("vision":"FrontVision")"), std::string::npos) << e;
   EXPECT_EQ(f.events("kill").size(), 3u);
-  EXPECT_EQ(f.component<Text>("KillCounter").text(), "3 / 3");
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "3 / 4");
   EXPECT_FALSE(f.events("melee_hit").empty());
   auto hits = f.events("hit");
   EXPECT_TRUE(std::any_of(hits.begin(), hits.end(), [](const std::string& e) {
@@ -93,7 +93,18 @@ TEST_F(MissionTwo, TheWinningPlaythroughLoadsTheBayAndCompletesTheMission) {
   EXPECT_TRUE(f.object("BayFullText").activeSelf());
   EXPECT_EQ(f.events("zone_complete").size(), 1u);
   EXPECT_FALSE(open("LevelCompletePanel"));
-  runTo(151.5);
+
+  // The loaded bay brings the foreman ashore off the Varga skiff: the mission ends with his fall.
+  EXPECT_TRUE(f.object("VargaForeman").activeSelf());
+  EXPECT_EQ(f.component<Text>("GoalText").text(), "Beat the Varga foreman off the skiff");
+  runTo(168);
+  EXPECT_FALSE(open("LevelCompletePanel"));
+  runTo(169.6);
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "4 / 4");
+  hits = f.events("hit");
+  EXPECT_TRUE(std::any_of(hits.begin(), hits.end(), [](const std::string& e) {
+    return e.find(R"("by":"VargaForeman/rightforearm")") != e.npos;
+  })) << "the foreman's fists land";
   EXPECT_TRUE(open("LevelCompletePanel"));
   EXPECT_EQ(Store::getInt(StoredKeys::LevelsUnlocked), 3);
   EXPECT_EQ(f.diagnostics.str(), "");

@@ -125,9 +125,10 @@ TEST(CarEntry, GettingInAndOutThroughTheFade) {
   EXPECT_TRUE(player.activeSelf());
   EXPECT_EQ(player.parent(), nullptr);
   expectNear(player.transform().position(), door);
-  EXPECT_EQ(minimap.parent(), &f.object("PlayerCamera"));
-  expectNear(minimap.transform().localPosition(), {0, 0, 15});
-  expectNear(minimap.transform().localEulerAngles(), {34, 0, 0});
+  // Back where the scene hung it (the fixture's at its root, looking straight down).
+  EXPECT_EQ(minimap.parent(), nullptr);
+  expectNear(minimap.transform().localPosition(), {0, 60, 0});
+  expectNear(minimap.transform().localEulerAngles(), {90, 0, 0});
   EXPECT_EQ(minimap.getComponent<miniCameraScript>()->MiniMapTarget.get(), &player);
   EXPECT_TRUE(body.isKinematic());
   EXPECT_FALSE(car.getComponent<VehicleController>()->enabled());

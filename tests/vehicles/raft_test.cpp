@@ -41,9 +41,9 @@ TEST(Raft, BoardingAndLeavingSwitchCamerasAndTheMap) {
   f.runSeconds(0.8);
   EXPECT_FALSE(follow.enabled());
   EXPECT_TRUE(f.component<ThirdPersonCamera>("PlayerCamera").enabled());
-  EXPECT_EQ(minimap.parent(), &f.object("PlayerCamera"));
-  EXPECT_NEAR(minimap.transform().localPosition().z, 15, 1e-3f);
-  EXPECT_NEAR(minimap.transform().localEulerAngles().x, 34, 1e-3f);
+  EXPECT_EQ(minimap.parent(), nullptr) << "back where the scene hung it";
+  EXPECT_NEAR(minimap.transform().localPosition().y, 60, 1e-3f);
+  EXPECT_NEAR(minimap.transform().localEulerAngles().x, 90, 1e-3f);
   EXPECT_EQ(minimap.getComponent<miniCameraScript>()->MiniMapTarget.get(), &f.object("Player"));
   EXPECT_FALSE(f.shown("Rider"));
   EXPECT_TRUE(f.object("Player").activeSelf());

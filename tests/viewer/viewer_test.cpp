@@ -22,6 +22,8 @@
 #include "city/streetLight.h"
 #include "engine/content.h"
 #include "engine/engine.h"
+#include "frontend/CharacterSelect.h"
+#include "frontend/MainMenuController.h"
 #include "platform/lock_kit.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
@@ -31,6 +33,8 @@
 #include "platform/widgets.h"
 #include "player/vHealthItem.h"
 #include "support/fixture.h"
+#include "vehicles/EnterCar.h"
+#include "vehicles/EnterRaft.h"
 #include "viewer/key_bindings.h"
 #include "viewer/pictures.h"
 #include "viewer/temp_dir.h"
@@ -927,6 +931,139 @@ bool drewModel(const Viewer& v, const SceneObject& o, const std::string& model) 
   for (const viewer::DrawnModel* d : drawnFor(v, o))
     if (d->model == model) return true;
   return false;
+}
+
+// The bundled content with the small scene of tests/viewer/player_looks.json as its first mission:
+// the player wearing the four looks of PlayerLooks through the GameManager's list, beside a car
+// without a body of its own (nothing hides its driver).
+struct LooksScene {
+  TempDir dir;
+  fs::path content = dir / "content";
+  Session s;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Viewer> v;
+
+  LooksScene() {
+    std::optional<fs::path> source = contentFolderOnDisk(std::nullopt);
+    EXPECT_TRUE(source) << "the tests' executable finds the source tree's content";
+    if (source) fs::copy(*source, content, fs::copy_options::recursive);
+    fs::copy_file(fs::path(ALLEYWAY_SOURCE_DIR) / "tests/viewer/player_looks.json", content / "scenes/mission1.json",
+                  fs::copy_options::overwrite_existing);
+  }
+  ~LooksScene() {
+    MainMenuController::isCS = false;
+    CharacterSelect::SelectedCharacterIndex = 0;
+  }
+  // A session of the scene started from character select with fighter `chosen`, or without it.
+  void open(std::optional<int> chosen) {
+    v.reset();
+    s.engine.reset();
+    MainMenuController::isCS = chosen.has_value();
+    CharacterSelect::SelectedCharacterIndex = chosen.value_or(0);
+    SessionOptions o;
+    o.scene = 1;
+    o.dataDir = dir / "data";
+    o.content = content;
+    int code = 0;
+    s.engine = openSession(o, &s.trace, s.diagnostics, code);
+    ASSERT_TRUE(s.engine) << s.diagnostics.str();
+    if (!window) window = openWindow();
+    ASSERT_TRUE(window);
+    v = openViewer(*s.engine, *window);
+    ASSERT_TRUE(v);
+    steps(*v, 10);
+  }
+};
+
+TEST(ViewerTest, ThePlayerWearsTheFighterChosenOnCharacterSelectPosedByHisOwnClips) {
+  LooksScene scene;
+  struct Case {
+    std::optional<int> chosen;
+    const char* model;
+  };
+  for (const Case& c : std::initializer_list<Case>{{std::nullopt, "player"},
+                                                   {0, "fighter_rico"},
+                                                   {1, "fighter_dana"},
+                                                   {2, "fighter_viktor"},
+                                                   {3, "fighter_mei"}}) {
+    SCOPED_TRACE(c.model);
+    ASSERT_NO_FATAL_FAILURE(scene.open(c.chosen));
+    const viewer::DrawnModel* player = drawnModel(*scene.v, "Player");
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->model, c.model);
+    EXPECT_EQ(player->clip, "idle");
+    for (const viewer::DrawnModel& d : scene.v->scene().drawnModels())
+      EXPECT_NE(d.object->parent(), &named("Looks")) << d.model << ": a worn body is drawn only as its character";
+  }
+}
+
+TEST(ViewerTest, ThePlayerDrivingSitsInTheCarsSeatInHisLooks) {
+  LooksScene scene;
+  ASSERT_NO_FATAL_FAILURE(scene.open(1));
+  SceneObject& car = named("Car");
+  SceneObject& door = named("Door");
+  named("Player").transform().setParent(&door.transform());
+  door.getComponent<EnterCar>()->DriveMode(car, true);
+  steps(*scene.v, 3);
+  ASSERT_FALSE(named("Player").activeSelf());
+  const viewer::DrawnModel* driver = drawnModel(*scene.v, "Player");
+  ASSERT_TRUE(driver) << "the player is drawn while he drives";
+  EXPECT_EQ(driver->model, "fighter_dana");
+  EXPECT_EQ(driver->clip, "drive");
+  Vec3 seat = car.transform().inverseTransformPoint(driver->position);
+  EXPECT_LT(seat.x, 0) << "on the driver's side, the door's";
+  EXPECT_LT(std::fabs(seat.z), 0.5f) << "in the cabin";
+}
+
+// The raft's rower stands for the player aboard: he paddles in the player's looks.
+TEST(ViewerTest, ThePlayerOnTheRaftIsItsRowerInHisLooks) {
+  MissionView m;
+  ASSERT_TRUE(openMissionView(m, 7, 10));
+  named("Boarding").getComponent<EnterRaft>()->EnterExitRaft(true);
+  steps(*m.viewer, 90);
+  const viewer::DrawnModel* rower = drawnModel(*m.viewer, "Rider");
+  ASSERT_TRUE(rower);
+  EXPECT_EQ(rower->model, "player");
+  EXPECT_EQ(rower->clip, "sit");
+  EXPECT_FALSE(drawnModel(*m.viewer, "Player")) << "not also standing on the raft";
+  key(SDL_SCANCODE_W, true);
+  steps(*m.viewer, 30);
+  key(SDL_SCANCODE_W, false);
+  ASSERT_TRUE(drawnModel(*m.viewer, "Rider"));
+  EXPECT_EQ(drawnModel(*m.viewer, "Rider")->clip, "paddle");
+}
+
+// With his back to a wall the camera is pulled in to his head: he fades out of its way rather
+// than fill the picture with the inside of his head. Seen from further, he is drawn whole.
+TEST(ViewerTest, ThePlayerFadesOutOfACameraPulledInToHisHead) {
+  MissionInWindow m;
+  ASSERT_NO_FATAL_FAILURE(m.open());
+  SceneObject& player = named("Player");
+  const Transform& camera = named("PlayerCamera").transform();
+  // The share of the picture that changes when he is not drawn.
+  auto share = [&] {
+    Pixels with = m.v->picture();
+    player.setActive(false);
+    Pixels without = m.v->picture();
+    player.setActive(true);
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i + 2 < with.rgb.size(); i += 3)
+      changed += std::abs(with.rgb[i] - without.rgb[i]) + std::abs(with.rgb[i + 1] - without.rgb[i + 1]) +
+                     std::abs(with.rgb[i + 2] - without.rgb[i + 2]) >
+                 24;
+    return static_cast<float>(changed) / static_cast<float>(with.rgb.size() / 3);
+  };
+  EXPECT_GT(share(), 0.0005f) << "seen from behind he is drawn";
+  // Against a wall, facing away from it; the camera swings round behind him.
+  Vec3 at = player.transform().position();
+  SceneObject& wall = Scene::create("Wall");
+  wall.transform().setPosition(at + Vec3{0, 2, 1.5f});
+  wall.addComponent<BoxCollider>().setSize({8, 4, 2});
+  player.transform().setRotation(Quat::euler(0, 180, 0));
+  steps(*m.v, 150);
+  Vec3 head = player.transform().position() + Vec3{0, 1.5f, 0};
+  ASSERT_LT((camera.position() - head).length(), 0.8f) << "the wall pulls the camera in to his head";
+  EXPECT_LT(share(), 0.02f) << "he is out of the camera's way (drawn, he takes half the picture)";
 }
 
 TEST(WorldLooksTest, EveryMissionsWorldIsDrawnFromModels) {

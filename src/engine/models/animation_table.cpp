@@ -73,7 +73,7 @@ const AnimationTable::Controller* AnimationTable::controller(std::string_view na
 bool AnimationTable::read(const std::string& source, AnimationTable& out, std::string& error) {
   try {
     json doc = json::parse(source);
-    only(doc, "table", {"clips", "fade", "walkSpeed", "runSpeed", "controllers", "held", "hand"});
+    only(doc, "table", {"clips", "fade", "walkSpeed", "runSpeed", "controllers", "held", "hand", "seat"});
     AnimationTable t;
     t.clips = text(doc, "clips", "table");
     t.fade = number(doc, "fade", "table", t.fade);
@@ -86,6 +86,16 @@ bool AnimationTable::read(const std::string& source, AnimationTable& out, std::s
       if (!h->is_string() || h->get<std::string>().empty())
         throw Problem("held." + h.key() + ": expected a model name");
       t.held[h.key()] = h->get<std::string>();
+    }
+    if (doc.contains("seat")) {
+      const json& seat = doc["seat"];
+      only(seat, "seat", {"at", "clip"});
+      const json& at = seat.value("at", json::array({0, 0, 0}));
+      if (!at.is_array() || at.size() != 3 ||
+          !std::all_of(at.begin(), at.end(), [](const json& v) { return v.is_number(); }))
+        throw Problem("seat.at: expected [x, y, z] in metres");
+      t.seat.at = {at[0].get<float>(), at[1].get<float>(), at[2].get<float>()};
+      t.seat.clip = text(seat, "clip", "seat", t.seat.clip);
     }
     const json& controllers = doc.value("controllers", json::object());
     if (!controllers.is_object()) throw Problem("controllers: expected an object");

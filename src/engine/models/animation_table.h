@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/maths.h"
+
 namespace aw {
 
 struct AnimationTable {
@@ -46,6 +48,12 @@ struct AnimationTable {
   // Weapons drawn in the hand: an active object of this name under the character shows the model.
   std::map<std::string, std::string, std::less<>> held;
   std::string hand = "hand.R";
+  // Where a player riding a vehicle sits when it carries no character of its own to stand for him
+  // (the car's driver's seat), in the vehicle's frame, and the clip he plays there.
+  struct Seat {
+    Vec3 at;
+    std::string clip = "drive";
+  } seat;
 
   const Controller* controller(std::string_view name) const;
   // Reads the table strictly; false with the place and the problem in `error`.
