@@ -11,7 +11,7 @@ namespace aw {
 namespace {
 
 constexpr int kScene = 8;
-constexpr double kIntoThePlaythrough = 16;  // seconds: the chase is on, the traffic running
+constexpr double kIntoThePlaythrough = 38;  // seconds: up Market Street, the traffic running
 
 void BM_ViewerFrameOfTheNightMission(benchmark::State& state) {
   std::optional<std::filesystem::path> content = contentFolderOnDisk(std::nullopt);

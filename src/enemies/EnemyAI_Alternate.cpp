@@ -5,10 +5,12 @@
 #include "enemies/HitCheck.h"
 #include "enemies/MeleeWeapons.h"
 #include "enemies/PlayerDetected.h"
+#include "enemies/PlayerHit.h"
 #include "enemies/RangedWeapons.h"
 #include "enemies/WeaponScript.h"
 #include "mission/GameManager.h"
 #include "platform/animation.h"
+#include "platform/character.h"
 #include "platform/log.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
@@ -143,6 +145,12 @@ void EnemyAI_Alternate::equipByAttackType() {
 
 SceneObject* EnemyAI_Alternate::player() const { return gameManager ? gameManager->player.get() : nullptr; }
 
+bool EnemyAI_Alternate::playerIsDown() const {
+  SceneObject* p = player();
+  ThirdPersonController* controller = p ? p->getComponent<ThirdPersonController>() : nullptr;
+  return controller && playerDown(*controller);
+}
+
 Component* EnemyAI_Alternate::patrol() const { return object().getComponent("RunCirclesNavRoute"); }
 
 void EnemyAI_Alternate::PlayerDetected() {
@@ -203,13 +211,7 @@ Routine EnemyAI_Alternate::ResetDetection() {
     for (aw::PlayerDetected* volume : EnemyVision->getComponentsInChildren<aw::PlayerDetected>(true))
       volume->castLine = false;
   playerDetected = false;
-  hitting = false;
-  stopRoutine(kMeleeAttack);
-  stopRoutine(kPunching);
-  setBool(animator, "FightStance", false);
-  aim(false);
-  if (nma) nma->speed = 0;
-  inFightingStance = false;
+  stopFighting();
   co_await waitSeconds(7);
   setActive(EnemyVision, true);
 }
@@ -222,11 +224,18 @@ void EnemyAI_Alternate::fixedUpdate() {
   if (!playerDetected || !agent || !agent->isActiveAndEnabled()) return;
   // Before its first path the agent reads 0 left to walk; that is not being in range.
   if (!agent->hasDestination()) return;
+  if (playerIsDown()) {
+    stopFighting();
+    if (rangedWeapons) rangedWeapons->holdFire();
+    return;
+  }
   if (agent->remainingDistance() <= agent->stoppingDistance) {
+    // The steering turns a fighter only toward its motion; one that came to a stop at an angle
+    // would punch or swing past a player standing beside it.
+    faceThePlayer();
     switch (Current_Attack_Type) {
       case ATTACK_TYPE::RangedWeapon:
         aim(true);
-        faceThePlayer();
         if (rangedWeapons && !rangedWeapons->isFiring) {
           rangedWeapons->isFiring = true;
           rangedWeapons->FireButton();
@@ -257,6 +266,16 @@ void EnemyAI_Alternate::fixedUpdate() {
     aim(false);
     if (rangedWeapons) rangedWeapons->isFiring = false;
   }
+}
+
+void EnemyAI_Alternate::stopFighting() {
+  hitting = false;
+  stopRoutine(kMeleeAttack);
+  stopRoutine(kPunching);
+  setBool(animator, "FightStance", false);
+  aim(false);
+  if (nma) nma->speed = 0;
+  inFightingStance = false;
 }
 
 void EnemyAI_Alternate::aim(bool on) {

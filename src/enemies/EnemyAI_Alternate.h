@@ -106,6 +106,9 @@ class EnemyAI_Alternate : public Behaviour {
   Routine StartPunching();
   Routine StartMeleeAttack();
 
+  // The player has no health left: the fighter stops attacking him.
+  bool playerIsDown() const;
+
   // The patrol route (a city behaviour, reached by name), or null.
   Component* patrol() const;
 
@@ -121,6 +124,8 @@ class EnemyAI_Alternate : public Behaviour {
   // Writes the animator's "Aim" only when it changes.
   void aim(bool on);
   SceneObject* player() const;
+  // Ends the attack loops, the stance and the aim, and stands still.
+  void stopFighting();
   // Warnings for scene data that the fighter cannot use, named after the object and field.
   void checkSceneData();
 

@@ -24,9 +24,7 @@ void HitCheck::strike(SceneObject& struck) {
   AttackType mode = fighter->Current_Attack_Type == Type::HandToHand ? AttackType::Hand2Hand : AttackType::MeleeWeapon;
   if (Attack_Type != mode) return;
   ThirdPersonController* player = struckPlayer(*this, struck, warned_);
-  if (!player || player->currentHealth <= 0) return;
-  hurtPlayer(*player, damage, *this);
-  fighter->hitting = false;
+  if (player && hurtPlayer(*player, damage, *this)) fighter->hitting = false;
 }
 
 void HitCheck::reflect(Reflect<HitCheck>& r) {

@@ -1,5 +1,7 @@
 #include "enemies/PlayerHit.h"
 
+#include <algorithm>
+
 #include "platform/character.h"
 #include "platform/log.h"
 #include "platform/trace.h"
@@ -16,12 +18,17 @@ ThirdPersonController* struckPlayer(const Component& weapon, SceneObject& struck
   return nullptr;
 }
 
-void hurtPlayer(ThirdPersonController& player, int damage, const Component& weapon) {
+bool playerDown(const ThirdPersonController& player) { return player.currentHealth <= 0; }
+
+bool hurtPlayer(ThirdPersonController& player, int damage, const Component& weapon) {
+  if (playerDown(player)) return false;
   player.CustomDamage(damage);
+  player.currentHealth = std::max(player.currentHealth, 0.0f);
   Trace::event("hit", {{"object", player.object().path()},
                        {"by", weapon.object().path()},
                        {"damage", damage},
                        {"health", player.currentHealth}});
+  return true;
 }
 
 }  // namespace aw

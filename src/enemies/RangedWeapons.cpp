@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "enemies/EnemyAI_Alternate.h"
 #include "enemies/EquipWeapons.h"
 #include "enemies/PlayerHit.h"
 #include "enemies/WeaponScript.h"
@@ -32,6 +33,7 @@ void RangedWeapons::FireButton() {
 // One burst at a time: a fire trigger pressed again while a burst still runs (the fighter left
 // range and came back) joins it instead of doubling the rate of fire.
 void RangedWeapons::Fire() {
+  if (eai && eai->playerIsDown()) return;
   if (!isRunning(burst_)) burst_ = startRoutine("FireWeapon");
 }
 
@@ -45,10 +47,8 @@ Routine RangedWeapons::FireWeapon() {
       SceneObject& struck = hit.collider->object();
       bool listed = std::find(enemyTags.begin(), enemyTags.end(), struck.tag()) != enemyTags.end();
       if (listed && struck.compareTag("Player")) {
-        if (ThirdPersonController* player = struckPlayer(*this, struck, warned_)) {
-          hurtPlayer(*player, gun->damage, *gun);
-          --gun->remainingBurst;
-        }
+        ThirdPersonController* player = struckPlayer(*this, struck, warned_);
+        if (player && hurtPlayer(*player, gun->damage, *gun)) --gun->remainingBurst;
       }
     }
     if (gun->remainingBurst <= 0) {
@@ -75,6 +75,11 @@ Routine RangedWeapons::ResetBurstLimit() {
   if (WeaponScript* gun = Current_Equipped_Weapon.get()) gun->attack_Per_Busts = 1;
   if (lookingAtEnemy) lastTarget = nullptr;
   lookingAtEnemy = false;
+}
+
+void RangedWeapons::holdFire() {
+  stopRoutine(burst_);
+  isFiring = false;
 }
 
 void RangedWeapons::startResetBurstLimit() { startRoutine("ResetBurstLimit"); }

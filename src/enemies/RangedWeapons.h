@@ -39,6 +39,8 @@ class RangedWeapons : public Behaviour {
   // Starts a burst unless one is under way.
   void Fire();
   void Instantiate_Projectile();
+  // Ends the burst under way.
+  void holdFire();
 
   Routine FireWeapon();
   Routine ResetBurstLimit();

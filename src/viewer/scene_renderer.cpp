@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/physics/collider_extent.h"
 #include "platform/animation.h"
+#include "platform/navigation.h"
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "viewer/gl.h"
@@ -28,6 +29,8 @@ constexpr float kShadowPoseStep = 0.03f;
 constexpr double kTrailSeconds = 0.5;
 constexpr int kMaxDirectional = 4, kMaxLocal = 8;
 constexpr float kSpotHalfAngle = 15;  // degrees: lights carry no cone angle
+// The minimap's flat light: its tops in their full colour, the sides of its blocks darker.
+constexpr float kPlainTop = 0.3f, kPlainSide = 0.7f;
 
 // Flat shading: every face is lit once, at its provoking vertex, with its own normal; the
 // fragments add only the sun's shadow, the picture and the fog.
@@ -191,6 +194,61 @@ in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vColor; }
 )";
+
+// Whether a shape belongs to what moves: a character, or anything on a body, an animator or an
+// agent (vehicles and what they carry). Only a guess that keeps the still shadow map still: what
+// else moves is drawn again with it.
+bool moves(const Shape& s) {
+  if (s.pose) return true;
+  for (const SceneObject* o = s.object.get(); o; o = o->parent())
+    if (o->getComponent<Rigidbody>() || o->getComponent<Animator>() || o->getComponent<NavMeshAgent>()) return true;
+  return false;
+}
+
+// True when the shape lies wholly outside what `viewProjection` sees: every corner of its bounds
+// beyond the same plane. A model without bounds is never outside.
+bool outside(const Shape& s, const Mat4& viewProjection) {
+  if (s.mesh == Shape::Mesh::Model && !s.bounds) return false;
+  Box3 b = s.bounds.value_or(Box3{Vec3::one() * -0.5f, Vec3::one() * 0.5f});
+  Mat4 m = viewProjection * Mat4::pose(s.position, s.rotation, s.size);
+  int beyond = 0x3f;  // a bit for each side of each axis that every corner so far lies beyond
+  for (int i = 0; i < 8 && beyond; ++i) {
+    Vec3 p{i & 1 ? b.upper.x : b.lower.x, i & 2 ? b.upper.y : b.lower.y, i & 4 ? b.upper.z : b.lower.z};
+    float clip[4];
+    for (int row = 0; row < 4; ++row)
+      clip[row] = m.at(row, 0) * p.x + m.at(row, 1) * p.y + m.at(row, 2) * p.z + m.at(row, 3);
+    int corner = 0;
+    for (int axis = 0; axis < 3; ++axis)
+      corner |= (clip[axis] < -clip[3] ? 1 : 0) << (2 * axis) | (clip[axis] > clip[3] ? 2 : 0) << (2 * axis);
+    beyond &= corner;
+  }
+  return beyond != 0;
+}
+
+// The box round a shape in the world; none for a model whose bounds are not known.
+std::optional<Box3> worldBounds(const Shape& s) {
+  if (s.mesh == Shape::Mesh::Model && !s.bounds) return std::nullopt;
+  Box3 b = s.bounds.value_or(Box3{Vec3::one() * -0.5f, Vec3::one() * 0.5f});
+  Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
+  Box3 out{Vec3::one() * 1e30f, Vec3::one() * -1e30f};
+  for (int i = 0; i < 8; ++i) {
+    Vec3 p =
+        m.transformPoint({i & 1 ? b.upper.x : b.lower.x, i & 2 ? b.upper.y : b.lower.y, i & 4 ? b.upper.z : b.lower.z});
+    out.lower = {std::min(out.lower.x, p.x), std::min(out.lower.y, p.y), std::min(out.lower.z, p.z)};
+    out.upper = {std::max(out.upper.x, p.x), std::max(out.upper.y, p.y), std::max(out.upper.z, p.z)};
+  }
+  return out;
+}
+
+// How far the shape is from `eye`: from the nearest point of its bounds, or from its place when
+// its bounds are not known.
+float distanceTo(const Shape& s, Vec3 eye) {
+  std::optional<Box3> b = worldBounds(s);
+  if (!b) return Vec3::distance(s.position, eye);
+  Vec3 nearest{std::clamp(eye.x, b->lower.x, b->upper.x), std::clamp(eye.y, b->lower.y, b->upper.y),
+               std::clamp(eye.z, b->lower.z, b->upper.z)};
+  return Vec3::distance(nearest, eye);
+}
 
 GLuint compile(GLenum kind, const char* source, std::string& error) {
   GLuint s = glCreateShader(kind);
@@ -394,13 +452,6 @@ float closeFade(const Shape& s, Vec3 eye) {
   return std::clamp((distance - kGoneAt) / (kFadeFrom - kGoneAt), 0.0f, 1.0f);
 }
 
-// Whether the object is a character's or under one (what he holds, his health bar).
-bool onCharacter(const SceneObject* o) {
-  for (; o; o = o->parent())
-    if (o->getComponent<Animator>()) return true;
-  return false;
-}
-
 Shape spriteCard(const SceneObject& o, const SpriteRenderer& sprite, Shape base) {
   const Transform& t = o.transform();
   base.position = t.position();
@@ -510,13 +561,14 @@ void SceneRenderer::gatherShapes(double gameTime) {
         shapes_.push_back(spriteCard(*o, *sprite, base));
         continue;
       }
+      if (dressing_->dress(*o, *r, base, shapes_, drawn_)) continue;
       // The vehicle's own character aboard stands for the player riding it, in his looks.
       const GpuModel* model = r->model.empty()         ? nullptr
                               : o.get() == riding.crew ? models_->look(*riding.player)
                                                        : models_->look(*o, r->model);
       if (model)
         addModel(*o, *model, standingAt(base, o->transform()), gameTime, posed);
-      else if (!r->model.empty() || !dressing_->dress(*o, *r, base, shapes_, drawn_))
+      else
         addColliderShapes(*o, base, false, shapes_);
     }
     if (!drawn) dressing_->dressBare(*o, shapes_, drawn_);
@@ -625,6 +677,30 @@ void SceneRenderer::drawMesh(const Shape& s, int jointsUniform) const {
   glDrawElements(GL_TRIANGLES, s.model->indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
+namespace {
+// A depth texture of the shadow map's size, read by comparison, and a framebuffer drawing into it.
+void makeShadowMap(unsigned& texture, unsigned& framebuffer) {
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  // Nearest: one texel a comparison, which a software renderer does several times faster.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float farthest[4] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+}
+}  // namespace
+
 std::unique_ptr<SceneRenderer> SceneRenderer::create(const std::optional<std::filesystem::path>& contentFolder,
                                                      std::string& error) {
   std::unique_ptr<SceneRenderer> r(new SceneRenderer);
@@ -652,27 +728,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(const std::optional<std::fi
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
 
-  for (auto [map, framebuffer] : {std::pair{&r->shadowMap_, &r->shadowFramebuffer_},
-                                  std::pair{&r->stillShadowMap_, &r->stillShadowFramebuffer_}}) {
-    glGenTextures(1, map);
-    glBindTexture(GL_TEXTURE_2D, *map);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
-    // Nearest: one texel a comparison, which a software renderer does several times faster.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float farthest[4] = {1, 1, 1, 1};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farthest);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *map, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-  }
+  makeShadowMap(r->shadowMap_, r->shadowFramebuffer_);
+  makeShadowMap(r->stillMap_, r->stillFramebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
   return r;
@@ -697,10 +754,8 @@ SceneRenderer::~SceneRenderer() {
   }
   glDeleteVertexArrays(1, &lineVao_);
   glDeleteBuffers(1, &lineVbo_);
-  glDeleteFramebuffers(1, &shadowFramebuffer_);
-  glDeleteTextures(1, &shadowMap_);
-  glDeleteFramebuffers(1, &stillShadowFramebuffer_);
-  glDeleteTextures(1, &stillShadowMap_);
+  for (unsigned framebuffer : {shadowFramebuffer_, stillFramebuffer_}) glDeleteFramebuffers(1, &framebuffer);
+  for (unsigned texture : {shadowMap_, stillMap_}) glDeleteTextures(1, &texture);
   for (auto& [_, t] : pictures_) glDeleteTextures(1, &t);
   for (auto& [_, t] : targets_) {
     glDeleteFramebuffers(1, &t.framebuffer);
@@ -886,18 +941,12 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
   Quat facing = Quat::lookRotation(light.direction);
   lightViewProjection = Mat4::orthographic(kShadowReach, kShadowReach, 0, 2 * kShadowDepth) *
                         Mat4::view(focus - light.direction * kShadowDepth, facing);
-  // The still shapes' map is drawn again only when the box or one of them has moved; the map used
-  // is a copy of it with the posed characters drawn over, again only when one of those has moved.
-  // So characters breathing and walking about do not draw the whole city's shadows every frame.
-  std::vector<float> stillKey(lightViewProjection.m, lightViewProjection.m + 16), posedKey;
-  stillKey.push_back(static_cast<float>(camera.cullingMask.bits));
-  // What moves with the characters (what they hold, their bars) is drawn with them.
-  std::vector<bool> moving(shapes_.size());
-  for (std::size_t i = 0; i < shapes_.size(); ++i) {
-    const Shape& s = shapes_[i];
-    if (!s.castsShadow || !camera.cullingMask.contains(s.layer)) continue;
-    moving[i] = s.pose || onCharacter(s.object.get());
-    std::vector<float>& key = moving[i] ? posedKey : stillKey;
+  // Drawn again only when the box or a shape has moved since the last map; what stands still
+  // only when it or the box has moved.
+  std::vector<float> still(lightViewProjection.m, lightViewProjection.m + 16), moving;
+  still.push_back(static_cast<float>(camera.cullingMask.bits));
+  for (const Shape& s : shapes_) {
+    std::vector<float>& key = moves(s) ? moving : still;
     key.insert(key.end(), {static_cast<float>(s.mesh), s.position.x, s.position.y, s.position.z, s.rotation.x,
                            s.rotation.y, s.rotation.z, s.rotation.w, s.size.x, s.size.y, s.size.z});
     // A posed character: where each joint has gone, to 3 cm, so that breathing does not draw the
@@ -906,47 +955,49 @@ void SceneRenderer::renderShadowMap(const Camera& camera, const Light& light, Ma
       for (const Mat4& joint : s.pose->palette())
         for (float v : {joint.m[12], joint.m[13], joint.m[14]}) key.push_back(std::round(v / kShadowPoseStep));
   }
-  bool stillMoved = stillKey != stillShadowKey_;
-  if (!stillMoved && posedKey == posedShadowKey_) return;
-  posedShadowKey_ = std::move(posedKey);
+  bool stillChanged = still != stillKey_;
+  if (!stillChanged && moving == movingKey_) return;
   glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glEnable(GL_DEPTH_TEST);  // without the test nothing is written to the map
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-  auto drawCasters = [&](const Program& p, bool withCharacters) {
-    glUseProgram(p.id);
-    glUniformMatrix4fv(p.at("uViewProjection"), 1, GL_FALSE, lightViewProjection.m);
-    GLint model = p.at("uModel"), joints = p.at("uJoints");
-    bool skinned = &p == skinnedDepth_.get();
-    for (std::size_t i = 0; i < shapes_.size(); ++i) {
-      const Shape& s = shapes_[i];
+  if (stillChanged) {
+    glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawCasters(camera, lightViewProjection, false);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_);
+  glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize, GL_DEPTH_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+  drawCasters(camera, lightViewProjection, true);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  stillKey_ = std::move(still);
+  movingKey_ = std::move(moving);
+}
+
+// The shapes that move (or those that stand still) into the bound shadow map: the ones the
+// camera sees, inside the map's box.
+void SceneRenderer::drawCasters(const Camera& camera, const Mat4& lightViewProjection, bool moving) const {
+  for (const Program* p : {depth_.get(), skinnedDepth_.get()}) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->at("uViewProjection"), 1, GL_FALSE, lightViewProjection.m);
+    bool skinned = p == skinnedDepth_.get();
+    GLint model = p->at("uModel"), joints = p->at("uJoints");
+    for (const Shape& s : shapes_) {
       // What the camera does not see casts no shadow on its picture.
-      if (moving[i] != withCharacters || (s.mesh == Shape::Mesh::Model) != skinned || !s.castsShadow ||
-          !camera.cullingMask.contains(s.layer))
+      if ((s.mesh == Shape::Mesh::Model) != skinned || !s.castsShadow || !camera.cullingMask.contains(s.layer) ||
+          moves(s) != moving || outside(s, lightViewProjection))
         continue;
       Mat4 m = Mat4::pose(s.position, s.rotation, s.size);
       glUniformMatrix4fv(model, 1, GL_FALSE, m.m);
       drawMesh(s, joints);
     }
-  };
-  if (stillMoved) {
-    stillShadowKey_ = std::move(stillKey);
-    glBindFramebuffer(GL_FRAMEBUFFER, stillShadowFramebuffer_);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    drawCasters(*depth_, false);
-    drawCasters(*skinnedDepth_, false);  // models that are not posed
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFramebuffer_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_);
-  glBlitFramebuffer(0, 0, kShadowMapSize, kShadowMapSize, 0, 0, kShadowMapSize, kShadowMapSize, GL_DEPTH_BUFFER_BIT,
-                    GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  drawCasters(*depth_, true);
-  drawCasters(*skinnedDepth_, true);
-  glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& environment, float aspect,
@@ -964,14 +1015,23 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
                                         : Mat4::perspective(camera.fieldOfView, aspect, nearPlane, farPlane);
   Mat4 viewProjection = projection * Mat4::view(eye, ct.rotation());
 
+  // A camera that sees nothing casting a shadow sees the minimap's plain picture only: it needs
+  // no map, and has a flat light of its own, the same by day and night, without fog.
+  bool plain = std::none_of(shapes_.begin(), shapes_.end(),
+                            [&](const Shape& s) { return s.castsShadow && camera.cullingMask.contains(s.layer); });
+  static const Light kPlainLight{LightType::Directional,  {}, Vec3::down(),
+                                 Vec3::one() * kPlainTop, 0,  LightShadows::None};
+  Color ambient = plain ? Color{kPlainSide, kPlainSide, kPlainSide, 1} : environment.ambientLight;
   std::vector<const Light*> directional, local;
   for (const Light& l : lights) {
+    if (plain) break;
     if (l.type == LightType::Directional) {
       if (static_cast<int>(directional.size()) < kMaxDirectional) directional.push_back(&l);
     } else {
       local.push_back(&l);
     }
   }
+  if (plain) directional.push_back(&kPlainLight);
   // The nearest local lights count.
   std::stable_sort(local.begin(), local.end(), [&](const Light* a, const Light* b) {
     return (a->position - eye).sqrLength() < (b->position - eye).sqrLength();
@@ -980,10 +1040,7 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
 
   int shadowed = -1;
   Mat4 lightViewProjection;
-  // A camera that sees nothing casting a shadow (the minimap's) needs no map: all its light gets through.
-  bool casters = std::any_of(shapes_.begin(), shapes_.end(),
-                             [&](const Shape& s) { return s.castsShadow && camera.cullingMask.contains(s.layer); });
-  for (std::size_t i = 0; casters && i < directional.size() && shadowed < 0; ++i)
+  for (std::size_t i = 0; !plain && i < directional.size() && shadowed < 0; ++i)
     if (directional[i]->shadows != LightShadows::None) {
       shadowed = static_cast<int>(i);
       renderShadowMap(camera, *directional[static_cast<std::size_t>(shadowed)], lightViewProjection);
@@ -1001,13 +1058,13 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
   int shadows = shadowed < 0                                                                     ? 0
                 : directional[static_cast<std::size_t>(shadowed)]->shadows == LightShadows::Soft ? 2
                                                                                                  : 1;
-  int fog = environment.fog ? static_cast<int>(environment.fogMode) : 0;
+  int fog = environment.fog && !plain ? static_cast<int>(environment.fogMode) : 0;
   // The camera's part of the uniforms, set once on each variant the pass uses.
   auto prepare = [&](const Uniforms& u) {
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, viewProjection.m);
     glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, lightViewProjection.m);
     glUniform3f(u.eye, eye.x, eye.y, eye.z);
-    glUniform3f(u.ambient, environment.ambientLight.r, environment.ambientLight.g, environment.ambientLight.b);
+    glUniform3f(u.ambient, ambient.r, ambient.g, ambient.b);
     glUniform1i(u.directionalCount, static_cast<GLint>(directional.size()));
     glUniform1i(u.shadowed, shadowed);
     for (std::size_t i = 0; i < directional.size(); ++i) {
@@ -1060,11 +1117,17 @@ void SceneRenderer::renderCamera(const Camera& camera, const RenderEnvironment& 
     drawMesh(s, u.joints);
   };
   // Opaque first, then the see-through ones over them.
+  auto seen = [&](const Shape& s) { return camera.cullingMask.contains(s.layer) && !outside(s, viewProjection); };
+  // A character the camera is pulled in close to fades out of its way.
   std::vector<float> alpha(shapes_.size());
   for (std::size_t i = 0; i < shapes_.size(); ++i)
-    alpha[i] = camera.cullingMask.contains(shapes_[i].layer) ? shapes_[i].color.a * closeFade(shapes_[i], eye) : 0;
+    alpha[i] = seen(shapes_[i]) ? shapes_[i].color.a * closeFade(shapes_[i], eye) : 0;
+  // Opaque ones nearest first: what they hide is not shaded.
+  std::vector<std::pair<float, const Shape*>> opaque;
   for (std::size_t i = 0; i < shapes_.size(); ++i)
-    if (alpha[i] >= 1) drawShape(shapes_[i]);
+    if (alpha[i] >= 1) opaque.emplace_back(distanceTo(shapes_[i], eye), &shapes_[i]);
+  std::stable_sort(opaque.begin(), opaque.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [_, s] : opaque) drawShape(*s);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

@@ -24,6 +24,11 @@ struct PixelRect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// An axis-aligned box: a mesh's bounds.
+struct Box3 {
+  Vec3 lower, upper;
+};
+
 // One drawn solid: a unit mesh (centred, 1 across) placed in the world.
 struct Shape {
   enum class Mesh { Cube, Sphere, Cylinder, Model };
@@ -39,6 +44,9 @@ struct Shape {
   const GpuModel* model = nullptr;      // Mesh::Model: what it draws
   const CharacterPose* pose = nullptr;  // a skinned model's joints
   bool castsShadow = true;              // false for the minimap's plain picture
+  // Mesh::Model: the model's bounds in its own units, when known; a shape a camera cannot see
+  // is not drawn (a model without bounds always is).
+  std::optional<Box3> bounds;
 };
 
 // A model drawn in the last frame, for tests and `--draw-stats`.
@@ -122,6 +130,7 @@ class SceneRenderer {
   void renderCamera(const Camera& camera, const RenderEnvironment& environment, float aspect,
                     const std::vector<Light>& lights);
   void renderShadowMap(const Camera& camera, const Light& light, Mat4& lightViewProjection);
+  void drawCasters(const Camera& camera, const Mat4& lightViewProjection, bool moving) const;
   void drawLines(const Mat4& viewProjection);
   void updateLines(double gameTime);
 
@@ -137,10 +146,11 @@ class SceneRenderer {
   Effects effects_;
   Mesh cube_, sphere_, cylinder_;
   unsigned lineVao_ = 0, lineVbo_ = 0;
-  unsigned shadowFramebuffer_ = 0, shadowMap_ = 0;            // the map the sun's shadows are read from
-  unsigned stillShadowFramebuffer_ = 0, stillShadowMap_ = 0;  // the shapes that are not posed, alone
-  // What the maps show: the box and the still shapes' places; the posed characters' places and joints.
-  std::vector<float> stillShadowKey_, posedShadowKey_;
+  // The sun's shadow map, and the map of what stands still kept apart: copied into the sun's
+  // beneath what moves, drawn again only when the still things (or the box) change.
+  unsigned shadowFramebuffer_ = 0, shadowMap_ = 0, stillFramebuffer_ = 0, stillMap_ = 0;
+  // What each map shows: its box and the shapes' poses.
+  std::vector<float> stillKey_, movingKey_;
   std::map<const Picture*, unsigned> pictures_;
   std::map<const Picture*, Target> targets_;
   std::vector<Shape> shapes_;

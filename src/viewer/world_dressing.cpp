@@ -12,6 +12,7 @@
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/vehicle.h"
+#include "platform/widgets.h"
 #include "player/vHealthItem.h"
 #include "vehicles/EnterRaft.h"
 #include "world/SmallBehaviours.h"
@@ -23,13 +24,23 @@ namespace {
 // Module parts in these colours take the colours of the building they are laid on.
 constexpr Color kWallKey{1, 0, 1, 1}, kTrimKey{0, 1, 1, 1};
 constexpr float kCellWidth = 3, kCellHeight = 3.5f;  // a facade cell of the modules
-constexpr float kLowWall = 3;                        // lower boxes are walls: no windows, no doors
+// Facades farther than this from the main camera are drawn flat (their windows without reveals).
+constexpr float kFarFacades = 40;
+constexpr float kChunk = 24;   // metres: the city's merged meshes are cut into squares this wide
+constexpr float kLowWall = 3;  // lower boxes are walls: no windows, no doors
 constexpr float kPavementWidth = 2, kPavementHeight = 0.12f, kKerbWidth = 0.2f, kKerbHeight = 0.14f;
 constexpr float kLaneWidth = 0.15f, kDashLength = 2, kDashStep = 5, kMinStreet = 6, kMaxStreet = 40;
+// Benches and bins: one in this many of a wall's cells may have one, this far out from the wall,
+// and as far from a door's middle, a trigger or a point of the game's.
+constexpr std::uint32_t kFurnitureOneIn = 6;
+constexpr float kBenchHalfWidth = 0.8f, kFurnitureHalfDepth = 0.25f, kFurnitureHeight = 0.9f;
+constexpr float kFurnitureFromWall = 0.32f, kFurnitureFromDoor = 2.5f, kFurnitureFromTrigger = 1,
+                kFurnitureFromPoint = 3;
+constexpr float kPlankDepth = 0.1f;                      // the pier model's deck
 constexpr float kLampHeight = 4.1f, kLampReach = 0.85f;  // the lamp's hood, from its post
 // A lit bulb is drawn this many times brighter: it glows against the night's ambient light.
 constexpr float kGlow = 5;
-constexpr float kHeadlightRange = 16, kHeadlightIntensity = 1.6f;
+constexpr float kHeadlightRange = 16, kHeadlightIntensity = 1.6f, kVehicleLightHeight = 0.8f;
 // The water's facets: at most this many cells across a surface, waves this high (metres).
 constexpr int kWaterCells = 48;
 constexpr float kWaveHeight = 0.08f;
@@ -52,6 +63,11 @@ std::uint32_t hash(const std::string& text, std::uint32_t salt) {
   return h ^ (h >> 15);
 }
 
+// A building box's seed: its colours, window pattern and doors.
+std::uint32_t seedOf(const SceneObject& building, std::size_t box) {
+  return hash(building.name(), static_cast<std::uint32_t>(box));
+}
+
 const std::string& materialName(const Renderer& r) {
   static const std::string none;
   return r.drawnMaterial() ? r.drawnMaterial()->name : none;
@@ -65,6 +81,8 @@ bool hasCapsule(const SceneObject& o) {
 
 // What an object's renderer without a model is dressed as; empty for none.
 std::string kindOf(const SceneObject& o, const Renderer& r) {
+  // A renderer that names a model draws it; the pier's planks are laid across its object's boxes.
+  if (!r.model.empty()) return r.model == "pier" ? "pier" : "";
   const std::string& material = materialName(r);
   if (o.getComponent<VehicleController>()) return "car";
   if (material == "deliveryVan") return "van";
@@ -101,6 +119,20 @@ struct Bounds {
   }
 };
 
+// A building's box, as the streets round it see it.
+struct Building {
+  Shape box;
+  Bounds bounds;
+  std::uint32_t seed;
+};
+
+// What street furniture keeps clear of: the triggers' boxes, every solid box, and the points of
+// objects drawn as nothing (waypoints, nodes, spawn points).
+struct Clearance {
+  std::vector<Bounds> triggers, solids;
+  std::vector<Vec3> points;
+};
+
 // One module placed in a merged mesh: turned, scaled along its own axes, then moved.
 struct Placement {
   const Model* module;
@@ -110,11 +142,13 @@ struct Placement {
   Color wall, trim;
 };
 
-// The placed modules as one mesh. Corners that meet with the same normal and colour (a wall's
-// quads, neighbouring cells) are one vertex: a software renderer shades each vertex once.
-Model merge(const std::vector<Placement>& placements) {
-  Model out;
-  std::map<std::array<std::int32_t, 9>, std::uint32_t> shared;
+// The placed modules as meshes, one for each square of the ground `kChunk` across that the
+// modules' origins lie in, so that a camera draws the parts of a block it sees. Corners that meet
+// with the same normal and colour (a wall's quads, neighbouring cells) are one vertex: a software
+// renderer shades each vertex once.
+std::map<std::pair<int, int>, Model> merge(const std::vector<Placement>& placements) {
+  std::map<std::pair<int, int>, Model> chunks;
+  std::map<std::pair<int, int>, std::map<std::array<std::int32_t, 9>, std::uint32_t>> shared;
   auto quantised = [](const ModelVertex& v) {
     auto q = [](float f, float unit) { return static_cast<std::int32_t>(std::lround(f / unit)); };
     return std::array<std::int32_t, 9>{q(v.position.x, 1e-3f), q(v.position.y, 1e-3f), q(v.position.z, 1e-3f),
@@ -122,6 +156,10 @@ Model merge(const std::vector<Placement>& placements) {
                                        q(v.color.r, 1e-3f),    q(v.color.g, 1e-3f),    q(v.color.b, 1e-3f)};
   };
   for (const Placement& p : placements) {
+    std::pair<int, int> chunk{static_cast<int>(std::floor(p.position.x / kChunk)),
+                              static_cast<int>(std::floor(p.position.z / kChunk))};
+    Model& out = chunks[chunk];
+    auto& sharing = shared[chunk];
     std::vector<std::uint32_t> index;
     for (ModelVertex v : p.module->vertices) {
       v.position = p.position + p.rotation * Vec3::scale(v.position, p.scale);
@@ -129,25 +167,72 @@ Model merge(const std::vector<Placement>& placements) {
       v.normal = (p.rotation * n).normalized();
       if (v.color == kWallKey) v.color = p.wall;
       if (v.color == kTrimKey) v.color = p.trim;
-      auto [it, made] = shared.try_emplace(quantised(v), static_cast<std::uint32_t>(out.vertices.size()));
+      auto [it, made] = sharing.try_emplace(quantised(v), static_cast<std::uint32_t>(out.vertices.size()));
       if (made) out.vertices.push_back(v);
       index.push_back(it->second);
     }
     for (std::uint32_t i : p.module->indices) out.indices.push_back(index[i]);
   }
-  return out;
+  return chunks;
+}
+
+// How far a point is from a box.
+float distanceTo(const Box3& b, Vec3 p) {
+  return Vec3::distance(p, {std::clamp(p.x, b.lower.x, b.upper.x), std::clamp(p.y, b.lower.y, b.upper.y),
+                            std::clamp(p.z, b.lower.z, b.upper.z)});
+}
+
+// The box round a mesh's vertices.
+Box3 boundsOf(const Model& m) {
+  Box3 b{Vec3::one() * 1e30f, Vec3::one() * -1e30f};
+  for (const ModelVertex& v : m.vertices) {
+    b.lower = {std::min(b.lower.x, v.position.x), std::min(b.lower.y, v.position.y), std::min(b.lower.z, v.position.z)};
+    b.upper = {std::max(b.upper.x, v.position.x), std::max(b.upper.y, v.position.y), std::max(b.upper.z, v.position.z)};
+  }
+  return b;
+}
+
+// A side of a building's box, in the box's frame: its outward normal, the axis along it, its
+// length, how far it stands from the box's centre, and its columns of facade cells.
+struct Side {
+  Vec3 normal, along;
+  float length, depth;
+  int columns;
+};
+
+Side sideOf(const Shape& box, int side) {
+  const Vec3 normals[4] = {Vec3::forward(), Vec3::right(), Vec3::back(), -Vec3::right()};
+  Side s;
+  s.normal = normals[side];
+  s.along = Quat::lookRotation(s.normal) * Vec3::right();
+  s.length = side % 2 ? box.size.z : box.size.x;
+  s.depth = (side % 2 ? box.size.x : box.size.z) / 2;
+  s.columns = std::max(1, static_cast<int>(std::lround(s.length / kCellWidth)));
+  return s;
+}
+
+// Where the middle of a column of facade cells lies along its side, from the side's middle.
+float columnCentre(const Side& s, int column) {
+  return -s.length / 2 + (static_cast<float>(column) + 0.5f) * s.length / static_cast<float>(s.columns);
+}
+
+// The column of a building's side that has the door; none (-1) on a side of one column.
+int doorColumn(std::uint32_t seed, int side, int columns) {
+  return columns > 1 ? static_cast<int>((seed >> 8) + static_cast<std::uint32_t>(side) * 5) % columns : -1;
 }
 
 // The facades, corners and roof of one building box, in its own frame turned into the world.
-void layBuilding(ModelShelf& models, const Shape& box, std::uint32_t seed, std::vector<Placement>& out) {
-  auto module = [&](const char* name) -> const Model* {
+// `far`: with the cells seen from afar, flat.
+void layBuilding(ModelShelf& models, const Shape& box, std::uint32_t seed, bool far, std::vector<Placement>& out) {
+  auto module = [&](const std::string& name) -> const Model* {
     const GpuModel* g = models.get(name);
     return g ? &g->model : nullptr;
   };
-  const Model *window = module("facade_window"), *narrow = module("facade_windows_narrow"),
-              *blank = module("facade_blank"), *door = module("facade_door"), *corner = module("facade_corner"),
-              *roof = module("roof"), *edge = module("roof_edge");
-  if (!window || !narrow || !blank || !door || !corner || !roof || !edge) return;
+  const std::string distance = far ? "_far" : "";
+  const Model *window = module("facade_window" + distance), *narrow = module("facade_windows_narrow" + distance),
+              *blank = module("facade_blank"), *doorCell = module("facade_door" + distance),
+              *corner = module("facade_corner"), *roof = module("roof"), *edge = module("roof_edge");
+  if (!window || !narrow || !blank || !doorCell || !corner || !roof || !edge) return;
   auto [wall, trim] = kFacades[seed % std::size(kFacades)];
   int pattern = static_cast<int>(seed / 7 % 3);
   Vec3 half = box.size * 0.5f;
@@ -156,30 +241,25 @@ void layBuilding(ModelShelf& models, const Shape& box, std::uint32_t seed, std::
   auto place = [&](const Model* m, Vec3 local, Quat turn, Vec3 scale) {
     out.push_back({m, box.position + box.rotation * local, box.rotation * turn, scale, wall, trim});
   };
-  // Each side: its outward normal, the axis along it, its half length and half depth.
-  const Vec3 normals[4] = {Vec3::forward(), Vec3::right(), Vec3::back(), -Vec3::right()};
   for (int side = 0; side < 4; ++side) {
-    Vec3 n = normals[side];
-    Quat turn = Quat::lookRotation(n);
-    Vec3 along = turn * Vec3::right();
-    float length = side % 2 ? box.size.z : box.size.x, depth = side % 2 ? half.x : half.z;
-    int columns = std::max(1, static_cast<int>(std::lround(length / kCellWidth)));
-    int floors = low ? 1 : std::max(1, static_cast<int>(std::lround(height / kCellHeight)));
-    Vec3 scale{length / static_cast<float>(columns) / kCellWidth, height / static_cast<float>(floors) / kCellHeight, 1};
-    int doorColumn = static_cast<int>((seed >> 8) + static_cast<std::uint32_t>(side) * 5) % columns;
+    Side sd = sideOf(box, side);
+    Quat turn = Quat::lookRotation(sd.normal);
+    int columns = sd.columns, floors = low ? 1 : std::max(1, static_cast<int>(std::lround(height / kCellHeight)));
+    Vec3 scale{sd.length / static_cast<float>(columns) / kCellWidth, height / static_cast<float>(floors) / kCellHeight,
+               1};
+    int door = doorColumn(seed, side, columns);
     for (int f = 0; f < floors; ++f)
       for (int c = 0; c < columns; ++c) {
-        const Model* m = low                                        ? blank
-                         : f == 0 && c == doorColumn && columns > 1 ? door
-                         : pattern == 1                             ? narrow
-                         : pattern == 2 && (c + f) % 3 == 1         ? blank
-                                                                    : window;
-        Vec3 local = n * depth +
-                     along * (-length / 2 + (static_cast<float>(c) + 0.5f) * length / static_cast<float>(columns)) +
+        const Model* m = low                                ? blank
+                         : f == 0 && c == door              ? doorCell
+                         : pattern == 1                     ? narrow
+                         : pattern == 2 && (c + f) % 3 == 1 ? blank
+                                                            : window;
+        Vec3 local = sd.normal * sd.depth + sd.along * columnCentre(sd, c) +
                      Vec3{0, -half.y + static_cast<float>(f) * height / static_cast<float>(floors), 0};
         place(m, local, turn, scale);
       }
-    place(edge, n * depth + Vec3{0, half.y, 0}, turn, {length, 1, 1});
+    place(edge, sd.normal * sd.depth + Vec3{0, half.y, 0}, turn, {sd.length, 1, 1});
   }
   for (float x : {-half.x, half.x})
     for (float z : {-half.z, half.z}) place(corner, {x, -half.y, z}, Quat::identity(), {1, height, 1});
@@ -197,7 +277,16 @@ void layStreets(ModelShelf& models, const Shape& ground, const std::vector<Bound
   const Model *slab = module("ground_slab"), *pavement = module("pavement"), *kerb = module("kerb"),
               *lane = module("lane_mark");
   if (!slab || !pavement || !kerb || !lane) return;
-  out.push_back({slab, ground.position, ground.rotation, ground.size, {}, {}});
+  // The slab in tiles a chunk across, so that a camera draws the ground near it first.
+  int nx = std::max(1, static_cast<int>(std::ceil(ground.size.x / kChunk))),
+      nz = std::max(1, static_cast<int>(std::ceil(ground.size.z / kChunk)));
+  Vec3 tile{ground.size.x / static_cast<float>(nx), ground.size.y, ground.size.z / static_cast<float>(nz)};
+  for (int i = 0; i < nx; ++i)
+    for (int k = 0; k < nz; ++k) {
+      Vec3 local{(static_cast<float>(i) + 0.5f) * tile.x - ground.size.x / 2, 0,
+                 (static_cast<float>(k) + 0.5f) * tile.z - ground.size.z / 2};
+      out.push_back({slab, ground.position + ground.rotation * local, ground.rotation, tile, {}, {}});
+    }
   Bounds g = Bounds::of(ground);
   float top = g.max.y;
   std::vector<Bounds> standing;
@@ -239,6 +328,57 @@ void layStreets(ModelShelf& models, const Shape& ground, const std::vector<Bound
       }
 }
 
+// Benches and bins against the walls of the buildings standing on the ground: they have no
+// collider, so they keep to the foot of a wall, away from its corners and doors and clear of
+// the game's ways (its triggers, and the points its walkers head for and start from).
+void layFurniture(ModelShelf& models, const Shape& ground, const std::vector<Building>& buildings,
+                  const Clearance& clear, std::vector<Placement>& out, std::vector<StreetFurniture>& placed) {
+  const GpuModel *bench = models.get("bench"), *bin = models.get("bin");
+  if (!bench || !bin) return;
+  Bounds g = Bounds::of(ground);
+  // Whether the box a piece stands in meets another's `grown` metres round it.
+  auto meets = [](const Bounds& a, const Bounds& b, float grown) {
+    return a.min.x < b.max.x + grown && a.max.x > b.min.x - grown && a.min.z < b.max.z + grown &&
+           a.max.z > b.min.z - grown && a.min.y < b.max.y && a.max.y > b.min.y - grown;
+  };
+  auto isClear = [&](const Bounds& f) {
+    Vec3 p = (f.min + f.max) * 0.5f;
+    for (const Bounds& b : clear.triggers)
+      if (meets(f, b, kFurnitureFromTrigger)) return false;
+    for (const Bounds& b : clear.solids)
+      if (meets(f, b, 0)) return false;
+    for (Vec3 q : clear.points)
+      if (Vec2{p.x - q.x, p.z - q.z}.length() < kFurnitureFromPoint && std::fabs(p.y - q.y) < 3) return false;
+    return true;
+  };
+  for (const Building& b : buildings) {
+    // Only a building of upright sides standing on this ground, not a low wall.
+    if (std::fabs(std::fabs(b.box.rotation.w) - 1) > 1e-4f || b.box.size.y < kLowWall ||
+        std::fabs(b.bounds.min.y - g.max.y) > 0.6f)
+      continue;
+    for (int side = 0; side < 4; ++side) {
+      Side sd = sideOf(b.box, side);
+      int door = doorColumn(b.seed, side, sd.columns);
+      for (int c = 1; c + 1 < sd.columns; ++c) {
+        if (door >= 0 && std::fabs(columnCentre(sd, c) - columnCentre(sd, door)) < kFurnitureFromDoor) continue;
+        std::uint32_t pick = hash(std::to_string(side) + ":" + std::to_string(c), b.seed) % kFurnitureOneIn;
+        if (pick > 1) continue;
+        const GpuModel* m = pick == 0 ? bench : bin;
+        Vec3 at = b.box.position + sd.normal * (sd.depth + kFurnitureFromWall) + sd.along * columnCentre(sd, c);
+        at.y = g.max.y + kPavementHeight;
+        // What it stands in: its width along the wall, a quarter metre either side of its middle.
+        Vec3 reach = sd.along * (pick == 0 ? kBenchHalfWidth : kFurnitureHalfDepth) + sd.normal * kFurnitureHalfDepth;
+        Vec3 across{std::fabs(reach.x), 0, std::fabs(reach.z)};
+        Bounds footprint{at - across + Vec3{0, 0.01f, 0}, at + across + Vec3{0, kFurnitureHeight, 0}};
+        if (at.x < g.min.x || at.x > g.max.x || at.z < g.min.z || at.z > g.max.z || !isClear(footprint)) continue;
+        Quat facing = Quat::lookRotation(sd.normal);
+        out.push_back({&m->model, at, facing, Vec3::one(), {}, {}});
+        placed.push_back({m->name, at, facing});
+      }
+    }
+  }
+}
+
 std::vector<float> keyOf(const std::vector<Shape>& boxes) {
   std::vector<float> key;
   for (const Shape& s : boxes)
@@ -253,8 +393,8 @@ float waveHeight(float x, float z) {
 }
 
 // Draws `model`, built in world space from `base`'s object, in `base`'s place.
-void addWorldModel(const Shape& base, const GpuModel& model, const std::string& name, std::vector<Shape>& shapes,
-                   std::vector<DrawnModel>& drawn) {
+void addWorldModel(const Shape& base, const GpuModel& model, Box3 bounds, const std::string& name,
+                   std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
   Shape s = base;
   s.mesh = Shape::Mesh::Model;
   s.model = &model;
@@ -263,6 +403,7 @@ void addWorldModel(const Shape& base, const GpuModel& model, const std::string& 
   s.size = Vec3::one();
   s.color = {};
   s.texture = nullptr;
+  s.bounds = bounds;
   shapes.push_back(s);
   drawn.push_back({base.object, name, model.model.triangles(), {}, {}, {}});
 }
@@ -305,10 +446,12 @@ void WorldDressing::addWater(const SceneObject& object, const Renderer& renderer
   }
   if (surface.vertices.empty()) return;
   auto it = std::find_if(water_.begin(), water_.end(), [&](const Built& w) { return w.object == &object; });
-  if (it == water_.end()) it = water_.insert(water_.end(), Built{&const_cast<SceneObject&>(object), {}, nullptr});
+  if (it == water_.end()) it = water_.insert(water_.end(), Built{&const_cast<SceneObject&>(object), {}, {}, {}});
   it->key.assign(1, 1);  // drawn this frame
-  it->mesh = uploadModel("water", std::move(surface));
-  addWorldModel(base, *it->mesh, "water", shapes, drawn);
+  Box3 bounds = boundsOf(surface);
+  it->chunks.clear();
+  it->chunks.push_back({uploadModel("water", std::move(surface)), nullptr, bounds});
+  addWorldModel(base, *it->chunks.front().near, bounds, "water", shapes, drawn);
 }
 
 void WorldDressing::addMapBlocks(const std::vector<Shape>& boxes, Color color, const Shape& base,
@@ -400,30 +543,55 @@ Vec3 WorldDressing::lightPosition(const SceneObject& object) {
   return t.position() + Vec3{0, kLampHeight - 0.1f, 0} + t.forward() * kLampReach;
 }
 
-const GpuModel* WorldDressing::built(const SceneObject& object, const std::string& kind,
-                                     const std::vector<Shape>& boxes) {
+const std::vector<WorldDressing::Chunk>& WorldDressing::built(const SceneObject& object, const std::string& kind,
+                                                              const std::vector<Shape>& boxes) {
   std::vector<float> key = keyOf(boxes);
   auto it = std::find_if(built_.begin(), built_.end(), [&](const Built& b) { return b.object == &object; });
-  if (it != built_.end() && it->key == key) return it->mesh.get();
-  std::vector<Placement> placements;
+  if (it != built_.end() && it->key == key) return it->chunks;
+  std::vector<Placement> placements, far;
+  std::vector<StreetFurniture> furniture;
   if (kind == "building") {
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-      layBuilding(models_, boxes[i], hash(object.name(), static_cast<std::uint32_t>(i)), placements);
-  } else {
-    std::vector<Bounds> buildings;
-    for (const auto& o : Engine::current().objects()) {
-      const Renderer* r = o->getComponent<Renderer>();
-      if (!o->activeInHierarchy() || !r || !r->model.empty() || kindOf(*o, *r) != "building") continue;
-      for (const Shape& s : colliderBoxes(*o)) buildings.push_back(Bounds::of(s));
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      layBuilding(models_, boxes[i], seedOf(object, i), false, placements);
+      layBuilding(models_, boxes[i], seedOf(object, i), true, far);
     }
-    for (const Shape& ground : boxes) layStreets(models_, ground, buildings, placements);
+  } else {
+    std::vector<Building> buildings;
+    std::vector<Bounds> footprints;
+    Clearance clear;
+    for (const auto& o : Engine::current().objects()) {
+      if (!o->activeInHierarchy()) continue;
+      const Renderer* r = o->getComponent<Renderer>();
+      if (!r && !o->getComponent<RectTransform>()) clear.points.push_back(o->transform().position());
+      auto colliders = o->getComponents<Collider>();
+      // An object's triggers: all its boxes, solid ones too (they are kept clear of either way).
+      if (std::any_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->isTrigger(); }))
+        for (const Shape& s : colliderBoxes(*o, false)) clear.triggers.push_back(Bounds::of(s));
+      for (const Shape& s : colliderBoxes(*o)) clear.solids.push_back(Bounds::of(s));
+      if (!r || !r->model.empty() || kindOf(*o, *r) != "building") continue;
+      std::vector<Shape> own = colliderBoxes(*o);
+      for (std::size_t i = 0; i < own.size(); ++i) {
+        buildings.push_back({own[i], Bounds::of(own[i]), seedOf(*o, i)});
+        footprints.push_back(buildings.back().bounds);
+      }
+    }
+    for (const Shape& ground : boxes) {
+      layStreets(models_, ground, footprints, placements);
+      layFurniture(models_, ground, buildings, clear, placements, furniture);
+    }
   }
-  if (placements.empty()) return nullptr;
-  auto mesh = uploadModel(kind, merge(placements));
-  if (it == built_.end()) it = built_.insert(built_.end(), Built{&const_cast<SceneObject&>(object), {}, nullptr});
+  if (it == built_.end()) it = built_.insert(built_.end(), Built{&const_cast<SceneObject&>(object), {}, {}, {}});
   it->key = std::move(key);
-  it->mesh = std::move(mesh);
-  return it->mesh.get();
+  it->furniture = std::move(furniture);
+  it->chunks.clear();
+  std::map<std::pair<int, int>, Model> fromAfar = merge(far);
+  for (auto& [square, m] : merge(placements)) {
+    Box3 bounds = boundsOf(m);
+    auto seenFar = fromAfar.find(square);
+    it->chunks.push_back({uploadModel(kind, std::move(m)),
+                          seenFar == fromAfar.end() ? nullptr : uploadModel(kind, std::move(seenFar->second)), bounds});
+  }
+  return it->chunks;
 }
 
 void WorldDressing::add(const SceneObject& object, const std::string& model, Vec3 position, Quat rotation, Vec3 size,
@@ -443,13 +611,16 @@ void WorldDressing::add(const SceneObject& object, const std::string& model, Vec
   drawn.push_back({s.object, model, m->model.triangles(), {}, position, rotation});
 }
 
-void WorldDressing::addVehicleLights(const SceneObject& object, float halfLength, float lightHeight) {
+void WorldDressing::addVehicleLights(const SceneObject& object, const std::string& kind, float halfLength,
+                                     const Shape& base, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
   if (!night_) return;
   const Transform& t = object.transform();
+  add(object, kind + "_lights", t.position(), t.rotation(), worldScale(t), base, shapes, drawn,
+      Color{kGlow, kGlow, kGlow, 1});
   Vec3 ahead = t.forward();
   // Aimed a little down, so that the beam lies on the street ahead.
   Vec3 beam = (ahead - Vec3::up() * 0.25f).normalized();
-  added_.push_back({t.transformPoint({0, lightHeight, halfLength + 0.3f}), beam,
+  added_.push_back({t.transformPoint({0, kVehicleLightHeight, halfLength + 0.3f}), beam,
                     Vec3{1, 0.95f, 0.8f} * kHeadlightIntensity, kHeadlightRange});
 }
 
@@ -459,14 +630,20 @@ bool WorldDressing::dress(const SceneObject& object, const Renderer& renderer, c
   if (kind.empty()) return false;
   const Transform& t = object.transform();
   std::size_t before = shapes.size();
-  if (kind == "water") {
+  if (kind == "pier") {
+    addPier(object, base, shapes, drawn);
+  } else if (kind == "water") {
     addWater(object, renderer, base, shapes, drawn);
     addMapBlocks(colliderBoxes(object, false), kMapWater, base, shapes);
   } else if (kind == "building" || kind == "street") {
     std::vector<Shape> boxes = colliderBoxes(object);
     addMapBlocks(boxes, kind == "building" ? kMapBuilding : kMapStreet, base, shapes);
-    if (const GpuModel* m = boxes.empty() ? nullptr : built(object, kind, boxes))
-      addWorldModel(base, *m, kind, shapes, drawn);
+    const Camera* camera = Camera::main();
+    if (!boxes.empty())
+      for (const Chunk& c : built(object, kind, boxes)) {
+        bool far = c.far && camera && distanceTo(c.bounds, camera->transform().position()) > kFarFacades;
+        addWorldModel(base, far ? *c.far : *c.near, c.bounds, kind, shapes, drawn);
+      }
   } else if (kind == "crate" || kind == "barrel") {
     // Fitted to each solid box: a capsule counts as its bounding box.
     std::vector<Shape> boxes;
@@ -497,9 +674,9 @@ bool WorldDressing::dress(const SceneObject& object, const Renderer& renderer, c
           const Transform& wt = w.object->transform();
           add(*w.object, "wheel", wt.position(), wt.rotation(), worldScale(wt), base, shapes, drawn);
         }
-      addVehicleLights(object, 1.85f, 0.8f);
+      addVehicleLights(object, kind, 1.85f, base, shapes, drawn);
     } else if (kind == "van") {
-      addVehicleLights(object, 2.3f, 0.8f);
+      addVehicleLights(object, kind, 2.3f, base, shapes, drawn);
     } else if (kind == "street_lamp") {
       const SceneObject* lamp = object.parent();
       const Light* light = lamp ? lamp->getComponent<Light>() : nullptr;
@@ -511,16 +688,31 @@ bool WorldDressing::dress(const SceneObject& object, const Renderer& renderer, c
   return shapes.size() > before;
 }
 
+std::vector<StreetFurniture> WorldDressing::streetFurniture() const {
+  std::vector<StreetFurniture> all;
+  for (const Built& b : built_) all.insert(all.end(), b.furniture.begin(), b.furniture.end());
+  return all;
+}
+
+void WorldDressing::addPier(const SceneObject& object, const Shape& base, std::vector<Shape>& shapes,
+                            std::vector<DrawnModel>& drawn) {
+  // A solid pier is decked on its top, where it is walked on; a pier that is only a volume (a
+  // trigger) across its foot.
+  std::vector<Shape> solid = colliderBoxes(object);
+  bool onTop = !solid.empty();
+  for (const Shape& box : onTop ? solid : colliderBoxes(object, false)) {
+    Bounds b = Bounds::of(box);
+    add(object, "pier", {(b.min.x + b.max.x) / 2, onTop ? b.max.y - kPlankDepth : b.min.y, (b.min.z + b.max.z) / 2},
+        Quat::identity(), {b.max.x - b.min.x, 1, b.max.z - b.min.z}, base, shapes, drawn);
+  }
+}
+
 void WorldDressing::dressBare(const SceneObject& object, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn) {
   Shape base;
   base.layer = object.layer();
+  // Older scenes mark a pier by its name only.
   if (object.name().rfind("Pier", 0) == 0) {
-    // A pier's volume (a trigger, mostly) gets a deck of planks across its foot.
-    for (const Shape& box : colliderBoxes(object, false)) {
-      Bounds b = Bounds::of(box);
-      add(object, "pier", {(b.min.x + b.max.x) / 2, b.min.y, (b.min.z + b.max.z) / 2}, Quat::identity(),
-          {b.max.x - b.min.x, 1, b.max.z - b.min.z}, base, shapes, drawn);
-    }
+    addPier(object, base, shapes, drawn);
     return;
   }
   const char* model = object.getComponent<LockContainer>() ? "safe"

@@ -22,6 +22,13 @@ class SpriteRenderer;
 
 namespace aw::viewer {
 
+// A bench or bin the streets are dressed with (merged into their mesh), where it stands.
+struct StreetFurniture {
+  std::string model;
+  Vec3 position;
+  Quat rotation;
+};
+
 class WorldDressing {
  public:
   // A light the looks add: a vehicle's headlight at night.
@@ -37,8 +44,8 @@ class WorldDressing {
 
   // Starts a frame: forgets the lights of the last, and forgets meshes of objects that are gone.
   void beginFrame();
-  // The dressing of an object's renderer that names no model, added to `shapes` and `drawn`;
-  // false when it has none (it is drawn as its collider shapes).
+  // The dressing of an object's renderer that names no model (or names the pier), added to
+  // `shapes` and `drawn`; false when it has none (it is drawn as its model or collider shapes).
   bool dress(const SceneObject& object, const Renderer& renderer, const Shape& base, std::vector<Shape>& shapes,
              std::vector<DrawnModel>& drawn);
   // A sprite on the minimap: markers by kind (an arrow for the player, a diamond for an enemy, a
@@ -52,20 +59,34 @@ class WorldDressing {
   // Where a scene light shines from: a street lamp's from its hood, any other from its object.
   static Vec3 lightPosition(const SceneObject& object);
   const std::vector<AddedLight>& addedLights() const { return added_; }
+  // The benches and bins along the pavements.
+  std::vector<StreetFurniture> streetFurniture() const;
   // True when the brightest sun or moon shines at under half strength: lamps glow, headlights shine.
   static bool night();
 
  private:
+  // One square of a merged mesh: as drawn near and, for a building, as drawn from afar.
+  struct Chunk {
+    std::unique_ptr<GpuModel> near, far;
+    Box3 bounds;
+  };
   struct Built {
     Ref<SceneObject> object;
     std::vector<float> key;  // the boxes it was built for
-    std::unique_ptr<GpuModel> mesh;
+    std::vector<Chunk> chunks;
+    std::vector<StreetFurniture> furniture;  // a ground's benches and bins
   };
-  const GpuModel* built(const SceneObject& object, const std::string& kind, const std::vector<Shape>& boxes);
+  // The merged meshes of a building's or a ground's boxes, made again only when the boxes change.
+  const std::vector<Chunk>& built(const SceneObject& object, const std::string& kind, const std::vector<Shape>& boxes);
   void add(const SceneObject& object, const std::string& model, Vec3 position, Quat rotation, Vec3 size,
            const Shape& base, std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn, Color tint = {});
-  void addVehicleLights(const SceneObject& object, float halfLength, float lightHeight);
+  // At night: a vehicle's head and tail lights glow (its `KIND_lights` model) and its headlight shines.
+  void addVehicleLights(const SceneObject& object, const std::string& kind, float halfLength, const Shape& base,
+                        std::vector<Shape>& shapes, std::vector<DrawnModel>& drawn);
 
+  // A deck of planks across the foot of each of the object's boxes.
+  void addPier(const SceneObject& object, const Shape& base, std::vector<Shape>& shapes,
+               std::vector<DrawnModel>& drawn);
   void addWater(const SceneObject& object, const Renderer& renderer, const Shape& base, std::vector<Shape>& shapes,
                 std::vector<DrawnModel>& drawn);
   void addMapBlocks(const std::vector<Shape>& boxes, Color color, const Shape& base, std::vector<Shape>& shapes);

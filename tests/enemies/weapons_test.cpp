@@ -133,6 +133,58 @@ INSTANTIATE_TEST_SUITE_P(Fighters, StoppingDistance,
                          ::testing::Values(StopCase{"FistFighter", 0.7f}, StopCase{"MeleeFighter", 1.1f},
                                            StopCase{"GunFighter", 8}));
 
+// A fighter in range of a player with 5 health left: its first blow or shot takes him to 0, not
+// below, and then it stops attacking him (no more blows, shots or fight stance).
+class OnADeadPlayer : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(OnADeadPlayer, TheFighterStopsAttackingAndHealthStopsAtZero) {
+  FightFixture f;
+  SceneObject& o = f.spawn(GetParam().fighter, {0, 0, GetParam().stoppingDistance}, 180);
+  f.ai(o).NPCState = EnemyAI_Alternate::NPC_STATE::Player_Detected;
+  f.controller->currentHealth = 5;
+  f.seconds(10);
+  std::vector<std::string> hits = f.events("hit", "\"object\":\"Player\"");
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(hits[0])["health"], 0);
+  EXPECT_EQ(f.controller->currentHealth, 0);
+  EXPECT_TRUE(f.controller->isDead);
+  double died = test::traceGameTime(hits[0]);
+  for (const std::string& shot : f.events("sound", "gunShot"))
+    EXPECT_LE(test::traceGameTime(shot), died + 0.05) << shot;
+  const Animator* animator = o.getComponent<Animator>();
+  EXPECT_FALSE(animator->getBool("FightStance"));
+  EXPECT_FALSE(animator->getBool("Aim"));
+}
+INSTANTIATE_TEST_SUITE_P(Fighters, OnADeadPlayer,
+                         ::testing::Values(StopCase{"FistFighter", 0.7f}, StopCase{"MeleeFighter", 1.1f},
+                                           StopCase{"GunFighter", 6}),
+                         [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.fighter); });
+
+// A fighter that came to a stop beside the player, side-on to him (facing +x), turns to him and
+// lands a blow on a player standing still, whatever it fights with.
+struct SideOnCase {
+  const char* fighter;
+  float distance;  // within its stopping distance
+};
+void PrintTo(const SideOnCase& c, std::ostream* os) { *os << c.fighter << " at " << c.distance; }
+class SideOn : public ::testing::TestWithParam<SideOnCase> {};
+
+TEST_P(SideOn, AFighterInRangeFacesThePlayerAndLandsABlow) {
+  FightFixture f;
+  SceneObject& o = f.spawn(GetParam().fighter, {0, 0, GetParam().distance}, 90);
+  f.ai(o).NPCState = EnemyAI_Alternate::NPC_STATE::Player_Detected;
+  f.seconds(5);
+  Vec3 toPlayer = f.player->transform().position() - o.transform().position();
+  toPlayer.y = 0;
+  EXPECT_GT(Vec3::dot(o.transform().forward(), toPlayer.normalized()), 0.99f);
+  EXPECT_LT(f.controller->currentHealth, 100);
+  EXPECT_FALSE(f.events("hit", std::string("\"by\":\"") + GetParam().fighter).empty());
+}
+INSTANTIATE_TEST_SUITE_P(Fighters, SideOn,
+                         ::testing::Values(SideOnCase{"FistFighter", 0.7f}, SideOnCase{"MeleeFighter", 1.1f},
+                                           SideOnCase{"GunFighter", 6}),
+                         [](const ::testing::TestParamInfo<SideOnCase>& i) { return std::string(i.param.fighter); });
+
 // A fist fighter standing at arm's length from the player, unaware, its fist against the player.
 SceneObject& puncher(FightFixture& f) {
   SceneObject& o = f.spawn("FistFighter", {0, 0, 0.7f}, 180);

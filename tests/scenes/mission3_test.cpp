@@ -1,5 +1,6 @@
 // Plays the bundled third mission headless: the shops, cash and the player's weapons win it
-// through input alone, the warehouse door opening only with the five down; the security camera
+// through input alone, the warehouse door opening only with the row's five down and the office
+// only with the hall's four; the security camera
 // seeing the player fails it, and so does standing in the gunmen's fire; knives thrown from
 // across the row reach no one.
 #include <gtest/gtest.h>
@@ -47,35 +48,48 @@ TEST_F(MissionThree, TheInventorysShopScreenListsThePlayersItemsWithTheirPrices)
 // The bundled playthrough: cash and the strongbox on the way round the shops; the bat for the
 // two guards at the row's mouth, who see him coming and punch back; a knife into the back of the
 // bat guard, who never saw it; the pistol and a grenade for the gunmen, who fire back; then the
-// warehouse door, open only once the fifth is down.
-TEST_F(MissionThree, TheBatTheKnifeThePistolAndAGrenadeClearTheRowAndTheDoorWinsIt) {
+// warehouse door, open only once the fifth is down; inside, fists for two hall guards, the bat
+// for the hall's bat guard, its gunman and a third guard who hears him come, then the office.
+TEST_F(MissionThree, TheBatTheKnifeThePistolAndAGrenadeClearTheRowAndTheHallThenTheOfficeWinsIt) {
   f.setInput(test::readSourceFile("content/playthroughs/mission3_win.json"));
   f.runSeconds(121);
-  EXPECT_EQ(f.component<Text>("KillCounter").text(), "3 / 5") << "the grenade takes both gunmen at once";
-  EXPECT_FALSE(f.object("WarehouseDoor").activeSelf()) << "shut while a guard stands";
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "3 / 10") << "the grenade takes both gunmen at once";
+  EXPECT_TRUE(f.object("WarehouseGate").activeSelf()) << "shut while a guard of the row stands";
   f.runSeconds(2);
-  EXPECT_EQ(f.component<Text>("KillCounter").text(), "5 / 5");
-  EXPECT_TRUE(f.object("WarehouseDoor").activeSelf()) << "opened by the fifth kill";
-  EXPECT_FALSE(open("LevelCompletePanel")) << "the fifth kill alone does not win it";
-  f.runSeconds(6);
-  EXPECT_TRUE(open("LevelCompletePanel")) << "a second after he walks into the door";
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "5 / 10");
+  EXPECT_FALSE(f.object("WarehouseGate").activeSelf()) << "opened by the fifth kill";
+  f.runSeconds(28);
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "8 / 10");
+  f.runSeconds(8);
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "9 / 10");
+  EXPECT_FALSE(f.object("Office").activeSelf()) << "shut while a guard of the hall stands";
+  f.runSeconds(1);
+  EXPECT_TRUE(f.object("Office").activeSelf()) << "opened by the tenth kill";
+  EXPECT_FALSE(open("LevelCompletePanel")) << "the last kill alone does not win it";
+  f.runSeconds(10);
+  EXPECT_TRUE(open("LevelCompletePanel")) << "a second after he walks into the office";
   EXPECT_EQ(Store::getInt(StoredKeys::LevelsUnlocked), 4);
 
   EXPECT_EQ(f.events("pickup").size(), 3u);
   auto& gm = f.component<GameManager>("GameManager");
   EXPECT_EQ(gm.cashEarned, 500 + 300 + 300 - 200 - 300 - 150) << "three pickups, the strongbox, three purchases";
   std::string kills = traced("kill");
-  for (const char* guard : {"Gunman1", "Gunman2", "GuardA", "GuardB", "BatGuard"})
+  for (const char* guard : {"Gunman1", "Gunman2", "GuardA", "GuardB", "BatGuard", "HallGuardA", "HallGuardB",
+                            "HallGuardC", "HallBatGuard", "HallGunman"})
     EXPECT_NE(kills.find(std::string("\"object\":\"") + guard + "\""), std::string::npos) << guard;
   std::string detected = traced("detected");
-  for (const char* guard : {"GuardA", "GuardB", "Gunman1", "Gunman2"})
+  for (const char* guard :
+       {"GuardA", "GuardB", "Gunman1", "Gunman2", "HallGuardA", "HallGuardB", "HallBatGuard", "HallGunman"})
     EXPECT_NE(
         detected.find(std::string("\"object\":\"") + guard + "\",\"volume\":\"" + guard + "/EnemyVision/FrontVision\""),
         std::string::npos)
         << guard << " saw him";
-  EXPECT_EQ(f.events("melee_hit").size(), 4u) << "two bat blows to a fist guard";
+  EXPECT_NE(detected.find(R"("object":"HallGuardC","volume":"HallGuardC/EnemyVision/RearVision")"), std::string::npos)
+      << "heard him stepping up behind";
+  EXPECT_EQ(f.events("melee_hit").size(), 18u) << "two bat blows to a row guard, eight punches, eight bat blows inside";
   std::string hits = traced("hit");
-  for (const char* by : {"GuardA/rightforearm", "Gunman1/rightforearm/Pistol", "Gunman2/rightforearm/Pistol"})
+  for (const char* by : {"GuardA/rightforearm", "Gunman1/rightforearm/Pistol", "Gunman2/rightforearm/Pistol",
+                         "HallGuardA/rightforearm", "HallGuardC/rightforearm", "HallGunman/rightforearm/Pistol"})
     EXPECT_NE(hits.find(std::string("\"object\":\"Player\",\"by\":\"") + by + "\""), std::string::npos)
         << by << " landed a blow";
   EXPECT_EQ(f.events("shot").size(), 6u);
@@ -127,7 +141,7 @@ TEST_F(MissionThree, KnivesThrownFromAcrossTheRowReachNoOne) {
   ASSERT_EQ(blades.size(), 5u);
   for (const std::string& b : blades) EXPECT_NE(b.find(R"("target":"","damage":0)"), std::string::npos) << b;
   EXPECT_TRUE(f.events("kill").empty());
-  EXPECT_EQ(f.component<Text>("KillCounter").text(), "0 / 5");
+  EXPECT_EQ(f.component<Text>("KillCounter").text(), "0 / 10");
   EXPECT_EQ(f.diagnostics.str(), "");
 }
 

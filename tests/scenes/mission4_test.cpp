@@ -65,7 +65,8 @@ TEST(MissionFour, ACrouchingPlayerPassesTheGuardsRearSenseAndAStandingOneDoesNot
 }
 
 // The safe zone shows its open button only once the three guards are down: a player who runs
-// straight to the safe finds none, and the win finds it the moment the vault's guard falls.
+// straight to the safe finds none, and the win finds it the moment the vault's guard falls;
+// the open safe sends the night round up the west alley, and the way out is the back lane.
 TEST(MissionFour, TheSafeOpensOnlyWithTheThreeGuardsDown) {
   {
     test::SceneFixture f{test::bundledContent};
@@ -90,8 +91,24 @@ TEST(MissionFour, TheSafeOpensOnlyWithTheThreeGuardsDown) {
   f.runSeconds(0.2);
   EXPECT_EQ(f.events("kill").size(), 3u);
   EXPECT_TRUE(f.object("SafeZone").activeSelf());
+  EXPECT_FALSE(f.object("NightRound").activeSelf()) << "the night round comes on with the open safe";
   f.runSeconds(8);
-  EXPECT_TRUE(f.component<TweenPanel>("LevelCompletePanel").isOpen());
+  EXPECT_EQ(f.events("lock_result").size(), 1u);
+  EXPECT_TRUE(f.object("NightRound").activeSelf());
+  EXPECT_TRUE(f.object("BackLane").activeSelf());
+  EXPECT_FALSE(f.component<TweenPanel>("LevelCompletePanel").isOpen()) << "he has still to get out";
+  f.runSeconds(152.6 - 136.1);
+  EXPECT_EQ(f.events("kill").size(), 4u) << "the night round, fisted down in the west alley";
+  auto traced = [&f](std::string_view event, std::string_view needle) {
+    for (const std::string& line : f.events(event))
+      if (line.find(needle) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(traced("hit", R"("object":"Player","by":"NightRound/rightforearm")")) << "his punches land";
+  EXPECT_TRUE(traced("detected", R"("object":"NightRound","volume":"NightRound/EnemyVision/FrontVision")"));
+  EXPECT_FALSE(f.component<TweenPanel>("LevelCompletePanel").isOpen());
+  f.runSeconds(15);
+  EXPECT_TRUE(f.component<TweenPanel>("LevelCompletePanel").isOpen()) << "a second after the back lane";
   EXPECT_EQ(f.diagnostics.str(), "");
 }
 

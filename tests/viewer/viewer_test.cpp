@@ -783,9 +783,10 @@ TEST(ViewerTest, TheSunCastsShadowsAndLightsFacesByTheirSlope) {
 }
 
 // The models the viewer dresses the city with (docs/world-looks.md).
-const std::set<std::string> kCityLooks = {
-    "building", "street", "water", "street_lamp", "lamp_bulb",     "crate",        "barrel",     "safe",        "stall",
-    "car",      "wheel",  "van",   "raft",        "marker_player", "marker_enemy", "marker_car", "marker_goal", "pier"};
+const std::set<std::string> kCityLooks = {"building",   "street",      "water", "street_lamp",   "lamp_bulb",
+                                          "crate",      "barrel",      "safe",  "stall",         "car",
+                                          "wheel",      "van",         "raft",  "marker_player", "marker_enemy",
+                                          "marker_car", "marker_goal", "pier",  "car_lights",    "van_lights"};
 
 const viewer::DrawnModel* drawnModel(const Viewer& v, const std::string& object) {
   for (const viewer::DrawnModel& d : v.scene().drawnModels())
@@ -1111,6 +1112,7 @@ TEST(WorldLooksTest, ADrivenCarsWheelsRollAndSteerAsTheVehicleKitTurnsThem) {
   controller->setSteerInput(1);
   steps(*m.viewer, 60);
   ASSERT_GT(controller->forwardSpeed(), 1.0f);
+  EXPECT_FALSE(drewModel(*m.viewer, car, "car_lights")) << "by day the car's lights do not glow";
   for (const CarWheel& w : controller->wheels) {
     auto drawn = drawnFor(*m.viewer, *w.object);
     ASSERT_EQ(drawn.size(), 1u) << w.object->name();
@@ -1155,6 +1157,9 @@ TEST(WorldLooksTest, AtNightLitStreetLampsGlowFromTheirHoodsAndHeadlightsShine) 
   van->setActive(true);
   steps(*m.viewer, 1);
   ASSERT_EQ(m.viewer->scene().dressing().addedLights().size(), 1u);
+  std::size_t glowing = 0;
+  for (const viewer::DrawnModel& d : m.viewer->scene().drawnModels()) glowing += d.model == "van_lights";
+  EXPECT_EQ(glowing, 1u) << "the van's head and tail lights glow";
   const viewer::WorldDressing::AddedLight& beam = m.viewer->scene().dressing().addedLights().front();
   EXPECT_GT(Vec3::dot(beam.position - van->transform().position(), van->transform().forward()), 2.0f);
   EXPECT_GT(Vec3::dot(beam.direction, van->transform().forward()), 0.9f);
@@ -1178,6 +1183,146 @@ TEST(WorldLooksTest, TheMinimapShowsTheCityAndMarkersByKindWithThePlayersArrowTu
     if (d->model == "marker_player") {
       EXPECT_NEAR(Vec3::dot(d->rotation * Vec3::forward(), player.transform().forward()), 1.0f, 1e-3f);
     }
+}
+
+// The box round an object's collider shapes (only the solid ones with `solidOnly`).
+viewer::Box3 boundsOf(const SceneObject& o, bool solidOnly) {
+  std::vector<viewer::Shape> shapes;
+  viewer::addColliderShapes(o, {}, solidOnly, shapes);
+  viewer::Box3 b{Vec3::one() * 1e30f, Vec3::one() * -1e30f};
+  for (const viewer::Shape& s : shapes)
+    for (int i = 0; i < 8; ++i) {
+      Vec3 corner{(i & 1 ? 0.5f : -0.5f) * s.size.x, (i & 2 ? 0.5f : -0.5f) * s.size.y,
+                  (i & 4 ? 0.5f : -0.5f) * s.size.z};
+      Vec3 p = s.position + s.rotation * corner;
+      b.lower = {std::min(b.lower.x, p.x), std::min(b.lower.y, p.y), std::min(b.lower.z, p.z)};
+      b.upper = {std::max(b.upper.x, p.x), std::max(b.upper.y, p.y), std::max(b.upper.z, p.z)};
+    }
+  return b;
+}
+
+TEST(WorldLooksTest, APierIsDeckedOnTopOfItsSolidBoxOrAcrossTheFootOfItsVolume) {
+  MissionView m;
+  ASSERT_TRUE(openMissionView(m, 5, 3)) << m.session.diagnostics.str();
+  // The deck the player walks: planks on its top.
+  SceneObject& varga = named("PierVarga");
+  viewer::Box3 deck = boundsOf(varga, true);
+  auto drawn = drawnFor(*m.viewer, varga);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0]->model, "pier");
+  EXPECT_NEAR(drawn[0]->position.y, deck.upper.y - 0.1f, 1e-3f) << "the planks' top is the deck's";
+  // A trigger's volume without a renderer, marked as a pier by a renderer naming the model:
+  // planks across its foot.
+  SceneObject* volume = nullptr;
+  Scene::forEachObject([&](SceneObject& o) {
+    auto colliders = o.getComponents<Collider>();
+    if (!volume && o.activeInHierarchy() && !o.getComponent<Renderer>() && !colliders.empty() &&
+        std::all_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->isTrigger(); }) &&
+        o.name().rfind("Pier", 0) != 0)
+      volume = &o;
+  });
+  ASSERT_TRUE(volume);
+  EXPECT_FALSE(drewModel(*m.viewer, *volume, "pier"));
+  volume->addComponent<MeshRenderer>().model = "pier";
+  steps(*m.viewer, 1);
+  drawn = drawnFor(*m.viewer, *volume);
+  ASSERT_FALSE(drawn.empty()) << volume->name();
+  EXPECT_EQ(drawn[0]->model, "pier");
+  EXPECT_NEAR(drawn[0]->position.y, boundsOf(*volume, false).lower.y, 1e-3f) << "the deck lies at the volume's foot";
+}
+
+TEST(WorldLooksTest, BenchesAndBinsStandAgainstWallsAndOutOfTheGamesTriggers) {
+  int placed = 0;
+  for (int scene = 1; scene <= 8; ++scene) {
+    SCOPED_TRACE("mission " + std::to_string(scene));
+    MissionView m;
+    ASSERT_TRUE(openMissionView(m, scene, 3)) << m.session.diagnostics.str();
+    std::vector<viewer::Box3> walls, triggers;
+    Scene::forEachObject([&](SceneObject& o) {
+      if (!o.activeInHierarchy()) return;
+      const auto* r = o.getComponent<MeshRenderer>();
+      bool building = r && r->drawnMaterial() && r->drawnMaterial()->name == "brick";
+      auto colliders = o.getComponents<Collider>();
+      bool trigger = !colliders.empty() &&
+                     std::all_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->isTrigger(); });
+      if (!building && !trigger) return;
+      std::vector<viewer::Shape> boxes;
+      viewer::addColliderShapes(o, {}, building, boxes);
+      // Axis-aligned boxes are enough here: the city's are.
+      for (const viewer::Shape& b : boxes)
+        (building ? walls : triggers).push_back({b.position - b.size * 0.5f, b.position + b.size * 0.5f});
+    });
+    auto furniture = m.viewer->scene().dressing().streetFurniture();
+    placed += static_cast<int>(furniture.size());
+    for (const viewer::StreetFurniture& f : furniture) {
+      SCOPED_TRACE(f.model + " at " + std::to_string(f.position.x) + ", " + std::to_string(f.position.z));
+      auto away = [&](const viewer::Box3& b) {
+        return Vec2{std::max({b.lower.x - f.position.x, 0.0f, f.position.x - b.upper.x}),
+                    std::max({b.lower.z - f.position.z, 0.0f, f.position.z - b.upper.z})}
+            .length();
+      };
+      float nearestWall = 1e9f;
+      for (const viewer::Box3& w : walls) nearestWall = std::min(nearestWall, away(w));
+      EXPECT_LT(nearestWall, 0.5f) << "it stands against a wall";
+      EXPECT_GT(nearestWall, 0.1f) << "in front of it";
+      for (const viewer::Box3& t : triggers)
+        if (f.position.y < t.upper.y && f.position.y > t.lower.y - 2) {
+          EXPECT_GT(away(t), 0.5f) << "clear of a trigger";
+        }
+    }
+    // The same every time.
+    m.viewer.reset();
+    m.window.reset();
+    MissionView again;
+    ASSERT_TRUE(openMissionView(again, scene, 3));
+    auto second = again.viewer->scene().dressing().streetFurniture();
+    ASSERT_EQ(second.size(), furniture.size());
+    for (std::size_t i = 0; i < furniture.size(); ++i) {
+      EXPECT_EQ(second[i].model, furniture[i].model);
+      EXPECT_LT(Vec3::distance(second[i].position, furniture[i].position), 1e-5f);
+    }
+  }
+  EXPECT_GT(placed, 10) << "the city has its benches and bins";
+}
+
+TEST(WorldLooksTest, TheMinimapReadsTheSameByDayAndByNight) {
+  // A building under the minimap's camera, by a bright sun and by a dim moon in fog: the map
+  // shows its footprint in the same colour under both.
+  struct Light {
+    const char* name;
+    float intensity;
+    const char* settings;
+  };
+  const Light kLights[] = {
+      {"day", 1.0f, R"({"type":"SceneRenderSettings"})"},
+      {"night", 0.2f, R"({"type":"SceneRenderSettings","fog":true,"fogDensity":0.05,"ambientLight":[0.18,0.2,0.3,1]})"},
+  };
+  for (const Light& light : kLights) {
+    SCOPED_TRACE(light.name);
+    test::SceneFixture f({std::string(R"({"objects":[
+      {"name":"Cam","components":[{"type":"Camera","cullingMask":["Default"]}]},
+      {"name":"Mini","position":[0,60,0],"rotation":[90,0,0],"components":[{"type":"Camera","cullingMask":["Radar"],
+        "orthographic":true,"orthographicSize":10,"depth":-1,"targetTexture":"minimap"}]},
+      {"name":"Map","components":[
+        {"type":"RectTransform","anchorMin":[0,0],"anchorMax":[0,0],"pivot":[0,0],"anchoredPosition":[800,100],"sizeDelta":[100,100]},
+        {"type":"Image","sprite":"minimap"}]},
+      {"name":"Moon","rotation":[50,-30,0],"components":[{"type":"Light","shadows":"Hard","intensity":)") +
+                          std::to_string(light.intensity) + R"(}]},
+      {"name":"Settings","components":[)" +
+                          light.settings + R"(]},
+      {"name":"Block","components":[
+        {"type":"BoxCollider","center":[0,6,0],"size":[40,12,40]},{"type":"MeshRenderer","material":"brick"}]}
+    ]})"},
+                         {{"assets.json", R"({"images":[{"name":"minimap"}],"materials":[{"name":"brick"}]})"}});
+    ASSERT_TRUE(f.load());
+    auto window = openWindow();
+    ASSERT_TRUE(window);
+    auto v = openViewer(*f.engine, *window);
+    ASSERT_TRUE(v);
+    steps(*v, 2);
+    Color seen = pixel(v->picture(), v->view().toWindow({850, 150}));
+    EXPECT_TRUE(near(seen, {0.78f, 0.74f, 0.66f, 1}, 0.04f)) << seen.r << " " << seen.g << " " << seen.b;
+  }
 }
 
 // ------------------------------------------------------------------------------------------

@@ -59,24 +59,31 @@ void openingWall(MeshBuilder& m, float left, float right, float x0, float x1, fl
   face(m, {cx, cy, -depth}, {hx, 0, 0}, {0, hy, 0}, fill);
 }
 
-// A window from x0 to x1 with its sill, in the wall from `left` to `right`.
-void windowWall(MeshBuilder& m, float left, float right, float x0, float x1, float y0, float y1) {
-  openingWall(m, left, right, x0, x1, y0, y1, 0.15f, kGlass);
-  ledge(m, (x0 + x1) / 2, y0 - 0.04f, (x1 - x0) / 2 + 0.12f, 0.05f, 0.12f, kSill);
+// An opening in a cell's wall: x0..x1 across, y0..y1 up.
+struct Opening {
+  float x0, x1, y0, y1;
+};
+constexpr Opening kWindow{-0.6f, 0.6f, 1.0f, 2.6f}, kNarrowLeft{-1.0f, -0.4f, 0.8f, 2.8f},
+    kNarrowRight{0.4f, 1.0f, 0.8f, 2.8f}, kDoorway{-0.55f, 0.55f, 0, 2.3f};
+
+// A window with its sill, in the wall from `left` to `right`.
+void windowWall(MeshBuilder& m, float left, float right, Opening o) {
+  openingWall(m, left, right, o.x0, o.x1, o.y0, o.y1, 0.15f, kGlass);
+  ledge(m, (o.x0 + o.x1) / 2, o.y0 - 0.04f, (o.x1 - o.x0) / 2 + 0.12f, 0.05f, 0.12f, kSill);
 }
 
 constexpr float kHalfCell = kCellWidth / 2;
 
 MeshBuilder windowCell() {
   MeshBuilder m;
-  windowWall(m, -kHalfCell, kHalfCell, -0.6f, 0.6f, 1.0f, 2.6f);
+  windowWall(m, -kHalfCell, kHalfCell, kWindow);
   return m;
 }
 
 MeshBuilder narrowWindowsCell() {
   MeshBuilder m;
-  windowWall(m, -kHalfCell, 0, -1.0f, -0.4f, 0.8f, 2.8f);
-  windowWall(m, 0, kHalfCell, 0.4f, 1.0f, 0.8f, 2.8f);
+  windowWall(m, -kHalfCell, 0, kNarrowLeft);
+  windowWall(m, 0, kHalfCell, kNarrowRight);
   return m;
 }
 
@@ -89,10 +96,20 @@ MeshBuilder blankCell() {
 
 MeshBuilder doorCell() {
   MeshBuilder m;
-  openingWall(m, -kHalfCell, kHalfCell, -0.55f, 0.55f, 0, 2.3f, 0.2f, kDoor);
+  openingWall(m, -kHalfCell, kHalfCell, kDoorway.x0, kDoorway.x1, kDoorway.y0, kDoorway.y1, 0.2f, kDoor);
   m.box(0, {0, 0.06f, 0.2f}, {0.75f, 0.06f, 0.2f}, kStep);
   m.box(0, {0, 2.55f, 0.35f}, {0.85f, 0.04f, 0.35f}, kTrimKey);   // the canopy
   m.box(0, {0.35f, 1.1f, -0.17f}, {0.04f, 0.04f, 0.03f}, kSill);  // the handle
+  return m;
+}
+
+// The cells as seen from afar: the wall flat, its windows and door panes laid on it (their
+// reveals, sills and canopies are too small to see).
+MeshBuilder farCell(const std::vector<Opening>& panes, Color pane) {
+  MeshBuilder m;
+  face(m, {0, kCellHeight / 2, 0}, {kHalfCell, 0, 0}, {0, kCellHeight / 2, 0}, kWallKey);
+  for (Opening o : panes)
+    face(m, {(o.x0 + o.x1) / 2, (o.y0 + o.y1) / 2, 0.02f}, {(o.x1 - o.x0) / 2, 0, 0}, {0, (o.y1 - o.y0) / 2, 0}, pane);
   return m;
 }
 
@@ -188,6 +205,31 @@ MeshBuilder stall() {
   return m;
 }
 
+// A park bench standing at the origin, facing +z, its back (at z = -0.25) against a wall.
+MeshBuilder bench() {
+  MeshBuilder m;
+  for (int i = 0; i < 3; ++i)  // the seat's slats
+    m.box(0, {0, 0.45f, -0.16f + 0.13f * static_cast<float>(i)}, {0.8f, 0.025f, 0.05f}, kWood);
+  for (int i = 0; i < 2; ++i)  // the back's
+    m.box(0, {0, 0.62f + 0.16f * static_cast<float>(i), -0.22f}, {0.8f, 0.05f, 0.02f}, kWood);
+  for (float x : {-0.68f, 0.68f}) {  // iron ends: legs and the back's post
+    m.box(0, {x, 0.22f, 0.12f}, {0.03f, 0.22f, 0.03f}, kIron);
+    m.box(0, {x, 0.45f, -0.22f}, {0.03f, 0.45f, 0.03f}, kIron);
+    m.box(0, {x, 0.41f, -0.04f}, {0.03f, 0.02f, 0.19f}, kIron);
+  }
+  return m;
+}
+
+// A litter bin standing at the origin: a slatted green drum on a post, under a rim.
+MeshBuilder bin() {
+  MeshBuilder m;
+  Color green{0.2f, 0.38f, 0.28f, 1}, rim{0.16f, 0.2f, 0.18f, 1};
+  m.lathe(0, {0, 0.25f, 0}, {{0, 0.2f, 0.2f}, {0.6f, 0.23f, 0.23f}}, 8, green);
+  m.lathe(0, {0, 0.82f, 0}, {{0, 0.25f, 0.25f}, {0.06f, 0.25f, 0.25f}}, 8, rim);
+  m.box(0, {0, 0.13f, 0}, {0.05f, 0.13f, 0.05f}, kIron);
+  return m;
+}
+
 // A deck of planks across a unit square at y = 0..0.1, on posts.
 MeshBuilder pier() {
   MeshBuilder m;
@@ -206,14 +248,30 @@ MeshBuilder wheel() {
   return m;
 }
 
-// The lights, bumpers and glass of a vehicle `length` long, its nose at +z.
-void vehicleFront(MeshBuilder& m, float halfWidth, float halfLength, float lightY, float bumperY) {
+// The head and tail lights of a vehicle `2 halfLength` long, its nose at +z; `grown` metres
+// larger all round for the glow drawn over them at night.
+void vehicleLights(MeshBuilder& m, float halfWidth, float halfLength, float lightY, float grown = 0) {
+  Vec3 more = Vec3::one() * grown;
   for (float x : {-1.0f, 1.0f}) {
-    m.box(0, {x * (halfWidth - 0.22f), lightY, halfLength + 0.01f}, {0.14f, 0.07f, 0.03f}, kHeadLight);
-    m.box(0, {x * (halfWidth - 0.18f), lightY, -halfLength - 0.01f}, {0.12f, 0.07f, 0.03f}, kTailLight);
+    m.box(0, {x * (halfWidth - 0.22f), lightY, halfLength + 0.01f}, Vec3{0.14f, 0.07f, 0.03f} + more, kHeadLight);
+    m.box(0, {x * (halfWidth - 0.18f), lightY, -halfLength - 0.01f}, Vec3{0.12f, 0.07f, 0.03f} + more, kTailLight);
   }
+}
+
+// The lights and bumpers of a vehicle.
+void vehicleFront(MeshBuilder& m, float halfWidth, float halfLength, float lightY, float bumperY) {
+  vehicleLights(m, halfWidth, halfLength, lightY);
   for (float z : {-1.0f, 1.0f})
     m.box(0, {0, bumperY, z * (halfLength + 0.03f)}, {halfWidth + 0.02f, 0.09f, 0.08f}, kBumper);
+}
+
+// The car's and the van's lights as they glow at night (the viewer draws them brighter).
+constexpr float kCarHalfWidth = 0.8f, kCarHalfLength = 1.85f, kVanHalfWidth = 0.98f, kVanHalfLength = 2.3f;
+constexpr float kLightHeight = 0.8f, kGlowGrowth = 0.01f;
+MeshBuilder lightsOf(float halfWidth, float halfLength) {
+  MeshBuilder m;
+  vehicleLights(m, halfWidth, halfLength, kLightHeight, kGlowGrowth);
+  return m;
 }
 
 // The small car, standing on the ground at its origin, nose to +z; its wheels are drawn apart.
@@ -225,7 +283,7 @@ MeshBuilder car() {
   m.lathe(0, {0, 1.04f, -0.2f}, {{0, 0.74f, 1.0f}, {0.36f, 0.62f, 0.7f}}, 4, kGlass);
   m.box(0, {0, 1.42f, -0.2f}, {0.62f, 0.03f, 0.7f}, paint);
   for (float x : {-1.0f, 1.0f}) m.box(0, {x * 0.32f, 1.2f, -0.2f}, {0.04f, 0.2f, 0.02f}, paint);  // pillars
-  vehicleFront(m, 0.8f, 1.85f, 0.8f, 0.48f);
+  vehicleFront(m, kCarHalfWidth, kCarHalfLength, kLightHeight, 0.48f);
   return m;
 }
 
@@ -237,7 +295,7 @@ MeshBuilder van() {
   m.box(0, {0, 0.85f, 1.75f}, {0.98f, 0.5f, 0.55f}, paint);
   m.lathe(0, {0, 1.35f, 1.6f}, {{0, 0.96f, 0.4f}, {0.5f, 0.9f, 0.28f}}, 4, kGlass);
   m.box(0, {0, 0.6f, -0.5f}, {1.0f, 0.1f, 1.76f}, paint);  // a stripe along the box
-  vehicleFront(m, 0.98f, 2.3f, 0.8f, 0.42f);
+  vehicleFront(m, kVanHalfWidth, kVanHalfLength, kLightHeight, 0.42f);
   MeshBuilder w = wheel();
   for (float x : {-0.85f, 0.85f})
     for (float z : {-1.5f, 1.55f}) m.append(w, Quat::identity(), {x, 0.32f, z});
@@ -290,6 +348,12 @@ int writeWorldModels(const std::filesystem::path& out, std::string& error) {
       {"facade_windows_narrow", narrowWindowsCell},
       {"facade_blank", blankCell},
       {"facade_door", doorCell},
+      {"facade_window_far", [] { return farCell({kWindow}, kGlass); }},
+      {"facade_windows_narrow_far",
+       [] {
+         return farCell({kNarrowLeft, kNarrowRight}, kGlass);
+       }},
+      {"facade_door_far", [] { return farCell({kDoorway}, kDoor); }},
       {"facade_corner", cornerPost},
       {"roof_edge", roofEdge},
       {"roof", [] { return tile(kRoof); }},
@@ -307,9 +371,13 @@ int writeWorldModels(const std::filesystem::path& out, std::string& error) {
       {"safe", safe},
       {"stall", stall},
       {"pier", pier},
+      {"bench", bench},
+      {"bin", bin},
       {"wheel", wheel},
       {"car", car},
       {"van", van},
+      {"car_lights", [] { return lightsOf(kCarHalfWidth, kCarHalfLength); }},
+      {"van_lights", [] { return lightsOf(kVanHalfWidth, kVanHalfLength); }},
       {"raft", raft},
       {"marker_player", playerArrow},
       {"marker_enemy", enemyDiamond},

@@ -23,9 +23,9 @@ struct Moment {
   const char* file;
 };
 constexpr int kDrawnFrames = 8;
-// Driving the getaway car, the courier's street at night under a lit lamp, the quay by the harbour.
+// Driving the getaway car, the courier's street at night under a lit lamp, swimming to the pier.
 constexpr Moment kMoments[] = {
-    {6, 31.0, "driving-mission6.png"}, {8, 23.9, "night-mission8.png"}, {5, 10.5, "harbour-mission5.png"}};
+    {6, 41.0, "driving-mission6.png"}, {8, 38.0, "night-mission8.png"}, {5, 110.0, "harbour-mission5.png"}};
 }  // namespace
 
 int main(int argc, char** argv) {
