@@ -1,6 +1,7 @@
 // The bundled fifth mission, the harbour, along its winning playthrough: Nico's OK starts the
 // thunder, the shed takes the carried crate and the dragged watchman and opens the gate, the
-// player swims the basin behind the lookout's back and fights the two men on the pier. And the
+// player swims the basin behind the lookout's back and fights the two men on the pier, then the
+// three at the Vargas' office on the wharf, and takes the ledger's pages from its desk. And the
 // shut gate, which stops him, and the harbour wall, which stops knives thrown from the quay.
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 namespace aw {
 namespace {
 
-TEST(MissionFive, TheWinningPlaythroughStocksTheShedSwimsToThePierAndFightsItsGuards) {
+TEST(MissionFive, TheWinningPlaythroughStocksTheShedSwimsToThePierAndFightsItsWayToTheLedger) {
   test::SceneFixture f{test::bundledContent};
   ASSERT_TRUE(f.load(5));
   f.setInput(test::readSourceFile("content/playthroughs/mission5_win.json"));
@@ -48,6 +49,16 @@ TEST(MissionFive, TheWinningPlaythroughStocksTheShedSwimsToThePierAndFightsItsGu
   runTo(140);
   EXPECT_EQ(f.events("kill").size(), 2u);
   EXPECT_EQ(f.events("detected").size(), 2u) << "both guards saw him come up the pier, the lookout did not";
+  EXPECT_FALSE(f.object("LedgerDesk").activeSelf()) << "the desk waits for the office to be cleared";
+  EXPECT_EQ(f.component<Text>("GoalText").text().rfind("Three more of the brothers' men", 0), 0u)
+      << "the pier's second fall";
+  runTo(160);
+  EXPECT_EQ(f.events("kill").size(), 5u) << "and the office's three";
+  EXPECT_EQ(f.events("detected").size(), 5u) << "each of them saw him come along the wharf";
+  EXPECT_TRUE(f.object("LedgerDesk").activeSelf());
+  EXPECT_FALSE(f.object("LevelCompletePanel").activeSelf()) << "not before the desk";
+  runTo(168);
+  EXPECT_TRUE(f.object("LevelCompletePanel").activeSelf()) << "the pages taken from the desk";
   EXPECT_FALSE(f.events("melee_hit").empty());
   EXPECT_FALSE(f.events("hit").empty());
   EXPECT_TRUE(f.events("blade").empty());
