@@ -182,6 +182,58 @@ TEST(Playthroughs, EveryMissionHasAWinAndAFail) {
           << "mission" << n << (win ? "_win" : "_fail") << ".json is missing";
 }
 
+// The game seconds from a win's first action (the player's first control) to the level-complete
+// panel's opening, and whether its trace shows a real fight: a fighter's vision noticing the
+// player, a fighter's blow landing on him and one of his melee blows landing.
+struct WinRead {
+  double seconds = 0;
+  bool seen = false, struck = false, struckBack = false;
+  bool fight() const { return seen && struck && struckBack; }
+};
+WinRead readWin(const std::string& timeline, const std::string& trace) {
+  double firstAction = 1e9;
+  for (const auto& action : nlohmann::json::parse(timeline))
+    firstAction = std::min(firstAction, action["at"].get<double>());
+  WinRead out;
+  double start = -1;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+    if (!e.is_object()) continue;
+    if (start < 0 && e["real"].get<double>() >= firstAction) start = e["game"].get<double>();
+    const std::string event = e["event"].get<std::string>();
+    if (event == "detected" && (e["vision"] == "FrontVision" || e["vision"] == "RearVision")) out.seen = true;
+    if (event == "hit" && e.contains("by")) out.struck = true;
+    if (event == "melee_hit") out.struckBack = true;
+    if (event == "panel" && e["opening"] == true && e["object"].get<std::string>().ends_with("LevelCompletePanel") &&
+        out.seconds == 0 && start >= 0)
+      out.seconds = e["game"].get<double>() - start;
+  }
+  return out;
+}
+
+// Each mission is a few minutes' play for a player who knows it, the campaign twenty, and most
+// missions are won through a fight in which the fighters see the player and strike back.
+TEST(Campaign, EveryWinLastsTwoMinutesTheEightTwentyAndSixOfThemFight) {
+  double total = 0;
+  int fights = 0;
+  std::string withoutFight;
+  for (const Playthrough& p : playthroughs()) {
+    if (p.ends != Playthrough::Ends::Win || p.file != "mission" + std::to_string(p.scene) + "_win.json") continue;
+    WinRead win = readWin(test::readSourceFile("content/playthroughs/" + p.file), play(p).trace);
+    EXPECT_GE(win.seconds, 120) << p.file << ": the level-complete panel opened " << win.seconds
+                                << " game seconds after the first action";
+    total += win.seconds;
+    if (win.fight())
+      ++fights;
+    else
+      withoutFight += " " + p.file;
+  }
+  EXPECT_GE(total, 20 * 60) << "the eight wins together";
+  EXPECT_GE(fights, 6) << "wins without detected (front or rear vision), hit by a fighter and melee_hit:"
+                       << withoutFight;
+}
+
 std::string testName(const ::testing::TestParamInfo<Playthrough>& info) {
   std::string name = fs::path(info.param.file).stem().string();
   std::replace_if(
