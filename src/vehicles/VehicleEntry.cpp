@@ -70,7 +70,10 @@ void VehicleEntry::DriveMode(SceneObject& v, bool enter) {
   if (enter) switchCameras(v, true);
   if (SceneObject* cam = m.minimapCam.get()) {
     if (enter) {
-      moveMinimap(*cam, mapTarget(v), &v.transform(), {0, 0, 0}, Quat::euler(90, 0, 0));
+      // At the vehicle's own origin it would look down from the road and see nothing: it keeps the
+      // height above the vehicle that it had on foot.
+      float height = cam->transform().position().y - v.transform().position().y;
+      moveMinimap(*cam, mapTarget(v), &v.transform(), {0, height, 0}, Quat::euler(90, 0, 0));
     } else if (auto* script = cam->getComponent<miniCameraScript>()) {
       const miniCameraScript::Home& home = script->home();
       moveMinimap(*cam, m.player.get(), home.parent ? &home.parent->transform() : nullptr, home.position,

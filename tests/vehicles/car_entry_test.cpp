@@ -101,7 +101,10 @@ TEST(CarEntry, GettingInAndOutThroughTheFade) {
   EXPECT_EQ(player.parent(), &f.object("CarDoor"));
   EXPECT_TRUE(minimap.activeSelf());
   EXPECT_EQ(minimap.parent(), &car);
-  expectNear(minimap.transform().localPosition(), {0, 0, 0});
+  // Over the car at the height it hung at on foot (at the car's own origin it saw nothing).
+  EXPECT_NEAR(minimap.transform().localPosition().x, 0, 1e-3f);
+  EXPECT_NEAR(minimap.transform().localPosition().z, 0, 1e-3f);
+  EXPECT_NEAR(minimap.transform().position().y, 60, 0.1f);
   expectNear(minimap.transform().localEulerAngles(), {90, 0, 0});
   EXPECT_EQ(minimap.getComponent<miniCameraScript>()->MiniMapTarget.get(), &car);
   EXPECT_TRUE(f.shown("CarControls"));
