@@ -81,7 +81,8 @@ inline bool focusedSource(std::string_view input, ContentSource& out) {
   if (project == projects.end()) {
     nlohmann::json doc = nlohmann::json::parse(bundled.files.at("project.json"));
     doc["scenes"] = {scene};
-    project = projects.emplace(scene, doc.dump()).first;
+    // The name comes from the input's bytes: not always UTF-8, which dump() would throw on.
+    project = projects.emplace(scene, doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)).first;
   }
   out.files["project.json"] = project->second;
   return true;
