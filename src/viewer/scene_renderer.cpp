@@ -225,7 +225,8 @@ bool outside(const Shape& s, const Mat4& viewProjection) {
   return beyond != 0;
 }
 
-// The box round a shape in the world; none for a model whose bounds are not known.
+}  // namespace
+
 std::optional<Box3> worldBounds(const Shape& s) {
   if (s.mesh == Shape::Mesh::Model && !s.bounds) return std::nullopt;
   Box3 b = s.bounds.value_or(Box3{Vec3::one() * -0.5f, Vec3::one() * 0.5f});
@@ -239,6 +240,8 @@ std::optional<Box3> worldBounds(const Shape& s) {
   }
   return out;
 }
+
+namespace {
 
 // How far the shape is from `eye`: from the nearest point of its bounds, or from its place when
 // its bounds are not known.

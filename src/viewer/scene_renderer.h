@@ -68,6 +68,9 @@ struct MeshVertex {
 // the solid ones with `solidOnly`. A renderer without a collider is a cube of its object's scale.
 void addColliderShapes(const SceneObject& o, Shape base, bool solidOnly, std::vector<Shape>& out);
 
+// The axis-aligned box round a shape in the world; none for a model whose bounds are not known.
+std::optional<Box3> worldBounds(const Shape& s);
+
 class WorldDressing;
 
 // The colour a camera clears to: its fog colour when it renders with fog (the distance fades

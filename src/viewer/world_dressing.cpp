@@ -103,33 +103,20 @@ std::vector<Shape> colliderBoxes(const SceneObject& o, bool solidOnly = true) {
   return shapes;
 }
 
-// An axis-aligned box in the world: a building's or a ground's.
-struct Bounds {
-  Vec3 min, max;
-  static Bounds of(const Shape& s) {
-    Bounds b{Vec3::one() * 1e30f, Vec3::one() * -1e30f};
-    for (int i = 0; i < 8; ++i) {
-      Vec3 corner{(i & 1 ? 0.5f : -0.5f) * s.size.x, (i & 2 ? 0.5f : -0.5f) * s.size.y,
-                  (i & 4 ? 0.5f : -0.5f) * s.size.z};
-      Vec3 p = s.position + s.rotation * corner;
-      b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
-      b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
-    }
-    return b;
-  }
-};
+// The axis-aligned box round a collider's shape (never a model, so its bounds are known).
+Box3 boxOf(const Shape& s) { return worldBounds(s).value(); }
 
 // A building's box, as the streets round it see it.
 struct Building {
   Shape box;
-  Bounds bounds;
+  Box3 bounds;
   std::uint32_t seed;
 };
 
 // What street furniture keeps clear of: the triggers' boxes, every solid box, and the points of
 // objects drawn as nothing (waypoints, nodes, spawn points).
 struct Clearance {
-  std::vector<Bounds> triggers, solids;
+  std::vector<Box3> triggers, solids;
   std::vector<Vec3> points;
 };
 
@@ -268,7 +255,7 @@ void layBuilding(ModelShelf& models, const Shape& box, std::uint32_t seed, bool 
 
 // The ground: its slab, pavements and kerbs round the buildings that stand on it, and the lane
 // marks down the middle of the streets between them.
-void layStreets(ModelShelf& models, const Shape& ground, const std::vector<Bounds>& buildings,
+void layStreets(ModelShelf& models, const Shape& ground, const std::vector<Box3>& buildings,
                 std::vector<Placement>& out) {
   auto module = [&](const char* name) -> const Model* {
     const GpuModel* g = models.get(name);
@@ -287,17 +274,17 @@ void layStreets(ModelShelf& models, const Shape& ground, const std::vector<Bound
                  (static_cast<float>(k) + 0.5f) * tile.z - ground.size.z / 2};
       out.push_back({slab, ground.position + ground.rotation * local, ground.rotation, tile, {}, {}});
     }
-  Bounds g = Bounds::of(ground);
-  float top = g.max.y;
-  std::vector<Bounds> standing;
-  for (const Bounds& b : buildings) {
-    Vec3 c = (b.min + b.max) * 0.5f;
-    if (std::fabs(b.min.y - top) < 0.6f && c.x > g.min.x && c.x < g.max.x && c.z > g.min.z && c.z < g.max.z)
+  Box3 g = boxOf(ground);
+  float top = g.upper.y;
+  std::vector<Box3> standing;
+  for (const Box3& b : buildings) {
+    Vec3 c = (b.lower + b.upper) * 0.5f;
+    if (std::fabs(b.lower.y - top) < 0.6f && c.x > g.lower.x && c.x < g.upper.x && c.z > g.lower.z && c.z < g.upper.z)
       standing.push_back(b);
   }
   // A ring `width` wide and `height` tall round a footprint, `inset` in from its outer edge.
-  auto ring = [&](const Model* m, const Bounds& b, float outer, float width, float height) {
-    float x0 = b.min.x - outer, x1 = b.max.x + outer, z0 = b.min.z - outer, z1 = b.max.z + outer;
+  auto ring = [&](const Model* m, const Box3& b, float outer, float width, float height) {
+    float x0 = b.lower.x - outer, x1 = b.upper.x + outer, z0 = b.lower.z - outer, z1 = b.upper.z + outer;
     float y = top + height / 2;
     auto strip = [&](float ax, float az, float bx, float bz) {
       out.push_back({m, {(ax + bx) / 2, y, (az + bz) / 2}, Quat::identity(), {bx - ax, height, bz - az}, {}, {}});
@@ -307,19 +294,19 @@ void layStreets(ModelShelf& models, const Shape& ground, const std::vector<Bound
     strip(x0, z0 + width, x0 + width, z1 - width);
     strip(x1 - width, z0 + width, x1, z1 - width);
   };
-  for (const Bounds& b : standing) {
+  for (const Box3& b : standing) {
     ring(pavement, b, kPavementWidth - kKerbWidth, kPavementWidth - kKerbWidth, kPavementHeight);
     ring(kerb, b, kPavementWidth, kKerbWidth, kKerbHeight);
   }
   // Streets run between facing buildings: dashes along the middle of where they face each other.
   for (int axis : {0, 2})
-    for (const Bounds& a : standing)
-      for (const Bounds& b : standing) {
-        float gap = (axis == 0 ? b.min.x - a.max.x : b.min.z - a.max.z);
+    for (const Box3& a : standing)
+      for (const Box3& b : standing) {
+        float gap = (axis == 0 ? b.lower.x - a.upper.x : b.lower.z - a.upper.z);
         if (gap < kMinStreet || gap > kMaxStreet) continue;
-        float from = axis == 0 ? std::max(a.min.z, b.min.z) : std::max(a.min.x, b.min.x);
-        float to = axis == 0 ? std::min(a.max.z, b.max.z) : std::min(a.max.x, b.max.x);
-        float middle = axis == 0 ? (a.max.x + b.min.x) / 2 : (a.max.z + b.min.z) / 2;
+        float from = axis == 0 ? std::max(a.lower.z, b.lower.z) : std::max(a.lower.x, b.lower.x);
+        float to = axis == 0 ? std::min(a.upper.z, b.upper.z) : std::min(a.upper.x, b.upper.x);
+        float middle = axis == 0 ? (a.upper.x + b.lower.x) / 2 : (a.upper.z + b.lower.z) / 2;
         for (float s = from + kDashStep / 2; s + kDashLength / 2 < to; s += kDashStep) {
           Vec3 at = axis == 0 ? Vec3{middle, top + 0.01f, s} : Vec3{s, top + 0.01f, middle};
           Vec3 size = axis == 0 ? Vec3{kLaneWidth, 1, kDashLength} : Vec3{kDashLength, 1, kLaneWidth};
@@ -335,17 +322,17 @@ void layFurniture(ModelShelf& models, const Shape& ground, const std::vector<Bui
                   const Clearance& clear, std::vector<Placement>& out, std::vector<StreetFurniture>& placed) {
   const GpuModel *bench = models.get("bench"), *bin = models.get("bin");
   if (!bench || !bin) return;
-  Bounds g = Bounds::of(ground);
+  Box3 g = boxOf(ground);
   // Whether the box a piece stands in meets another's `grown` metres round it.
-  auto meets = [](const Bounds& a, const Bounds& b, float grown) {
-    return a.min.x < b.max.x + grown && a.max.x > b.min.x - grown && a.min.z < b.max.z + grown &&
-           a.max.z > b.min.z - grown && a.min.y < b.max.y && a.max.y > b.min.y - grown;
+  auto meets = [](const Box3& a, const Box3& b, float grown) {
+    return a.lower.x < b.upper.x + grown && a.upper.x > b.lower.x - grown && a.lower.z < b.upper.z + grown &&
+           a.upper.z > b.lower.z - grown && a.lower.y < b.upper.y && a.upper.y > b.lower.y - grown;
   };
-  auto isClear = [&](const Bounds& f) {
-    Vec3 p = (f.min + f.max) * 0.5f;
-    for (const Bounds& b : clear.triggers)
+  auto isClear = [&](const Box3& f) {
+    Vec3 p = (f.lower + f.upper) * 0.5f;
+    for (const Box3& b : clear.triggers)
       if (meets(f, b, kFurnitureFromTrigger)) return false;
-    for (const Bounds& b : clear.solids)
+    for (const Box3& b : clear.solids)
       if (meets(f, b, 0)) return false;
     for (Vec3 q : clear.points)
       if (Vec2{p.x - q.x, p.z - q.z}.length() < kFurnitureFromPoint && std::fabs(p.y - q.y) < 3) return false;
@@ -354,7 +341,7 @@ void layFurniture(ModelShelf& models, const Shape& ground, const std::vector<Bui
   for (const Building& b : buildings) {
     // Only a building of upright sides standing on this ground, not a low wall.
     if (std::fabs(std::fabs(b.box.rotation.w) - 1) > 1e-4f || b.box.size.y < kLowWall ||
-        std::fabs(b.bounds.min.y - g.max.y) > 0.6f)
+        std::fabs(b.bounds.lower.y - g.upper.y) > 0.6f)
       continue;
     for (int side = 0; side < 4; ++side) {
       Side sd = sideOf(b.box, side);
@@ -365,12 +352,13 @@ void layFurniture(ModelShelf& models, const Shape& ground, const std::vector<Bui
         if (pick > 1) continue;
         const GpuModel* m = pick == 0 ? bench : bin;
         Vec3 at = b.box.position + sd.normal * (sd.depth + kFurnitureFromWall) + sd.along * columnCentre(sd, c);
-        at.y = g.max.y + kPavementHeight;
+        at.y = g.upper.y + kPavementHeight;
         // What it stands in: its width along the wall, a quarter metre either side of its middle.
         Vec3 reach = sd.along * (pick == 0 ? kBenchHalfWidth : kFurnitureHalfDepth) + sd.normal * kFurnitureHalfDepth;
         Vec3 across{std::fabs(reach.x), 0, std::fabs(reach.z)};
-        Bounds footprint{at - across + Vec3{0, 0.01f, 0}, at + across + Vec3{0, kFurnitureHeight, 0}};
-        if (at.x < g.min.x || at.x > g.max.x || at.z < g.min.z || at.z > g.max.z || !isClear(footprint)) continue;
+        Box3 footprint{at - across + Vec3{0, 0.01f, 0}, at + across + Vec3{0, kFurnitureHeight, 0}};
+        if (at.x < g.lower.x || at.x > g.upper.x || at.z < g.lower.z || at.z > g.upper.z || !isClear(footprint))
+          continue;
         Quat facing = Quat::lookRotation(sd.normal);
         out.push_back({&m->model, at, facing, Vec3::one(), {}, {}});
         placed.push_back({m->name, at, facing});
@@ -417,21 +405,21 @@ void WorldDressing::addWater(const SceneObject& object, const Renderer& renderer
   Vec2 shift{scroll.x * 4, scroll.y * 4};
   Model surface;
   for (const Shape& box : colliderBoxes(object, false)) {
-    Bounds b = Bounds::of(box);
-    float width = b.max.x - b.min.x, depth = b.max.z - b.min.z;
+    Box3 b = boxOf(box);
+    float width = b.upper.x - b.lower.x, depth = b.upper.z - b.lower.z;
     float step = std::max({1.0f, width / kWaterCells, depth / kWaterCells});
     int nx = std::max(1, static_cast<int>(std::ceil(width / step))),
         nz = std::max(1, static_cast<int>(std::ceil(depth / step)));
     auto corner = [&](int i, int k) {
-      float x = b.min.x + width * static_cast<float>(i) / static_cast<float>(nx);
-      float z = b.min.z + depth * static_cast<float>(k) / static_cast<float>(nz);
-      return Vec3{x, b.max.y + waveHeight(x - shift.x, z - shift.y), z};
+      float x = b.lower.x + width * static_cast<float>(i) / static_cast<float>(nx);
+      float z = b.lower.z + depth * static_cast<float>(k) / static_cast<float>(nz);
+      return Vec3{x, b.upper.y + waveHeight(x - shift.x, z - shift.y), z};
     };
     auto triangle = [&](Vec3 a, Vec3 c, Vec3 d) {
       // Clockwise from above, as the engine's front faces are; lighter where the facet rides high.
       Vec3 n = Vec3::cross(c - a, d - a).normalized();
       if (n.y < 0) std::swap(c, d), n = -n;
-      float rise = ((a.y + c.y + d.y) / 3 - b.max.y) / (2 * kWaveHeight) + 0.5f;
+      float rise = ((a.y + c.y + d.y) / 3 - b.upper.y) / (2 * kWaveHeight) + 0.5f;
       Color color = Color::lerp(kWaterDeep, kWaterCrest, std::clamp(rise, 0.0f, 1.0f));
       auto first = static_cast<std::uint32_t>(surface.vertices.size());
       for (Vec3 p : {a, d, c}) surface.vertices.push_back({p, n, color, {}, {}});
@@ -458,11 +446,12 @@ void WorldDressing::addMapBlocks(const std::vector<Shape>& boxes, Color color, c
                                  std::vector<Shape>& shapes) {
   for (const Shape& box : boxes) {
     // A footprint a metre thick on the ground, so that markers above the streets show over it.
-    Bounds b = Bounds::of(box);
+    Box3 b = boxOf(box);
     Shape s = box;
-    s.position = {(b.min.x + b.max.x) / 2, b.min.y + 0.5f * std::min(1.0f, b.max.y - b.min.y), (b.min.z + b.max.z) / 2};
+    s.position = {(b.lower.x + b.upper.x) / 2, b.lower.y + 0.5f * std::min(1.0f, b.upper.y - b.lower.y),
+                  (b.lower.z + b.upper.z) / 2};
     s.rotation = Quat::identity();
-    s.size = {b.max.x - b.min.x, std::min(1.0f, b.max.y - b.min.y), b.max.z - b.min.z};
+    s.size = {b.upper.x - b.lower.x, std::min(1.0f, b.upper.y - b.lower.y), b.upper.z - b.lower.z};
     s.mesh = Shape::Mesh::Cube;
     s.castsShadow = false;
     s.color = color;
@@ -557,7 +546,7 @@ const std::vector<WorldDressing::Chunk>& WorldDressing::built(const SceneObject&
     }
   } else {
     std::vector<Building> buildings;
-    std::vector<Bounds> footprints;
+    std::vector<Box3> footprints;
     Clearance clear;
     for (const auto& o : Engine::current().objects()) {
       if (!o->activeInHierarchy()) continue;
@@ -566,12 +555,12 @@ const std::vector<WorldDressing::Chunk>& WorldDressing::built(const SceneObject&
       auto colliders = o->getComponents<Collider>();
       // An object's triggers: all its boxes, solid ones too (they are kept clear of either way).
       if (std::any_of(colliders.begin(), colliders.end(), [](const Collider* c) { return c->isTrigger(); }))
-        for (const Shape& s : colliderBoxes(*o, false)) clear.triggers.push_back(Bounds::of(s));
-      for (const Shape& s : colliderBoxes(*o)) clear.solids.push_back(Bounds::of(s));
+        for (const Shape& s : colliderBoxes(*o, false)) clear.triggers.push_back(boxOf(s));
+      for (const Shape& s : colliderBoxes(*o)) clear.solids.push_back(boxOf(s));
       if (!r || !r->model.empty() || kindOf(*o, *r) != "building") continue;
       std::vector<Shape> own = colliderBoxes(*o);
       for (std::size_t i = 0; i < own.size(); ++i) {
-        buildings.push_back({own[i], Bounds::of(own[i]), seedOf(*o, i)});
+        buildings.push_back({own[i], boxOf(own[i]), seedOf(*o, i)});
         footprints.push_back(buildings.back().bounds);
       }
     }
@@ -701,9 +690,10 @@ void WorldDressing::addPier(const SceneObject& object, const Shape& base, std::v
   std::vector<Shape> solid = colliderBoxes(object);
   bool onTop = !solid.empty();
   for (const Shape& box : onTop ? solid : colliderBoxes(object, false)) {
-    Bounds b = Bounds::of(box);
-    add(object, "pier", {(b.min.x + b.max.x) / 2, onTop ? b.max.y - kPlankDepth : b.min.y, (b.min.z + b.max.z) / 2},
-        Quat::identity(), {b.max.x - b.min.x, 1, b.max.z - b.min.z}, base, shapes, drawn);
+    Box3 b = boxOf(box);
+    add(object, "pier",
+        {(b.lower.x + b.upper.x) / 2, onTop ? b.upper.y - kPlankDepth : b.lower.y, (b.lower.z + b.upper.z) / 2},
+        Quat::identity(), {b.upper.x - b.lower.x, 1, b.upper.z - b.lower.z}, base, shapes, drawn);
   }
 }
 

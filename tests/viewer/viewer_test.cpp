@@ -1190,14 +1190,11 @@ viewer::Box3 boundsOf(const SceneObject& o, bool solidOnly) {
   std::vector<viewer::Shape> shapes;
   viewer::addColliderShapes(o, {}, solidOnly, shapes);
   viewer::Box3 b{Vec3::one() * 1e30f, Vec3::one() * -1e30f};
-  for (const viewer::Shape& s : shapes)
-    for (int i = 0; i < 8; ++i) {
-      Vec3 corner{(i & 1 ? 0.5f : -0.5f) * s.size.x, (i & 2 ? 0.5f : -0.5f) * s.size.y,
-                  (i & 4 ? 0.5f : -0.5f) * s.size.z};
-      Vec3 p = s.position + s.rotation * corner;
-      b.lower = {std::min(b.lower.x, p.x), std::min(b.lower.y, p.y), std::min(b.lower.z, p.z)};
-      b.upper = {std::max(b.upper.x, p.x), std::max(b.upper.y, p.y), std::max(b.upper.z, p.z)};
-    }
+  for (const viewer::Shape& s : shapes) {
+    viewer::Box3 box = viewer::worldBounds(s).value();
+    b.lower = {std::min(b.lower.x, box.lower.x), std::min(b.lower.y, box.lower.y), std::min(b.lower.z, box.lower.z)};
+    b.upper = {std::max(b.upper.x, box.upper.x), std::max(b.upper.y, box.upper.y), std::max(b.upper.z, box.upper.z)};
+  }
   return b;
 }
 
